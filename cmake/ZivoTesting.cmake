@@ -1,0 +1,50 @@
+# Shared helpers for tests and benchmarks.
+#
+# zivo_add_gtest(<name> SOURCES <files...> LIBS <targets...> [MEDIA] [TSAN])
+#   One GoogleTest executable; every test case runs as its own CTest test, so `ctest -j` spreads them
+#   over the cores. MEDIA makes the cases depend on the generated media fixtures (ZIVO_TEST_MEDIA).
+#   TSAN keeps the executable in the thread-sanitizer build; the others are left out of it.
+# zivo_add_bench(<name> SOURCES <files...> LIBS <targets...>)
+#   One Google Benchmark executable, run by scripts/bench.
+
+include(GoogleTest)
+find_package(GTest REQUIRED)
+find_package(benchmark REQUIRED)
+
+set(ZIVO_TEST_MEDIA_DIR ${CMAKE_BINARY_DIR}/media)
+set(ZIVO_SANITIZER_SUPPRESSIONS ${CMAKE_SOURCE_DIR}/tests/sanitizers)
+
+function(zivo_test_environment out)
+  set(env
+    QT_QPA_PLATFORM=offscreen
+    ZIVO_TEST_MEDIA=${ZIVO_TEST_MEDIA_DIR}
+    ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1:strict_string_checks=1
+    LSAN_OPTIONS=suppressions=${ZIVO_SANITIZER_SUPPRESSIONS}/lsan.supp:print_suppressions=0
+    UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:suppressions=${ZIVO_SANITIZER_SUPPRESSIONS}/ubsan.supp
+    TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=${ZIVO_SANITIZER_SUPPRESSIONS}/tsan.supp)
+  set(${out} "${env}" PARENT_SCOPE)
+endfunction()
+
+function(zivo_add_gtest name)
+  cmake_parse_arguments(arg "MEDIA;TSAN" "" "SOURCES;LIBS" ${ARGN})
+  if(ZIVO_TSAN_BUILD AND NOT arg_TSAN)
+    return()
+  endif()
+  add_executable(${name} ${arg_SOURCES})
+  target_link_libraries(${name} PRIVATE ${arg_LIBS} GTest::gmock GTest::gtest_main)
+  target_compile_definitions(${name} PRIVATE ZIVO_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+  zivo_test_environment(env)
+  set(props ENVIRONMENT "${env}" TIMEOUT 300)
+  if(arg_MEDIA)
+    list(APPEND props FIXTURES_REQUIRED media)
+  endif()
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 PROPERTIES ${props})
+endfunction()
+
+function(zivo_add_bench name)
+  cmake_parse_arguments(arg "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${arg_SOURCES})
+  target_link_libraries(${name} PRIVATE ${arg_LIBS} benchmark::benchmark_main)
+  target_compile_definitions(${name} PRIVATE ZIVO_TEST_MEDIA="${ZIVO_TEST_MEDIA_DIR}"
+                                             ZIVO_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+endfunction()
