@@ -1,8 +1,9 @@
 # Shared helpers for tests and benchmarks.
 #
-# zivo_add_gtest(<name> SOURCES <files...> LIBS <targets...> [MEDIA] [TSAN])
+# zivo_add_gtest(<name> SOURCES <files...> LIBS <targets...> [MAIN gtest|core|gui] [MEDIA] [TSAN])
 #   One GoogleTest executable; every test case runs as its own CTest test, so `ctest -j` spreads them
-#   over the cores. MEDIA makes the cases depend on the generated media fixtures (ZIVO_TEST_MEDIA).
+#   over the cores. MAIN core or gui runs the cases inside a QCoreApplication or QGuiApplication
+#   (tests/support). MEDIA makes the cases depend on the generated media fixtures (ZIVO_TEST_MEDIA).
 #   TSAN keeps the executable in the thread-sanitizer build; the others are left out of it.
 # zivo_add_bench(<name> SOURCES <files...> LIBS <targets...>)
 #   One Google Benchmark executable, run by scripts/bench.
@@ -26,12 +27,17 @@ function(zivo_test_environment out)
 endfunction()
 
 function(zivo_add_gtest name)
-  cmake_parse_arguments(arg "MEDIA;TSAN" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(arg "MEDIA;TSAN" "MAIN" "SOURCES;LIBS" ${ARGN})
   if(ZIVO_TSAN_BUILD AND NOT arg_TSAN)
     return()
   endif()
+  if(NOT arg_MAIN OR arg_MAIN STREQUAL "gtest")
+    set(main GTest::gtest_main)
+  else()
+    set(main zivo_test_main_${arg_MAIN})
+  endif()
   add_executable(${name} ${arg_SOURCES})
-  target_link_libraries(${name} PRIVATE ${arg_LIBS} GTest::gmock GTest::gtest_main)
+  target_link_libraries(${name} PRIVATE ${arg_LIBS} zivo_test_support GTest::gmock ${main})
   target_compile_definitions(${name} PRIVATE ZIVO_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
   zivo_test_environment(env)
   set(props ENVIRONMENT "${env}" TIMEOUT 300)
