@@ -1,0 +1,70 @@
+// Changes the playback rate while keeping the pitch. Rate 1 is an exact bypass.
+#pragma once
+
+#include "AudioFormat.h"
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace soundtouch {
+class SoundTouch;
+}
+
+namespace zivo::audio {
+
+class TimePitchUnit {
+public:
+    static constexpr float minimumRate = 1.0f / 32;
+    static constexpr float maximumRate = 32;
+
+    // Writes up to `frames` frames of input into `destination`; returns how many it wrote, 0 when no more
+    // input is there for now. Called on the render thread.
+    using Pull = int (*)(void* context, float* destination, int frames) noexcept;
+
+    TimePitchUnit();
+    ~TimePitchUnit();
+    TimePitchUnit(const TimePitchUnit&) = delete;
+    TimePitchUnit& operator=(const TimePitchUnit&) = delete;
+
+    // Clamped to [minimumRate, maximumRate]; NaN leaves the rate unchanged. Any thread.
+    void setRate(float rate);
+    float rate() const;
+
+    // Not on the render thread, and not while it runs render() or drain(). Sizes every buffer for blocks of
+    // up to maxFrames so that rendering does not allocate.
+    void prepare(AudioFormat format, int maxFrames);
+    // Drops buffered audio before the next render() (after a seek or stop) and zeroes
+    // inputFramesConsumed(); any thread.
+    void reset() noexcept;
+
+    // Render thread: fills `out` with up to `frames` frames (at most prepare()'s maxFrames), pulling input
+    // through `pull`; returns the frames written, fewer when the input runs short.
+    int render(float* out, int frames, Pull pull, void* context) noexcept;
+    // Render thread, once the input has ended: writes the audio still held inside the unit (its processing
+    // latency), returns the frames written; 0 when nothing is left.
+    int drain(float* out, int frames) noexcept;
+
+    // Input frames pulled since prepare() or reset().
+    std::int64_t inputFramesConsumed() const;
+
+private:
+    void applyPendingReset() noexcept;
+    void warmUp(int maxFrames);
+    int receive(float* out, int frames) noexcept;
+
+    std::atomic<float> rate_{1};
+    std::atomic<bool> resetRequested_{false};
+    std::atomic<std::int64_t> inputFramesConsumed_{0};
+
+    std::unique_ptr<soundtouch::SoundTouch> stretcher_;
+    int channels_ = 0;
+    int maxFrames_ = 0;
+    float appliedRate_ = 1;
+    double expectedOutput_ = 0;     // output frames the input pulled so far amounts to at its rates
+    std::int64_t producedOutput_ = 0;
+    std::vector<float> scratch_;    // input pulled for the stretcher; also the silence that drains it
+};
+
+} // namespace zivo::audio
