@@ -1,0 +1,15 @@
+// Readable failure messages for the wrapper's values in test output.
+#pragma once
+
+#include "VLCError.h"
+
+#include <ostream>
+
+namespace kordo {
+
+inline void PrintTo(const VLCError& error, std::ostream* out)
+{
+    *out << "VLCError(" << static_cast<std::size_t>(error.errorCase()) << ", \"" << error.description() << "\")";
+}
+
+} // namespace kordo
