@@ -1,0 +1,34 @@
+// Where the graph's output goes: the sound device, or a test that pulls it.
+#pragma once
+
+#include "AudioFormat.h"
+
+#include <expected>
+#include <functional>
+#include <string>
+
+namespace zivo::audio {
+
+// Fills `frames` interleaved frames; runs on the output's render thread.
+struct RenderSource {
+    void (*render)(void* context, float* interleaved, int frames) noexcept = nullptr;
+    void* context = nullptr;
+};
+
+class AudioOutput {
+public:
+    virtual ~AudioOutput() = default;
+
+    // Starts pulling from `source` in `format`. A running output is stopped first.
+    virtual std::expected<void, std::string> start(AudioFormat format, RenderSource source) = 0;
+    // Returns once the render thread no longer runs `source`.
+    virtual void stop() = 0;
+    virtual bool isRunning() const = 0;
+    // True when the output waits for the graph instead of keeping time: the player node then waits for its
+    // decoder rather than playing silence.
+    virtual bool isOffline() const = 0;
+    // Called on a thread of the output's own when the device is lost or the default device changes.
+    virtual void setConfigurationChangeHandler(std::function<void()> handler) = 0;
+};
+
+} // namespace zivo::audio

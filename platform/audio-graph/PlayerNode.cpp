@@ -1,0 +1,292 @@
+#include "PlayerNode.h"
+
+#include "SpscRing.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace zivo::audio {
+
+namespace {
+
+constexpr std::int64_t decodeChunkFrames = 4096;
+constexpr std::size_t ringFrames = 65536;  // about 1.5 s at 44.1 kHz
+
+} // namespace
+
+struct PlayerNode::Segment {
+    Segment(std::uint64_t id, std::shared_ptr<AudioFile> file, std::int64_t startFrame, std::int64_t frameCount,
+            SegmentCompletion completion)
+        : id(id)
+        , file(std::move(file))
+        , startFrame(std::max<std::int64_t>(startFrame, 0))
+        , frameCount(std::max<std::int64_t>(frameCount, 0))
+        , channels(this->file ? std::max(this->file->processingFormat().channels, 0) : 0)
+        , completion(std::move(completion))
+        , ring(ringFrames * static_cast<std::size_t>(std::max(channels, 1)))
+    {
+        if (channels == 0 || this->frameCount == 0)
+            inputEnded.store(true);
+    }
+
+    const std::uint64_t id;
+    const std::shared_ptr<AudioFile> file;
+    const std::int64_t startFrame;
+    const std::int64_t frameCount;
+    const int channels;
+    SegmentCompletion completion;  // taken by whoever sets `completed`
+    SpscRing ring;
+
+    bool positioned = false;        // feeder only
+    std::int64_t framesDecoded = 0; // feeder only
+
+    std::atomic<bool> inputEnded{false};   // no more frames will enter the ring
+    std::atomic<std::uint32_t> progress{0}; // bumped with every change an offline render waits for
+    std::atomic<bool> cancelled{false};
+    std::atomic<bool> playedOut{false};
+    std::atomic<bool> completed{false};
+
+    void signalProgress() noexcept
+    {
+        progress.fetch_add(1, std::memory_order_release);
+        progress.notify_all();
+    }
+};
+
+PlayerNode::PlayerNode(CallbackQueue& callbacks)
+    : callbacks_(callbacks), feeder_([this](std::stop_token stop) { feed(stop); })
+{
+}
+
+PlayerNode::~PlayerNode()
+{
+    std::shared_ptr<Segment> dropped;
+    {
+        std::lock_guard lock(mutex_);
+        dropped = unpublishLocked();
+    }
+    epoch_.waitForVisitsToEnd();
+    if (dropped)
+        complete(*dropped, CompletionKind::dropped);
+    feeder_.request_stop();
+    wakeFeeder();
+    feeder_.join();
+}
+
+void PlayerNode::scheduleSegment(std::shared_ptr<AudioFile> file, std::int64_t startFrame,
+                                 std::int64_t frameCount, SegmentCompletion completion)
+{
+    std::shared_ptr<Segment> dropped;
+    {
+        std::lock_guard lock(mutex_);
+        dropped = unpublishLocked();
+        segment_ = std::make_shared<Segment>(++lastSegmentId_, std::move(file), startFrame, frameCount,
+                                             std::move(completion));
+        renderSegment_.store(segment_.get());
+    }
+    epoch_.waitForVisitsToEnd();
+    if (dropped)
+        complete(*dropped, CompletionKind::dropped);
+    wakeFeeder();
+}
+
+void PlayerNode::play()
+{
+    state_.store(State::playing);
+}
+
+void PlayerNode::pause()
+{
+    State playing = State::playing;
+    state_.compare_exchange_strong(playing, State::paused);
+}
+
+void PlayerNode::stop()
+{
+    state_.store(State::stopped);
+    std::shared_ptr<Segment> dropped;
+    {
+        std::lock_guard lock(mutex_);
+        dropped = unpublishLocked();
+    }
+    epoch_.waitForVisitsToEnd();
+    sampleTime_.store(0);
+    resetRequests_.fetch_add(1);
+    if (dropped)
+        complete(*dropped, CompletionKind::dropped);
+}
+
+bool PlayerNode::isPlaying() const
+{
+    return state_.load() == State::playing;
+}
+
+std::optional<std::int64_t> PlayerNode::sampleTime() const
+{
+    if (state_.load() == State::stopped)
+        return std::nullopt;
+    return sampleTime_.load();
+}
+
+std::int64_t PlayerNode::underrunCount() const
+{
+    return underruns_.load();
+}
+
+void PlayerNode::setWaitsForInput(bool waits)
+{
+    waitsForInput_.store(waits);
+}
+
+int PlayerNode::pull(float* destination, int frames) noexcept
+{
+    RenderEpoch::Visit visit(epoch_);
+    Segment* segment = renderSegment_.load();
+    if (!segment || frames <= 0 || segment->channels == 0)
+        return 0;
+    const auto channels = static_cast<std::size_t>(segment->channels);
+    std::size_t got = 0;
+    const auto wanted = static_cast<std::size_t>(frames);
+    for (;;) {
+        const auto seen = segment->progress.load(std::memory_order_acquire);
+        const bool ended = segment->inputEnded.load(std::memory_order_acquire);
+        const auto count = std::min(segment->ring.readAvailable() / channels, wanted - got);
+        segment->ring.read(destination + got * channels, count * channels);
+        got += count;
+        if (got == wanted || ended || segment->cancelled.load())
+            break;
+        if (!waitsForInput_.load(std::memory_order_relaxed)) {
+            // The decoder may have reached the end just now: that is no under-run.
+            if (!segment->inputEnded.load(std::memory_order_acquire))
+                underruns_.fetch_add(1, std::memory_order_relaxed);
+            break;
+        }
+        wakeFeeder();
+        segment->progress.wait(seen, std::memory_order_acquire);
+    }
+    if (got > 0) {
+        sampleTime_.fetch_add(static_cast<std::int64_t>(got), std::memory_order_relaxed);
+        wakeFeeder();
+    }
+    return static_cast<int>(got);
+}
+
+std::uint64_t PlayerNode::exhaustedSegment() const noexcept
+{
+    RenderEpoch::Visit visit(epoch_);
+    const Segment* segment = renderSegment_.load();
+    if (!segment || !segment->inputEnded.load(std::memory_order_acquire) || segment->ring.readAvailable() > 0
+        || segment->playedOut.load(std::memory_order_relaxed))
+        return 0;
+    return segment->id;
+}
+
+void PlayerNode::segmentPlayedOut(std::uint64_t id) noexcept
+{
+    RenderEpoch::Visit visit(epoch_);
+    Segment* segment = renderSegment_.load();
+    if (!segment || segment->id != id)
+        return;
+    segment->playedOut.store(true, std::memory_order_release);
+    wakeFeeder();
+}
+
+bool PlayerNode::takeDownstreamReset() noexcept
+{
+    const auto requests = resetRequests_.load(std::memory_order_acquire);
+    if (requests == resetsTaken_)
+        return false;
+    resetsTaken_ = requests;
+    return true;
+}
+
+void PlayerNode::feed(std::stop_token stop)
+{
+    std::vector<float> buffer;
+    for (;;) {
+        const auto wake = feederWake_.load(std::memory_order_acquire);
+        std::shared_ptr<Segment> segment;
+        {
+            std::lock_guard lock(mutex_);
+            if (stop.stop_requested())
+                return;
+            segment = segment_;
+        }
+        bool worked = false;
+        if (segment && segment->playedOut.load(std::memory_order_acquire)) {
+            complete(*segment, CompletionKind::playedBack);
+            {
+                std::lock_guard lock(mutex_);
+                if (segment_ == segment)
+                    unpublishLocked();
+            }
+            epoch_.waitForVisitsToEnd();
+            worked = true;
+        } else if (segment && !segment->inputEnded.load(std::memory_order_relaxed)) {
+            worked = decode(*segment, buffer);
+        }
+        if (!worked)
+            feederWake_.wait(wake, std::memory_order_acquire);
+    }
+}
+
+// Decodes one chunk when the ring has room for it; false when there was nothing to do.
+bool PlayerNode::decode(Segment& segment, std::vector<float>& buffer)
+{
+    const auto endInput = [&segment] {
+        segment.inputEnded.store(true, std::memory_order_release);
+        segment.signalProgress();
+        return true;
+    };
+    if (!segment.positioned) {
+        segment.positioned = true;
+        if (!segment.file->seek(segment.startFrame))
+            return endInput();
+    }
+    const std::int64_t remaining = segment.frameCount - segment.framesDecoded;
+    const auto room = static_cast<std::int64_t>(segment.ring.writeAvailable())
+        / static_cast<std::int64_t>(segment.channels);
+    const std::int64_t chunk = std::min(decodeChunkFrames, remaining);
+    if (room < chunk)
+        return false;
+    buffer.resize(static_cast<std::size_t>(chunk * segment.channels));
+    const std::int64_t read = segment.file->read(buffer.data(), chunk);
+    // The end of the file, a short file or a read error all end the segment where its audio ends.
+    if (read <= 0)
+        return endInput();
+    const std::int64_t frames = std::min(read, chunk);
+    segment.ring.write(buffer.data(), static_cast<std::size_t>(frames * segment.channels));
+    segment.framesDecoded += frames;
+    if (segment.framesDecoded >= segment.frameCount)
+        return endInput();
+    segment.signalProgress();
+    return true;
+}
+
+void PlayerNode::complete(Segment& segment, CompletionKind kind)
+{
+    if (segment.completed.exchange(true) || !segment.completion)
+        return;
+    callbacks_.post([completion = std::move(segment.completion), kind] { completion(kind); });
+}
+
+// Takes the segment away from the feeder and the render thread; the caller then waits out render visits
+// before it may let the segment go.
+std::shared_ptr<PlayerNode::Segment> PlayerNode::unpublishLocked()
+{
+    std::shared_ptr<Segment> segment = std::move(segment_);
+    renderSegment_.store(nullptr);
+    if (segment) {
+        segment->cancelled.store(true);
+        segment->signalProgress();
+    }
+    return segment;
+}
+
+void PlayerNode::wakeFeeder() noexcept
+{
+    feederWake_.fetch_add(1, std::memory_order_release);
+    feederWake_.notify_one();
+}
+
+} // namespace zivo::audio

@@ -1,0 +1,89 @@
+// Plays one scheduled segment of an audio file. A feeder thread decodes ahead into a lock-free ring; the
+// render thread only copies out of it. Every segment's completion runs exactly once, on a callback thread.
+#pragma once
+
+#include "AudioFile.h"
+#include "CallbackQueue.h"
+#include "CompletionKind.h"
+#include "RenderEpoch.h"
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <vector>
+
+namespace zivo::audio {
+
+class PlayerNode {
+public:
+    // Completions are posted to `callbacks`, which must outlive the node.
+    explicit PlayerNode(CallbackQueue& callbacks);
+    // Drops the scheduled segment (its completion runs as dropped).
+    ~PlayerNode();
+    PlayerNode(const PlayerNode&) = delete;
+    PlayerNode& operator=(const PlayerNode&) = delete;
+
+    // Control side: any thread but the render thread; none of these waits for file I/O.
+
+    // Schedules `frameCount` frames of `file` from `startFrame`; decoding starts at once and the node plays
+    // them when it plays. A segment still scheduled is dropped. The feeder alone reads `file` from now on.
+    // A segment that reaches the file's end, a read error or a seek failure early ends there.
+    void scheduleSegment(std::shared_ptr<AudioFile> file, std::int64_t startFrame, std::int64_t frameCount,
+                         SegmentCompletion completion);
+    void play();
+    // Keeps the segment and the sample time.
+    void pause();
+    // Drops the segment and ends the sample time; the next play starts it again at 0.
+    void stop();
+    bool isPlaying() const;
+    // Frames of the segment played since the node last started after a stop; none while stopped.
+    std::optional<std::int64_t> sampleTime() const;
+    // Renders that found the decoder behind.
+    std::int64_t underrunCount() const;
+
+    // Engine side.
+
+    // Not while rendering: offline, the render thread waits for the decoder instead of under-running.
+    void setWaitsForInput(bool waits);
+    // Render thread: copies up to `frames` frames of the segment to `destination`; returns how many.
+    int pull(float* destination, int frames) noexcept;
+    // Render thread: the id of the segment whose every frame has been pulled, 0 when there is none.
+    std::uint64_t exhaustedSegment() const noexcept;
+    // Render thread: the output has played the last frame of segment `id` (from exhaustedSegment()).
+    void segmentPlayedOut(std::uint64_t id) noexcept;
+    // Render thread: true once after each stop; the units after the node then drop what they hold.
+    bool takeDownstreamReset() noexcept;
+
+private:
+    struct Segment;
+    enum class State { stopped, playing, paused };
+
+    void feed(std::stop_token stop);
+    bool decode(Segment& segment, std::vector<float>& buffer);
+    void complete(Segment& segment, CompletionKind kind);
+    std::shared_ptr<Segment> unpublishLocked();
+    void wakeFeeder() noexcept;
+
+    CallbackQueue& callbacks_;
+    mutable RenderEpoch epoch_;
+
+    std::mutex mutex_;  // the control side and the feeder; never the render thread
+    std::shared_ptr<Segment> segment_;
+    std::uint64_t lastSegmentId_ = 0;
+
+    std::atomic<Segment*> renderSegment_{nullptr};
+    std::atomic<State> state_{State::stopped};
+    std::atomic<bool> waitsForInput_{false};
+    std::atomic<std::int64_t> sampleTime_{0};
+    std::atomic<std::int64_t> underruns_{0};
+    std::atomic<std::uint32_t> resetRequests_{0};
+    std::uint32_t resetsTaken_ = 0;  // render thread only
+    std::atomic<std::uint32_t> feederWake_{0};
+
+    std::jthread feeder_;
+};
+
+} // namespace zivo::audio

@@ -1,0 +1,125 @@
+#include "SdlOutput.h"
+
+#include <SDL.h>
+
+#include <chrono>
+#include <cmath>
+
+namespace zivo::audio {
+
+namespace {
+
+constexpr auto watchInterval = std::chrono::milliseconds(200);
+
+std::string defaultDeviceName()
+{
+    char* name = nullptr;
+    SDL_AudioSpec spec;
+    if (SDL_GetDefaultAudioInfo(&name, &spec, 0) != 0 || !name)
+        return {};
+    std::string result(name);
+    SDL_free(name);
+    return result;
+}
+
+} // namespace
+
+SdlOutput::~SdlOutput()
+{
+    stop();
+}
+
+std::expected<void, std::string> SdlOutput::start(AudioFormat format, RenderSource source)
+{
+    stop();
+    if (format.sampleRate < 1 || format.channels <= 0 || format.channels > 8 || !source.render)
+        return std::unexpected(std::string("the device cannot take this format"));
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
+        return std::unexpected(std::string(SDL_GetError()));
+    SDL_AudioSpec wanted{};
+    wanted.freq = static_cast<int>(std::lround(format.sampleRate));
+    wanted.format = AUDIO_F32SYS;
+    wanted.channels = static_cast<Uint8>(format.channels);
+    wanted.samples = callbackFrames;
+    wanted.callback = &SdlOutput::callback;
+    wanted.userdata = this;
+    source_ = source;
+    channels_ = format.channels;
+    SDL_AudioSpec obtained{};
+    device_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
+    if (device_ == 0) {
+        std::string error = SDL_GetError();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return std::unexpected(std::move(error));
+    }
+    defaultDevice_ = defaultDeviceName();
+    SDL_PauseAudioDevice(device_, 0);
+    watcher_ = std::jthread([this](std::stop_token stop) { watch(stop); });
+    return {};
+}
+
+void SdlOutput::stop()
+{
+    if (device_ == 0)
+        return;
+    watcher_.request_stop();
+    {
+        std::lock_guard lock(mutex_);
+        wake_.notify_all();
+    }
+    if (watcher_.joinable())
+        watcher_.join();
+    // Returns once the callback has finished for good.
+    SDL_CloseAudioDevice(device_);
+    device_ = 0;
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+bool SdlOutput::isRunning() const
+{
+    return device_ != 0 && SDL_GetAudioDeviceStatus(device_) == SDL_AUDIO_PLAYING;
+}
+
+bool SdlOutput::isOffline() const
+{
+    return false;
+}
+
+void SdlOutput::setConfigurationChangeHandler(std::function<void()> handler)
+{
+    std::lock_guard lock(mutex_);
+    handler_ = std::move(handler);
+}
+
+void SdlOutput::callback(void* self, std::uint8_t* stream, int bytes)
+{
+    auto& output = *static_cast<SdlOutput*>(self);
+    const int frames = bytes / static_cast<int>(sizeof(float)) / output.channels_;
+    output.source_.render(output.source_.context, reinterpret_cast<float*>(stream), frames);
+}
+
+void SdlOutput::watch(std::stop_token stop)
+{
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        wake_.wait_for(lock, stop, watchInterval, [] { return false; });
+        if (stop.stop_requested())
+            return;
+        lock.unlock();
+        const bool changed = SDL_GetAudioDeviceStatus(device_) == SDL_AUDIO_STOPPED
+            || defaultDeviceName() != defaultDevice_;
+        if (changed) {
+            std::function<void()> handler;
+            {
+                std::lock_guard guard(mutex_);
+                handler = handler_;
+            }
+            if (handler)
+                handler();
+            return;
+        }
+        lock.lock();
+    }
+}
+
+} // namespace zivo::audio
