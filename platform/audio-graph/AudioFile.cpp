@@ -1,0 +1,15 @@
+#include "AudioFile.h"
+
+#include "Mpg123Reader.h"
+#include "SndFileReader.h"
+
+namespace zivo::audio {
+
+std::unique_ptr<AudioFile> AudioFile::open(const std::filesystem::path& path)
+{
+    if (auto file = SndFileReader::open(path))
+        return file;
+    return Mpg123Reader::open(path);
+}
+
+} // namespace zivo::audio
