@@ -1,0 +1,22 @@
+// The declaration of one single-instance window: what it shows and what its content receives.
+#pragma once
+
+#include <QSize>
+#include <QString>
+#include <QVariantMap>
+
+namespace zivo {
+
+struct WindowScene {
+    QString id;
+    // A window file of the ZIVOPlayer QML module.
+    QString qmlFile;
+    QString title;
+    QSize defaultSize;
+    // Empty when the window has no lower bound.
+    QSize minimumSize;
+    // The shared objects handed to the content, by property name.
+    QVariantMap environment;
+};
+
+} // namespace zivo

@@ -1,0 +1,9 @@
+import QtQuick
+import ZIVOPlayer
+
+Window {
+    required property QtObject library
+    required property VideoWindowModel videoWindow
+    required property PhotoWindowModel photoWindow
+    required property WindowManager windowManager
+}

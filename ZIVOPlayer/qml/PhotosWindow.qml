@@ -1,0 +1,7 @@
+import QtQuick
+import ZIVOPlayer
+
+Window {
+    required property PhotoWindowModel photoWindow
+    required property WindowManager windowManager
+}

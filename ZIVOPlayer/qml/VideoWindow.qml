@@ -1,0 +1,7 @@
+import QtQuick
+import ZIVOPlayer
+
+Window {
+    required property VideoWindowModel videoWindow
+    required property WindowManager windowManager
+}

@@ -1,0 +1,70 @@
+#include "InterfaceLanguage.h"
+#include "QStringPrinter.h"
+#include "UserFolders.h"
+#include "ZIVOPlayerApp.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QWindow>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+using zivo::AppLanguage;
+
+namespace {
+
+TEST(InterfaceLanguage, FollowsTheStoredChoiceElseTheFirstCarriedSystemLanguage)
+{
+    const struct {
+        AppLanguage choice;
+        QStringList preferred;
+        AppLanguage expected;
+    } cases[] = {
+        {AppLanguage::es, {u"en-US"_s}, AppLanguage::es},
+        {AppLanguage::en, {u"es-ES"_s, u"es"_s}, AppLanguage::en},
+        {AppLanguage::system, {u"es-ES"_s, u"es"_s}, AppLanguage::es},
+        {AppLanguage::system, {u"es-419"_s}, AppLanguage::es},
+        {AppLanguage::system, {u"es_MX"_s}, AppLanguage::es},
+        {AppLanguage::system, {u"en-GB"_s, u"es-ES"_s}, AppLanguage::en},
+        {AppLanguage::system, {u"fr-FR"_s, u"es-ES"_s, u"en"_s}, AppLanguage::es},
+        {AppLanguage::system, {u"de-DE"_s, u"fr"_s}, AppLanguage::en},
+        {AppLanguage::system, {u"C"_s}, AppLanguage::en},
+        {AppLanguage::system, {}, AppLanguage::en},
+    };
+    for (const auto& [choice, preferred, expected] : cases)
+        EXPECT_EQ(zivo::interfaceLanguage(choice, preferred), expected)
+            << choice.rawValue().toStdString() << " " << preferred.join(',').toStdString();
+}
+
+TEST(InterfaceLanguage, EnglishNeedsNoTranslation)
+{
+    QTranslator translator;
+    EXPECT_FALSE(zivo::loadInterfaceTranslation(translator, AppLanguage::en, {u"es-ES"_s}));
+    EXPECT_FALSE(zivo::loadInterfaceTranslation(translator, AppLanguage::system, {u"en-US"_s, u"es-ES"_s}));
+    EXPECT_TRUE(translator.isEmpty());
+}
+
+// The whole start: the stored choice picks the translator before the windows are declared.
+TEST(InterfaceLanguage, StoredSpanishShowsSpanishWindowTitles)
+{
+    zivo::test::UserFolders folders;
+    AppLanguage(AppLanguage::es).apply();
+
+    QTranslator translator;
+    ASSERT_TRUE(zivo::loadInterfaceTranslation(translator, AppLanguage::current(), {u"en-US"_s}));
+    QCoreApplication::installTranslator(&translator);
+    auto app = std::make_unique<zivo::ZIVOPlayerApp>();
+    app->windows().launch();
+    app->windows().openWindow(u"video"_s);
+    app->windows().openWindow(u"photos"_s);
+
+    EXPECT_EQ(app->windows().window(u"main"_s)->title(), u"ZIVO Player"_s);
+    EXPECT_EQ(app->windows().window(u"video"_s)->title(), u"Vídeo"_s);
+    EXPECT_EQ(app->windows().window(u"photos"_s)->title(), u"Fotos"_s);
+    app.reset();
+    QCoreApplication::removeTranslator(&translator);
+}
+
+} // namespace

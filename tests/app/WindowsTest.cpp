@@ -1,0 +1,154 @@
+#include "QStringPrinter.h"
+#include "UserFolders.h"
+#include "ZIVOPlayerApp.h"
+
+#include <gtest/gtest.h>
+
+#include <QGuiApplication>
+#include <QTimer>
+#include <QWindow>
+#include <QtQml/QQmlExtensionPlugin>
+
+#include <array>
+#include <functional>
+#include <string_view>
+#include <memory>
+
+Q_IMPORT_QML_PLUGIN(ZIVOPlayerPlugin)
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class Windows : public testing::Test {
+protected:
+    void SetUp() override { app->windows().launch(); }
+
+    QWindow* window(const QString& id) const { return app->windows().window(id); }
+
+    void open(const QString& id) const { app->windows().openWindow(id); }
+
+    static int visibleWindows()
+    {
+        const auto windows = QGuiApplication::topLevelWindows();
+        return static_cast<int>(std::ranges::count_if(windows, &QWindow::isVisible));
+    }
+
+    template <typename T>
+    T* environment(const QString& id, const char* name) const
+    {
+        return qobject_cast<T*>(window(id)->property(name).value<QObject*>());
+    }
+
+    zivo::test::UserFolders folders;
+    std::unique_ptr<zivo::ZIVOPlayerApp> app = std::make_unique<zivo::ZIVOPlayerApp>();
+};
+
+TEST_F(Windows, LaunchOpensOnlyMain)
+{
+    ASSERT_NE(window(u"main"_s), nullptr);
+    EXPECT_TRUE(window(u"main"_s)->isVisible());
+    EXPECT_EQ(window(u"video"_s), nullptr);
+    EXPECT_EQ(window(u"photos"_s), nullptr);
+    EXPECT_EQ(visibleWindows(), 1);
+}
+
+TEST_F(Windows, DeclaresTitlesAndSizes)
+{
+    const struct {
+        QString id;
+        QString title;
+        QSize size;
+        QSize minimum;
+    } scenes[] = {
+        {u"main"_s, u"ZIVO Player"_s, {900, 700}, {420, 560}},
+        {u"video"_s, u"Video"_s, {1100, 680}, {0, 0}},
+        {u"photos"_s, u"Photos"_s, {1100, 720}, {0, 0}},
+    };
+    for (const auto& scene : scenes) {
+        open(scene.id);
+        QWindow* opened = window(scene.id);
+        ASSERT_NE(opened, nullptr) << scene.id.toStdString();
+        EXPECT_EQ(opened->title(), scene.title);
+        EXPECT_EQ(opened->size(), scene.size) << scene.id.toStdString();
+        EXPECT_EQ(opened->minimumSize(), scene.minimum) << scene.id.toStdString();
+    }
+}
+
+TEST_F(Windows, AskingAgainForAnOpenWindowKeepsOneWindowPerId)
+{
+    for (const QString& id : {u"main"_s, u"video"_s, u"photos"_s}) {
+        open(id);
+        QWindow* first = window(id);
+        ASSERT_NE(first, nullptr);
+        first->showMinimized();
+        open(id);
+        EXPECT_EQ(window(id), first) << id.toStdString();
+        EXPECT_FALSE(first->windowStates().testFlag(Qt::WindowMinimized)) << id.toStdString();
+    }
+    EXPECT_EQ(visibleWindows(), 3);
+
+    window(u"video"_s)->close();
+    EXPECT_EQ(window(u"video"_s), nullptr);
+    open(u"video"_s);
+    open(u"video"_s);
+    ASSERT_NE(window(u"video"_s), nullptr);
+    EXPECT_TRUE(window(u"video"_s)->isVisible());
+    EXPECT_EQ(visibleWindows(), 3);
+}
+
+TEST_F(Windows, ContentsShareTheApplicationsModelsAndReceiveOnlyTheirOwn)
+{
+    open(u"video"_s);
+    open(u"photos"_s);
+    for (const QString& id : {u"main"_s, u"video"_s, u"photos"_s})
+        EXPECT_EQ(environment<zivo::WindowManager>(id, "windowManager"), &app->windows()) << id.toStdString();
+
+    EXPECT_EQ(environment<zivo::MediaLibrary>(u"main"_s, "library"), &app->library());
+    EXPECT_EQ(environment<zivo::VideoWindowModel>(u"main"_s, "videoWindow"), &app->videoWindow());
+    EXPECT_EQ(environment<zivo::PhotoWindowModel>(u"main"_s, "photoWindow"), &app->photoWindow());
+    EXPECT_EQ(environment<zivo::VideoWindowModel>(u"video"_s, "videoWindow"), &app->videoWindow());
+    EXPECT_EQ(environment<zivo::PhotoWindowModel>(u"photos"_s, "photoWindow"), &app->photoWindow());
+
+    for (const char* name : {"library", "photoWindow"})
+        EXPECT_FALSE(window(u"video"_s)->property(name).isValid()) << name;
+    for (const char* name : {"library", "videoWindow"})
+        EXPECT_FALSE(window(u"photos"_s)->property(name).isValid()) << name;
+}
+
+// The program runs until the last of its windows closes, whichever that is.
+class ClosingWindows : public Windows, public testing::WithParamInterface<std::array<std::string_view, 3>> {};
+
+TEST_P(ClosingWindows, QuitsWhenTheLastWindowCloses)
+{
+    open(u"video"_s);
+    open(u"photos"_s);
+    const auto order = GetParam();
+
+    // Each close runs in its own turn of the event loop, so a quit that an earlier close caused
+    // ends the loop before the next close.
+    int closed = 0;
+    std::function<void()> closeNext = [&] {
+        window(QString::fromUtf8(order[closed]))->close();
+        ++closed;
+        if (closed < static_cast<int>(order.size()))
+            QTimer::singleShot(0, closeNext);
+    };
+    QTimer::singleShot(0, closeNext);
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    QObject::connect(&deadline, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+    deadline.start(std::chrono::seconds(10));
+
+    EXPECT_EQ(QCoreApplication::exec(), 0);
+    EXPECT_EQ(closed, 3);
+    EXPECT_EQ(visibleWindows(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(CloseOrders, ClosingWindows,
+                         testing::Values(std::array<std::string_view, 3>{"video", "photos", "main"},
+                                         std::array<std::string_view, 3>{"main", "photos", "video"},
+                                         std::array<std::string_view, 3>{"main", "video", "photos"}),
+                         [](const auto& info) { return std::string(info.param.back()) + "Last"; });
+
+} // namespace
