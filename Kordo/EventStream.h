@@ -7,6 +7,7 @@
 #include <QObject>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
@@ -16,6 +17,7 @@
 #include <mutex>
 #include <optional>
 #include <stop_token>
+#include <thread>
 #include <utility>
 
 namespace kordo {
@@ -59,6 +61,7 @@ public:
         if (this != &other) {
             cancel();
             m_core = std::move(other.m_core);
+            m_taken = std::move(other.m_taken);
         }
         return *this;
     }
@@ -72,36 +75,45 @@ public:
     // `stop` is requested, which ends the stream.
     std::optional<T> next(std::stop_token stop = {})
     {
+        if (!m_taken.empty())
+            return takeLocal();
         if (!m_core)
             return std::nullopt;
         Core& core = *m_core;
+        core.spinUntilReadable([&] { return stop.stop_requested(); });
         std::stop_callback wakeOnStop(stop, [&core] {
             std::lock_guard lock(core.mutex);
             core.readable.notify_all();
         });
-        std::unique_lock lock(core.mutex);
-        core.readable.wait(lock, [&] { return stop.stop_requested() || !core.buffer.empty() || core.ended; });
+        auto lock = core.lockBriefly();
+        core.waitLocked(lock, [&] { return stop.stop_requested(); });
         if (stop.stop_requested()) {
             lock.unlock();
             cancel();
             return std::nullopt;
         }
-        return core.popLocked();
+        return takeLocked(lock);
     }
 
     // As next(), but gives up at `deadline` and leaves the stream open.
     std::optional<T> nextBefore(std::chrono::steady_clock::time_point deadline)
     {
+        if (!m_taken.empty())
+            return takeLocal();
         if (!m_core)
             return std::nullopt;
-        std::unique_lock lock(m_core->mutex);
-        m_core->readable.wait_until(lock, deadline, [&] { return !m_core->buffer.empty() || m_core->ended; });
-        return m_core->popLocked();
+        auto lock = m_core->lockBriefly();
+        ++m_core->sleepers;
+        m_core->readable.wait_until(lock, deadline, [&] { return m_core->isReadableLocked(); });
+        --m_core->sleepers;
+        return takeLocked(lock);
     }
 
     // True once the stream has ended and every buffered value was taken.
     bool isDrained() const
     {
+        if (!m_taken.empty())
+            return false;
         if (!m_core)
             return true;
         std::lock_guard lock(m_core->mutex);
@@ -111,6 +123,7 @@ public:
     // The consumer stops: buffered values are dropped and no more arrive.
     void cancel()
     {
+        m_taken.clear();
         if (m_core)
             m_core->end(true);
     }
@@ -143,8 +156,9 @@ private:
 
         void yield(const T& value)
         {
+            bool wake = false;
             {
-                std::lock_guard lock(mutex);
+                const auto lock = lockBriefly();
                 if (ended)
                     return;
                 if (capacity != 0 && buffer.size() == capacity)
@@ -152,8 +166,15 @@ private:
                 buffer.push_back(value);
                 if (delivery)
                     postDeliveryLocked();
+                wake = sleepers != 0;
             }
-            readable.notify_one();
+            // Raised after the unlock, so a spinning consumer finds the lock free, and only when low,
+            // so spinning consumers keep their cached copy. A stale raise is harmless: the consumer
+            // then waits on the real state.
+            if (!readableHint.load(std::memory_order_relaxed))
+                readableHint.store(true, std::memory_order_release);
+            if (wake)
+                readable.notify_one();
         }
 
         // `byConsumer`: the consumer gave up, so what is buffered is dropped and nothing more is
@@ -171,6 +192,7 @@ private:
                 if (ended)
                     return;
                 ended = true;
+                readableHint.store(true, std::memory_order_release);
                 handler = std::exchange(onTermination, nullptr);
                 if (delivery)
                     postDeliveryLocked();
@@ -192,12 +214,47 @@ private:
             handler();
         }
 
+        // Producer and consumer hold the lock for a few instructions only: spinning a little beats
+        // sleeping on it and being woken.
+        std::unique_lock<std::mutex> lockBriefly()
+        {
+            for (int round = 0; round < lockSpinRounds; ++round) {
+                if (mutex.try_lock())
+                    return std::unique_lock(mutex, std::adopt_lock);
+                __builtin_ia32_pause();
+            }
+            return std::unique_lock(mutex);
+        }
+
+        bool isReadableLocked() const { return !buffer.empty() || ended; }
+
+        // A consumer that keeps up with its producer would otherwise sleep and be woken for every
+        // value; a short spin on the hint, without the lock, spares both sides that system call.
+        template <typename Abandoned>
+        void spinUntilReadable(Abandoned abandoned) const
+        {
+            for (int round = 0; round < spinRounds; ++round) {
+                if (readableHint.load(std::memory_order_acquire) || abandoned())
+                    return;
+                __builtin_ia32_pause();
+            }
+        }
+
+        template <typename Abandoned>
+        void waitLocked(std::unique_lock<std::mutex>& lock, Abandoned abandoned)
+        {
+            ++sleepers;
+            readable.wait(lock, [&] { return abandoned() || isReadableLocked(); });
+            --sleepers;
+        }
+
         std::optional<T> popLocked()
         {
             if (buffer.empty())
                 return std::nullopt;
             std::optional<T> value(std::move(buffer.front()));
             buffer.pop_front();
+            readableHint.store(isReadableLocked(), std::memory_order_relaxed);
             return value;
         }
 
@@ -234,17 +291,24 @@ private:
                         target->onEnd();
                     return;
                 }
-                auto value = std::move(buffer.front());
-                buffer.pop_front();
+                auto value = popLocked();
                 lock.unlock();
-                target->onValue(value);
+                target->onValue(*value);
                 lock.lock();
             }
         }
 
+        static constexpr int spinRounds = 4096;
+        static constexpr int lockSpinRounds = 128;
+
         const std::size_t capacity; // 0: unbounded
         std::mutex mutex;
         std::condition_variable readable;
+        // Consumers waiting on `readable`: a yield wakes one only when somebody sleeps.
+        int sleepers = 0;
+        // Mirrors isReadableLocked() for the lock-free spin; on a cache line of its own, so spinning
+        // consumers do not slow the producer's locking.
+        alignas(64) std::atomic<bool> readableHint{false};
         std::deque<T> buffer;
         bool ended = false;
         std::function<void()> onTermination;
@@ -258,7 +322,31 @@ private:
     {
     }
 
+    // An unbounded stream hands its whole buffer over at once, so a consumer that is behind its
+    // producer takes the lock once per batch instead of once per value. A `newest` stream must
+    // not: its limit counts every value the consumer has not taken yet.
+    std::optional<T> takeLocked(std::unique_lock<std::mutex>& lock)
+    {
+        if (m_core->capacity != 0)
+            return m_core->popLocked();
+        m_taken.swap(m_core->buffer);
+        m_core->readableHint.store(m_core->ended, std::memory_order_relaxed);
+        lock.unlock();
+        return takeLocal();
+    }
+
+    std::optional<T> takeLocal()
+    {
+        if (m_taken.empty())
+            return std::nullopt;
+        std::optional<T> value(std::move(m_taken.front()));
+        m_taken.pop_front();
+        return value;
+    }
+
     std::shared_ptr<Core> m_core;
+    // Values an unbounded stream has handed over to its consumer and it has not read yet.
+    std::deque<T> m_taken;
 };
 
 } // namespace kordo
