@@ -1,0 +1,41 @@
+// A compact JSON writer for the library files. Qt's own writer neither escapes "/" nor keeps the
+// shortest round-trip form of numbers, both of which the stored form requires.
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QStringView>
+
+#include <optional>
+#include <vector>
+
+namespace zivo {
+
+class JsonWriter {
+public:
+    void beginArray();
+    void endArray();
+    void beginObject();
+    void endObject();
+    void key(QStringView name);
+    void string(QStringView text);
+    void string(QByteArrayView utf8);
+    // A number that JSON cannot hold (infinite, NaN) fails the whole text.
+    void number(double value);
+
+    // The text written, or nothing if a value could not be written.
+    std::optional<QByteArray> take();
+
+private:
+    void beginValue();
+    void open(char bracket);
+    void close(char bracket);
+
+    QByteArray m_text;
+    // Per open container: whether a value has been written into it yet.
+    std::vector<bool> m_hasValue;
+    bool m_afterKey = false;
+    bool m_failed = false;
+};
+
+} // namespace zivo

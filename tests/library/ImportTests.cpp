@@ -1,0 +1,195 @@
+#include "LibraryTestSupport.h"
+
+#include <LibraryCoding.h>
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+namespace zivo::test {
+namespace {
+
+class ImportFilesTest : public LibraryTest {};
+
+TEST_F(ImportFilesTest, TheSameFileBecomesOneItemWithoutAMessage)
+{
+    MediaLibrary library;
+    const QUrl song = makeUserFile(QStringLiteral("song.mp3"));
+    EXPECT_EQ(library.importFiles({song, song}), 1);
+    EXPECT_EQ(library.importFiles({QUrl::fromLocalFile(userPath(QStringLiteral("./x/../song.mp3")))}), 0);
+    ASSERT_EQ(library.items().size(), 1);
+    const MediaItem& item = library.items().first();
+    EXPECT_EQ(item.displayName, QStringLiteral("song.mp3"));
+    EXPECT_EQ(item.kind, MediaKind::audio);
+    EXPECT_FALSE(item.localName);
+    EXPECT_EQ(item.resolvedURL(), song);
+    EXPECT_GT(item.dateAdded, 800'000'000.0);
+    EXPECT_TRUE(library.lastMessage().isNull());
+    EXPECT_EQ(decodeItems(readDataFile(QStringLiteral("library.json"))), library.items());
+}
+
+TEST_F(ImportFilesTest, ASameNamedFileElsewhereOrARenamedFileIsANewItem)
+{
+    MediaLibrary library;
+    const QUrl first = makeUserFile(QStringLiteral("one/song.mp3"));
+    const QUrl second = makeUserFile(QStringLiteral("two/song.mp3"));
+    EXPECT_EQ(library.importFiles({first, second}), 2);
+    ASSERT_TRUE(QFile::rename(first.toLocalFile(), userPath(QStringLiteral("one/renamed.mp3"))));
+    EXPECT_EQ(library.importFiles({QUrl::fromLocalFile(userPath(QStringLiteral("one/renamed.mp3")))}), 1);
+    EXPECT_EQ(displayNames(library.items()),
+              (QList<QString>{QStringLiteral("song.mp3"), QStringLiteral("song.mp3"), QStringLiteral("renamed.mp3")}));
+}
+
+TEST_F(ImportFilesTest, NamesMatchAcrossNormalizationFormsButNotAcrossCase)
+{
+    // The file name on disk is decomposed; the stored item names it precomposed.
+    const QUrl decomposed = makeUserFile(QStringLiteral("Cafe\u0301.mp3"));
+    MediaItem stored = bookmarkedItem(decomposed);
+    stored.displayName = QStringLiteral("Caf\u00E9.mp3");
+    const QUrl upper = makeUserFile(QStringLiteral("Song.mp3"));
+    MediaItem lowerNamed = bookmarkedItem(upper);
+    lowerNamed.displayName = QStringLiteral("song.mp3");
+    writeStoredItems({stored, lowerNamed});
+
+    MediaLibrary library;
+    EXPECT_EQ(library.importFiles({decomposed}), 0);
+    EXPECT_EQ(library.importFiles({upper}), 1);
+    EXPECT_EQ(library.items().size(), 3);
+}
+
+TEST_F(ImportFilesTest, TheDuplicateTestComparesTheKind)
+{
+    const QUrl file = makeUserFile(QStringLiteral("clip.mp4"));
+    MediaItem stored = bookmarkedItem(file, MediaKind::audio);
+    writeStoredItems({stored});
+    MediaLibrary library;
+    EXPECT_EQ(library.importFiles({file}), 1);
+    EXPECT_EQ(library.items().last().kind, MediaKind::video);
+}
+
+TEST_F(ImportFilesTest, FilesNotTakenAreReportedInOneMessage)
+{
+    const struct {
+        QStringList names;
+        QString message;
+    } cases[] = {
+        {{QStringLiteral("notes.txt")}, QStringLiteral("“notes.txt” wasn't recognised as audio, video or a photo.")},
+        {{QStringLiteral("a.txt"), QStringLiteral("b"), QStringLiteral("c.doc"), QStringLiteral("d.zip"),
+          QStringLiteral("e.txt")},
+         QStringLiteral("5 files weren't recognised as audio, video or photos (“a.txt”, “b”, “c.doc”).")},
+        {{QStringLiteral("%2.txt"), QStringLiteral("missing.mp3")},
+         QStringLiteral("2 files weren't recognised as audio, video or photos (“%2.txt”, “missing.mp3”).")},
+    };
+    for (const auto& test : cases) {
+        MediaLibrary library;
+        QList<QUrl> urls{makeUserFile(QStringLiteral("good.wav"))};
+        for (const QString& name : test.names) {
+            urls.append(name == u"missing.mp3" ? QUrl::fromLocalFile(userPath(name)) : makeUserFile(name));
+        }
+        library.importFiles(urls);
+        EXPECT_EQ(library.lastMessage(), test.message);
+        EXPECT_EQ(displayNames(library.items()), QList<QString>{QStringLiteral("good.wav")});
+    }
+}
+
+TEST_F(ImportFilesTest, OnlyDuplicatesWriteNothingButStillReconcile)
+{
+    const MediaItem copy = localItem(QStringLiteral("copy.mp3"));
+    makeDocumentsFile(QStringLiteral("copy.mp3"));
+    const QUrl song = makeUserFile(QStringLiteral("song.mp3"));
+    writeStoredItems({copy, bookmarkedItem(song)});
+    MediaLibrary library;
+    library.setLastMessage(QStringLiteral("earlier"));
+    markDataFile(QStringLiteral("library.json"));
+
+    EXPECT_EQ(library.importFiles({song}), 0);
+    EXPECT_TRUE(isMarked(QStringLiteral("library.json")));
+    EXPECT_EQ(library.lastMessage(), QStringLiteral("earlier"));
+
+    ASSERT_TRUE(QFile::remove(documentsPath(QStringLiteral("copy.mp3"))));
+    EXPECT_EQ(library.importFiles({}), 0);
+    EXPECT_EQ(displayNames(library.items()), QList<QString>{QStringLiteral("song.mp3")});
+    EXPECT_EQ(decodeItems(readDataFile(QStringLiteral("library.json"))), library.items());
+}
+
+class ImportFolderTest : public LibraryTest {
+protected:
+    QUrl folder(const QString& name = QStringLiteral("Music")) const
+    {
+        return QUrl::fromLocalFile(userPath(name));
+    }
+};
+
+TEST_F(ImportFolderTest, AudioFilesBelowTheFolderInFileBrowserOrder)
+{
+    for (const char* name : {"Music/b/track 10.mp3", "Music/b/Track 9.mp3", "Music/A/z.flac", "Music/c.WAV",
+                             "Music/b/track 9.ogg", "Music/.hidden.mp3", "Music/.secret/inside.mp3",
+                             "Music/cover.jpg", "Music/clip.mp4", "Music/notes.txt", "Music/list.m3u"})
+        makeUserFile(QString::fromUtf8(name));
+    // A link back to the folder would loop for ever if links were followed; linked files are not taken.
+    ASSERT_TRUE(QFile::link(userPath(QStringLiteral("Music")), userPath(QStringLiteral("Music/b/loop"))));
+    ASSERT_TRUE(QFile::link(userPath(QStringLiteral("Music/c.WAV")), userPath(QStringLiteral("Music/link.mp3"))));
+
+    MediaLibrary library;
+    const auto playlist = library.importFolderAsPlaylist(folder());
+    ASSERT_TRUE(playlist);
+    EXPECT_EQ(playlist->name, QStringLiteral("Music"));
+    EXPECT_EQ(displayNames(library.items(*playlist)),
+              (QList<QString>{QStringLiteral("z.flac"), QStringLiteral("Track 9.mp3"), QStringLiteral("track 9.ogg"),
+                              QStringLiteral("track 10.mp3"), QStringLiteral("c.WAV")}));
+    EXPECT_EQ(library.items().size(), 5);
+    EXPECT_EQ(library.lastMessage(), QStringLiteral("Created playlist “Music” with 5 tracks."));
+    EXPECT_EQ(library.playlists(), QList<Playlist>{*playlist});
+    EXPECT_EQ(decodeItems(readDataFile(QStringLiteral("library.json"))), library.items());
+    EXPECT_EQ(decodePlaylists(readDataFile(QStringLiteral("playlists.json"))), library.playlists());
+}
+
+TEST_F(ImportFolderTest, AFolderWithoutAudioMakesNoPlaylist)
+{
+    makeUserFile(QStringLiteral("Pictures/a.jpg"));
+    makeUserFile(QStringLiteral("Pictures/b.mkv"));
+    MediaLibrary library;
+    for (const QString& name : {QStringLiteral("Pictures"), QStringLiteral("Nowhere")}) {
+        EXPECT_FALSE(library.importFolderAsPlaylist(folder(name)));
+        EXPECT_EQ(library.lastMessage(), QStringLiteral("No audio files were found in “%1”.").arg(name));
+    }
+    EXPECT_TRUE(library.items().isEmpty());
+    EXPECT_TRUE(library.playlists().isEmpty());
+    EXPECT_TRUE(QDir(dataPath(QString())).isEmpty());
+}
+
+TEST_F(ImportFolderTest, FilesAlreadyInTheLibraryAreReused)
+{
+    const QUrl a = makeUserFile(QStringLiteral("Music/a.mp3"));
+    const QUrl b = makeUserFile(QStringLiteral("Music/b.mp3"));
+    MediaLibrary library;
+    library.importFiles({b, a});
+    markDataFile(QStringLiteral("library.json"));
+
+    const auto first = library.importFolderAsPlaylist(folder());
+    const auto second = library.importFolderAsPlaylist(folder());
+    ASSERT_TRUE(first && second);
+    const QList<QUuid> expected{library.items()[1].id, library.items()[0].id};
+    EXPECT_EQ(first->itemIDs, expected);
+    EXPECT_EQ(second->itemIDs, expected);
+    EXPECT_NE(first->id, second->id);
+    EXPECT_EQ(second->name, first->name);
+    EXPECT_EQ(library.items().size(), 2);
+    EXPECT_TRUE(isMarked(QStringLiteral("library.json")));
+    EXPECT_EQ(library.lastMessage(), QStringLiteral("Created playlist “Music” with 2 tracks."));
+    EXPECT_EQ(library.playlists().size(), 2);
+}
+
+TEST_F(ImportFolderTest, TheFolderNameIsKeptExactly)
+{
+    makeUserFile(QStringLiteral(" Live %1 Café /a.mp3"));
+    MediaLibrary library;
+    const auto playlist = library.importFolderAsPlaylist(folder(QStringLiteral(" Live %1 Café ")));
+    ASSERT_TRUE(playlist);
+    EXPECT_EQ(playlist->name, QStringLiteral(" Live %1 Café "));
+    EXPECT_EQ(library.lastMessage(), QStringLiteral("Created playlist “ Live %1 Café ” with 1 tracks."));
+}
+
+} // namespace
+} // namespace zivo::test
