@@ -1,0 +1,353 @@
+#include "GraphTestSupport.h"
+
+#include <sndfile.h>
+
+#include <QTemporaryDir>
+
+#include <condition_variable>
+#include <fstream>
+#include <mutex>
+#include <thread>
+
+namespace zivo::audio::test {
+namespace {
+
+using zivo::test::mediaPath;
+using zivo::test::waitUntil;
+
+std::vector<float> slice(const std::vector<float>& samples, std::int64_t fromFrame, std::int64_t frames,
+                         int channels)
+{
+    const auto begin = std::min<std::size_t>(static_cast<std::size_t>(fromFrame * channels), samples.size());
+    const auto end = std::min<std::size_t>(begin + static_cast<std::size_t>(frames * channels), samples.size());
+    return {samples.begin() + static_cast<std::ptrdiff_t>(begin), samples.begin() + static_cast<std::ptrdiff_t>(end)};
+}
+
+bool silent(const std::vector<float>& samples, std::size_t from = 0)
+{
+    return std::all_of(samples.begin() + static_cast<std::ptrdiff_t>(std::min(from, samples.size())), samples.end(),
+                       [](float s) { return s == 0.0f; });
+}
+
+TEST(PlayerGraph, AtRateOneWithAFlatEqualiserAndUnityVolumeTheFileComesOutBitExact)
+{
+    for (const char* name : {"tone.wav", "tone.flac", "tone-1k-mono-48k.wav", "tone.mp3"}) {
+        SCOPED_TRACE(name);
+        const auto reference = decodeWhole(mediaPath(name));
+        auto file = openShared(mediaPath(name));
+        ASSERT_TRUE(file);
+        OfflineGraph graph;
+        Completions completions;
+        graph.play(file, completions);
+        const auto out = graph.pullUntilCompleted(completions, 441);
+        ASSERT_GE(out.size(), reference.size());
+        EXPECT_TRUE(std::equal(reference.begin(), reference.end(), out.begin()));
+        EXPECT_TRUE(silent(out, reference.size()));
+        EXPECT_EQ(completions.playedBack.load(), 1);
+        EXPECT_EQ(graph.node().sampleTime(), file->lengthFrames());
+        EXPECT_EQ(graph.node().underrunCount(), 0);
+    }
+}
+
+// What the time-pitch unit makes of `input` on its own, rendered in blocks of `block` frames and drained.
+std::vector<float> stretchedAlone(const std::vector<float>& input, AudioFormat format, float rate, int block)
+{
+    struct Source {
+        const std::vector<float>& samples;
+        std::size_t next = 0;
+        int channels;
+        static int pull(void* context, float* destination, int frames) noexcept
+        {
+            auto& source = *static_cast<Source*>(context);
+            const auto count = std::min<std::size_t>(static_cast<std::size_t>(frames) * source.channels,
+                                                     source.samples.size() - source.next);
+            std::copy_n(source.samples.begin() + static_cast<std::ptrdiff_t>(source.next), count, destination);
+            source.next += count;
+            return static_cast<int>(count / source.channels);
+        }
+    } source{input, 0, format.channels};
+    TimePitchUnit unit;
+    unit.setRate(rate);
+    unit.prepare(format, AudioEngine::maxRenderFrames);
+    std::vector<float> out;
+    std::vector<float> buffer(static_cast<std::size_t>(block * format.channels));
+    for (int got = block; got == block;) {
+        got = unit.render(buffer.data(), block, &Source::pull, &source);
+        if (got < block)
+            got += unit.drain(buffer.data() + got * format.channels, block - got);
+        out.insert(out.end(), buffer.begin(), buffer.begin() + got * format.channels);
+    }
+    return out;
+}
+
+TEST(PlayerGraph, TheCompletionFiresOnceAfterTheLastFrameAtEveryRate)
+{
+    const auto reference = decodeWhole(mediaPath("tone.wav"));
+    for (const float rate : {0.5f, 1.0f, 2.0f}) {
+        SCOPED_TRACE(rate);
+        auto file = openShared(mediaPath("tone.wav"));
+        OfflineGraph graph;
+        graph.engine().timePitch().setRate(rate);
+        Completions completions;
+        graph.play(file, completions);
+        const auto out = graph.pullUntilCompleted(completions);
+
+        // Everything the time-pitch unit makes of the file comes out, its held-back tail included, and only
+        // then does the segment complete.
+        const auto expected = stretchedAlone(reference, file->processingFormat(), rate, 512);
+        ASSERT_GE(out.size(), expected.size());
+        EXPECT_TRUE(std::equal(expected.begin(), expected.end(), out.begin()));
+        EXPECT_TRUE(silent(out, expected.size()));
+        const auto expectedFrames = static_cast<double>(file->lengthFrames()) / rate;
+        EXPECT_NEAR(static_cast<double>(expected.size() / 2), expectedFrames, expectedFrames * 0.03);
+        EXPECT_GE(completions.pulledAtPlayback.load(), static_cast<std::int64_t>(expected.size() / 2));
+
+        // Nothing more follows: not on further renders, not on a stop.
+        EXPECT_TRUE(silent(graph.pull(8192)));
+        graph.node().stop();
+        graph.engine().stop();
+        EXPECT_EQ(completions.playedBack.load(), 1);
+        EXPECT_EQ(completions.dropped.load(), 0);
+    }
+}
+
+TEST(PlayerGraph, PauseKeepsTheSamplePositionAndResumeGoesOnFromTheSameFrame)
+{
+    const auto reference = decodeWhole(mediaPath("tone.wav"));
+    auto file = openShared(mediaPath("tone.wav"));
+    OfflineGraph graph;
+    Completions completions;
+    graph.play(file, completions);
+    auto heard = graph.pull(10000);
+    EXPECT_EQ(graph.node().sampleTime(), 10000);
+
+    graph.node().pause();
+    EXPECT_FALSE(graph.node().isPlaying());
+    EXPECT_TRUE(silent(graph.pull(5000)));
+    EXPECT_EQ(graph.node().sampleTime(), 10000);
+
+    graph.node().play();
+    const auto rest = graph.pullUntilCompleted(completions);
+    heard.insert(heard.end(), rest.begin(), rest.end());
+    ASSERT_GE(heard.size(), reference.size());
+    EXPECT_TRUE(std::equal(reference.begin(), reference.end(), heard.begin()));
+    EXPECT_EQ(completions.playedBack.load(), 1);
+}
+
+TEST(PlayerGraph, StopDropsTheSegmentOnceAndTheNextPlayStartsTheSampleTimeAtZero)
+{
+    auto file = openShared(mediaPath("tone.wav"));
+    OfflineGraph graph;
+    Completions completions;
+    graph.play(file, completions);
+    graph.pull(3000);
+
+    graph.node().stop();
+    EXPECT_FALSE(graph.node().sampleTime().has_value());
+    EXPECT_TRUE(waitUntil([&] { return completions.dropped.load() == 1; }));
+    EXPECT_TRUE(silent(graph.pull(4096)));
+
+    graph.node().play();
+    EXPECT_EQ(graph.node().sampleTime(), 0);
+    EXPECT_TRUE(silent(graph.pull(4096)));
+    graph.node().stop();
+    graph.engine().stop();
+    EXPECT_EQ(completions.dropped.load(), 1);
+    EXPECT_EQ(completions.playedBack.load(), 0);
+}
+
+TEST(PlayerGraph, ASegmentPlaysExactlyItsFramesAndEndsEarlyAtTheEndOfTheFile)
+{
+    const auto reference = decodeWhole(mediaPath("tone.wav"));
+    const std::int64_t length = 88200;
+    struct Case {
+        std::int64_t start;
+        std::int64_t count;
+        std::int64_t played;
+    };
+    for (const auto& c : {Case{0, length, length}, Case{30000, 1000, 1000}, Case{length - 10, 100, 10},
+                          Case{length + 5, 10, 0}, Case{0, 0, 0}, Case{-20, 5, 5}}) {
+        SCOPED_TRACE(testing::Message() << c.start << " + " << c.count);
+        auto file = openShared(mediaPath("tone.wav"));
+        ASSERT_EQ(file->lengthFrames(), length);
+        OfflineGraph graph;
+        Completions completions;
+        graph.start(file->processingFormat());
+        graph.node().scheduleSegment(file, c.start, c.count, completions.callback(graph.output()));
+        graph.node().play();
+        const auto out = graph.pullUntilCompleted(completions);
+        const auto expected = slice(reference, std::max<std::int64_t>(c.start, 0), c.played, 2);
+        ASSERT_GE(out.size(), expected.size());
+        EXPECT_TRUE(std::equal(expected.begin(), expected.end(), out.begin()));
+        EXPECT_TRUE(silent(out, expected.size()));
+        EXPECT_EQ(graph.node().sampleTime(), c.played);
+        graph.engine().stop();
+        EXPECT_EQ(completions.playedBack.load(), 1);
+        EXPECT_EQ(completions.dropped.load(), 0);
+    }
+}
+
+TEST(PlayerGraph, ANewSegmentDropsTheOneScheduledBefore)
+{
+    const auto reference = decodeWhole(mediaPath("tone.wav"));
+    auto file = openShared(mediaPath("tone.wav"));
+    OfflineGraph graph;
+    Completions first;
+    Completions second;
+    graph.play(file, first);
+    graph.pull(2000);
+    graph.node().scheduleSegment(file, 50000, 500, second.callback(graph.output()));
+    const auto out = graph.pullUntilCompleted(second);
+    const auto expected = slice(reference, 50000, 500, 2);
+    EXPECT_TRUE(std::equal(expected.begin(), expected.end(), out.begin()));
+    EXPECT_TRUE(waitUntil([&] { return first.dropped.load() == 1; }));
+    EXPECT_EQ(first.playedBack.load(), 0);
+    EXPECT_EQ(second.playedBack.load(), 1);
+}
+
+// Files that end badly still end: the segment stops where the audio stops and completes once.
+class DamagedFiles : public testing::Test {
+protected:
+    std::filesystem::path copyOf(const char* name, std::size_t bytes = SIZE_MAX)
+    {
+        std::ifstream in(mediaPath(name), std::ios::binary);
+        std::vector<char> data((std::istreambuf_iterator<char>(in)), {});
+        data.resize(std::min(bytes, data.size()));
+        const auto path = std::filesystem::path(dir_.path().toStdString()) / name;
+        std::ofstream(path, std::ios::binary).write(data.data(), static_cast<std::streamsize>(data.size()));
+        return path;
+    }
+
+    QTemporaryDir dir_;
+};
+
+TEST_F(DamagedFiles, ATruncatedFilePlaysWhatItHoldsAndCompletesOnce)
+{
+    const auto path = copyOf("tone.wav", 50000);
+    const auto reference = decodeWhole(path);
+    ASSERT_FALSE(reference.empty());
+    auto file = openShared(path);
+    ASSERT_TRUE(file);
+    OfflineGraph graph;
+    Completions completions;
+    graph.play(file, completions);
+    const auto out = graph.pullUntilCompleted(completions);
+    EXPECT_TRUE(std::equal(reference.begin(), reference.end(), out.begin()));
+    EXPECT_TRUE(silent(out, reference.size()));
+    graph.node().stop();
+    EXPECT_EQ(completions.playedBack.load(), 1);
+    EXPECT_EQ(completions.dropped.load(), 0);
+}
+
+TEST_F(DamagedFiles, AFileWithoutFramesOrWithoutAReaderCompletesOnceWhenPlayed)
+{
+    const auto empty = std::filesystem::path(dir_.path().toStdString()) / "no-frames.wav";
+    SF_INFO info{};
+    info.samplerate = 44100;
+    info.channels = 2;
+    info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
+    sf_close(sf_open(empty.c_str(), SFM_WRITE, &info));
+    ASSERT_EQ(AudioFile::open(mediaPath("empty.wav")), nullptr);
+
+    for (const auto& file : {openShared(empty), std::shared_ptr<AudioFile>()}) {
+        OfflineGraph graph;
+        Completions completions;
+        graph.start({44100, 2});
+        graph.node().scheduleSegment(file, 0, file ? file->lengthFrames() : 1000, completions.callback(graph.output()));
+        graph.node().play();
+        EXPECT_TRUE(silent(graph.pullUntilCompleted(completions)));
+        graph.node().stop();
+        EXPECT_EQ(completions.playedBack.load(), 1);
+        EXPECT_EQ(completions.dropped.load(), 0);
+    }
+}
+
+TEST_F(DamagedFiles, AFileDeletedWhilePlayingPlaysToItsEnd)
+{
+    const auto path = copyOf("tone.wav");
+    const auto reference = decodeWhole(path);
+    auto file = openShared(path);
+    OfflineGraph graph;
+    Completions completions;
+    graph.play(file, completions);
+    auto out = graph.pull(1000);
+    ASSERT_TRUE(std::filesystem::remove(path));
+    const auto rest = graph.pullUntilCompleted(completions);
+    out.insert(out.end(), rest.begin(), rest.end());
+    EXPECT_TRUE(std::equal(reference.begin(), reference.end(), out.begin()));
+    EXPECT_EQ(completions.playedBack.load(), 1);
+}
+
+// A file whose reads wait until the test lets them through: a decoder stuck on slow storage.
+class GatedFile final : public AudioFile {
+public:
+    AudioFormat processingFormat() const override { return {44100, 1}; }
+    std::int64_t lengthFrames() const override { return 1'000'000; }
+    bool seek(std::int64_t) override { return true; }
+
+    std::int64_t read(float* interleaved, std::int64_t frames) override
+    {
+        std::unique_lock lock(mutex_);
+        opened_.wait(lock, [this] { return open_; });
+        std::fill_n(interleaved, frames, 0.25f);
+        return frames;
+    }
+
+    void open()
+    {
+        std::lock_guard lock(mutex_);
+        open_ = true;
+        opened_.notify_all();
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable opened_;
+    bool open_ = false;
+};
+
+TEST(PlayerGraph, ALateDecoderIsCountedAsUnderRunsAndNeverBlocksTheRenderOrAStop)
+{
+    auto file = std::make_shared<GatedFile>();
+    OfflineGraph graph(NullOutput::Pacing::realtime);
+    Completions completions;
+    graph.play(file, completions);
+    EXPECT_TRUE(silent(graph.pull(512)));
+    EXPECT_TRUE(silent(graph.pull(512)));
+    EXPECT_EQ(graph.node().underrunCount(), 2);
+    EXPECT_EQ(graph.node().sampleTime(), 0);
+
+    file->open();
+    EXPECT_TRUE(waitUntil([&] { return !silent(graph.pull(512)); }));
+    EXPECT_GT(graph.node().sampleTime().value_or(0), 0);
+
+    // A stop while the decoder is stuck again returns at once and still completes the segment.
+    auto stuck = std::make_shared<GatedFile>();
+    graph.node().scheduleSegment(stuck, 0, 1000, completions.callback(graph.output()));
+    graph.node().stop();
+    EXPECT_TRUE(waitUntil([&] { return completions.dropped.load() == 2; }));
+    EXPECT_EQ(completions.playedBack.load(), 0);
+    stuck->open();
+}
+
+TEST(PlayerGraph, AStopReleasesAnOfflineRenderWaitingForItsDecoder)
+{
+    auto file = std::make_shared<GatedFile>();
+    OfflineGraph graph;
+    Completions completions;
+    graph.play(file, completions);
+    std::atomic<bool> rendered = false;
+    std::thread render([&] {
+        graph.pull(512);
+        rendered = true;
+    });
+    ASSERT_TRUE(waitUntil([&] { return graph.output().framesPulled() == 512; }));
+    graph.node().stop();
+    EXPECT_TRUE(waitUntil([&] { return rendered.load(); }));
+    render.join();
+    EXPECT_TRUE(waitUntil([&] { return completions.dropped.load() == 1; }));
+    file->open();
+}
+
+} // namespace
+} // namespace zivo::audio::test
