@@ -39,8 +39,8 @@ public:
     // inputFramesConsumed(); any thread.
     void reset() noexcept;
 
-    // Render thread: fills `out` with up to `frames` frames (at most prepare()'s maxFrames), pulling input
-    // through `pull`; returns the frames written, fewer when the input runs short.
+    // Render thread: fills `out` with up to `frames` frames, pulling input through `pull` in blocks of at
+    // most prepare()'s maxFrames; returns the frames written, fewer when the input runs short.
     int render(float* out, int frames, Pull pull, void* context) noexcept;
     // Render thread, once the input has ended: writes the audio still held inside the unit (its processing
     // latency), returns the frames written; 0 when nothing is left.
@@ -51,7 +51,8 @@ public:
 
 private:
     void applyPendingReset() noexcept;
-    void warmUp(int maxFrames);
+    void discardStretched() noexcept;
+    void warmUp();
     int receive(float* out, int frames) noexcept;
 
     std::atomic<float> rate_{1};
@@ -62,6 +63,8 @@ private:
     int channels_ = 0;
     int maxFrames_ = 0;
     float appliedRate_ = 1;
+    bool stretcherHoldsAudio_ = false;
+    bool draining_ = false;         // silence was fed in: output beyond what the input amounts to is padding
     double expectedOutput_ = 0;     // output frames the input pulled so far amounts to at its rates
     std::int64_t producedOutput_ = 0;
     std::vector<float> scratch_;    // input pulled for the stretcher; also the silence that drains it

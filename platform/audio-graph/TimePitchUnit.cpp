@@ -1,0 +1,189 @@
+#include "TimePitchUnit.h"
+
+#include <SoundTouch.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace zivo::audio {
+
+namespace {
+
+// Smallest block pulled while stretching: at slow rates one output block needs only a few input frames,
+// and pulling them one by one would cost more than it saves.
+constexpr int minimumPull = 64;
+
+int pullSilence(void*, float* destination, int frames) noexcept
+{
+    std::fill_n(destination, frames, 0.0f);
+    return frames;
+}
+
+} // namespace
+
+TimePitchUnit::TimePitchUnit() : stretcher_(std::make_unique<soundtouch::SoundTouch>()) {}
+
+TimePitchUnit::~TimePitchUnit() = default;
+
+void TimePitchUnit::setRate(float rate)
+{
+    if (std::isnan(rate))
+        return;
+    rate_.store(std::clamp(rate, minimumRate, maximumRate), std::memory_order_relaxed);
+}
+
+float TimePitchUnit::rate() const
+{
+    return rate_.load(std::memory_order_relaxed);
+}
+
+void TimePitchUnit::prepare(AudioFormat format, int maxFrames)
+{
+    channels_ = std::max(format.channels, 0);
+    maxFrames_ = std::max(maxFrames, minimumPull);
+    scratch_.assign(static_cast<std::size_t>(maxFrames_) * static_cast<std::size_t>(channels_), 0.0f);
+    resetRequested_.store(false, std::memory_order_relaxed);
+    inputFramesConsumed_.store(0, std::memory_order_relaxed);
+    if (channels_ == 0 || format.sampleRate <= 0)
+        return;
+    stretcher_->setChannels(static_cast<unsigned>(channels_));
+    stretcher_->setSampleRate(static_cast<unsigned>(std::lround(format.sampleRate)));
+    warmUp();
+}
+
+// Runs the stretcher at both ends of the rate range so that its buffers reach the largest size rendering
+// can ask of them; it keeps that capacity when cleared.
+void TimePitchUnit::warmUp()
+{
+    const float wanted = rate_.load(std::memory_order_relaxed);
+    std::vector<float> out(scratch_.size());
+    for (float rate : {minimumRate, maximumRate}) {
+        rate_.store(rate, std::memory_order_relaxed);
+        for (int block = 0; block < 3; ++block)
+            render(out.data(), maxFrames_, pullSilence, nullptr);
+        while (drain(out.data(), maxFrames_) > 0) {
+        }
+    }
+    discardStretched();
+    rate_.store(wanted, std::memory_order_relaxed);
+    inputFramesConsumed_.store(0, std::memory_order_relaxed);
+}
+
+void TimePitchUnit::reset() noexcept
+{
+    inputFramesConsumed_.store(0, std::memory_order_relaxed);
+    resetRequested_.store(true, std::memory_order_release);
+}
+
+std::int64_t TimePitchUnit::inputFramesConsumed() const
+{
+    return inputFramesConsumed_.load(std::memory_order_relaxed);
+}
+
+void TimePitchUnit::applyPendingReset() noexcept
+{
+    if (resetRequested_.exchange(false, std::memory_order_acquire))
+        discardStretched();
+}
+
+void TimePitchUnit::discardStretched() noexcept
+{
+    if (stretcherHoldsAudio_)
+        stretcher_->clear();
+    stretcherHoldsAudio_ = false;
+    draining_ = false;
+    expectedOutput_ = 0;
+    producedOutput_ = 0;
+}
+
+int TimePitchUnit::receive(float* out, int frames) noexcept
+{
+    if (!stretcherHoldsAudio_ || frames <= 0)
+        return 0;
+    const int received = static_cast<int>(stretcher_->receiveSamples(out, static_cast<unsigned>(frames)));
+    producedOutput_ += received;
+    return received;
+}
+
+int TimePitchUnit::render(float* out, int frames, Pull pull, void* context) noexcept
+{
+    applyPendingReset();
+    if (channels_ == 0)
+        return 0;
+    const float rate = rate_.load(std::memory_order_relaxed);
+    // Audio already stretched at an earlier rate comes first; a drain left unfinished ends here, and the
+    // silence it fed in goes.
+    int written = 0;
+    if (draining_) {
+        written = drain(out, frames);
+        if (written < frames)
+            discardStretched();
+    } else {
+        written = receive(out, frames);
+    }
+    std::int64_t pulled = 0;
+    if (rate == 1) {
+        // What the stretcher still holds unprocessed is a few milliseconds; dropping it keeps rate 1 exact.
+        if (written < frames)
+            discardStretched();
+        while (written < frames) {
+            const int got = pull(context, out + written * channels_, frames - written);
+            if (got <= 0)
+                break;
+            written += got;
+            pulled += got;
+        }
+    } else {
+        if (rate != appliedRate_) {
+            stretcher_->setTempo(rate);
+            appliedRate_ = rate;
+        }
+        while (written < frames) {
+            const int want = std::clamp(static_cast<int>(std::ceil((frames - written) * rate)), minimumPull,
+                                        maxFrames_);
+            const int got = pull(context, scratch_.data(), want);
+            if (got <= 0)
+                break;
+            stretcher_->putSamples(scratch_.data(), static_cast<unsigned>(got));
+            stretcherHoldsAudio_ = true;
+            expectedOutput_ += got / static_cast<double>(rate);
+            pulled += got;
+            written += receive(out + written * channels_, frames - written);
+        }
+    }
+    inputFramesConsumed_.fetch_add(pulled, std::memory_order_relaxed);
+    return written;
+}
+
+int TimePitchUnit::drain(float* out, int frames) noexcept
+{
+    applyPendingReset();
+    if (!stretcherHoldsAudio_)
+        return 0;
+    // The stretcher keeps back the input it still needs to compare against; silence pushes that out.
+    // The budget ends the drain should the stretcher, against expectation, hold on to it.
+    const std::int64_t budget = 4 * (static_cast<std::int64_t>(maxFrames_) +
+                                     stretcher_->getSetting(SETTING_NOMINAL_INPUT_SEQUENCE) +
+                                     stretcher_->getSetting(SETTING_INITIAL_LATENCY));
+    std::int64_t silenceFed = 0;
+    int written = 0;
+    std::int64_t owed = std::llround(expectedOutput_) - producedOutput_;
+    while (written < frames && owed > 0) {
+        const int got = receive(out + written * channels_, static_cast<int>(std::min<std::int64_t>(frames - written, owed)));
+        written += got;
+        owed -= got;
+        if (got == 0) {
+            if (silenceFed >= budget)
+                break;
+            std::ranges::fill(scratch_, 0.0f);
+            stretcher_->putSamples(scratch_.data(), static_cast<unsigned>(maxFrames_));
+            silenceFed += maxFrames_;
+            draining_ = true;
+        }
+    }
+    if (owed <= 0 || silenceFed >= budget)
+        discardStretched();
+    return written;
+}
+
+} // namespace zivo::audio

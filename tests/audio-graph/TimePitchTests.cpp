@@ -1,0 +1,217 @@
+#include "TimePitchUnit.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <limits>
+#include <numbers>
+#include <random>
+#include <thread>
+#include <vector>
+
+namespace zivo::audio {
+namespace {
+
+constexpr double sampleRate = 44100;
+constexpr int channels = 2;
+constexpr int block = 512;
+
+// Input for the unit: a fixed signal handed out through the pull callback, optionally running dry for a
+// while before the rest becomes available.
+struct Source {
+    std::vector<float> samples;
+    std::int64_t position = 0;  // frames
+    std::int64_t available = std::numeric_limits<std::int64_t>::max();
+
+    std::int64_t frames() const { return static_cast<std::int64_t>(samples.size()) / channels; }
+
+    static int pull(void* context, float* destination, int frames) noexcept
+    {
+        auto& self = *static_cast<Source*>(context);
+        const auto n = static_cast<int>(
+            std::max<std::int64_t>(0, std::min({std::int64_t{frames}, self.frames() - self.position,
+                                                self.available - self.position})));
+        std::copy_n(self.samples.begin() + self.position * channels, n * channels, destination);
+        self.position += n;
+        return n;
+    }
+};
+
+std::vector<float> noise(std::int64_t frames)
+{
+    std::mt19937 rng(3);
+    std::uniform_real_distribution<float> sample(-0.5f, 0.5f);
+    std::vector<float> out(static_cast<std::size_t>(frames * channels));
+    for (float& s : out)
+        s = sample(rng);
+    return out;
+}
+
+std::vector<float> sine(double frequency, std::int64_t frames)
+{
+    std::vector<float> out(static_cast<std::size_t>(frames * channels));
+    for (std::int64_t i = 0; i < frames; ++i)
+        out[static_cast<std::size_t>(i * channels)] = out[static_cast<std::size_t>(i * channels + 1)] =
+            static_cast<float>(0.5 * std::sin(2 * std::numbers::pi * frequency * double(i) / sampleRate));
+    return out;
+}
+
+// Renders until the source is used up and the unit drained, as the graph does at the end of a segment.
+std::vector<float> renderAll(TimePitchUnit& unit, Source& source)
+{
+    std::vector<float> out;
+    std::vector<float> buffer(block * channels);
+    for (;;) {
+        int n = unit.render(buffer.data(), block, Source::pull, &source);
+        if (n < block)
+            n += unit.drain(buffer.data() + n * channels, block - n);
+        out.insert(out.end(), buffer.begin(), buffer.begin() + n * channels);
+        if (n < block)
+            return out;
+    }
+}
+
+// Frequency of the left channel from the median distance of its upward zero crossings, which the seams
+// between stretched pieces do not move.
+double frequencyOf(const std::vector<float>& samples)
+{
+    std::vector<double> crossings;
+    for (std::size_t i = channels; i < samples.size(); i += channels)
+        if (samples[i - channels] < 0 && samples[i] >= 0)
+            crossings.push_back(double(i / channels) - samples[i] / (samples[i] - samples[i - channels]));
+    std::vector<double> periods(crossings.size() - 1);
+    for (std::size_t i = 1; i < crossings.size(); ++i)
+        periods[i - 1] = crossings[i] - crossings[i - 1];
+    std::ranges::nth_element(periods, periods.begin() + static_cast<std::ptrdiff_t>(periods.size() / 2));
+    return sampleRate / periods[periods.size() / 2];
+}
+
+TEST(TimePitchUnit, RateIsClampedAndNaNIgnored)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const struct {
+        float set;
+        float expected;
+    } cases[] = {{0.5f, 0.5f}, {2, 2}, {1, 1},      {0, 1.0f / 32}, {-3, 1.0f / 32}, {100, 32},
+                 {inf, 32},    {-inf, 1.0f / 32},   {1.0f / 64, 1.0f / 32},           {nan, 1.5f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.set);
+        TimePitchUnit unit;
+        unit.setRate(1.5f);
+        unit.setRate(c.set);
+        EXPECT_EQ(unit.rate(), c.expected);
+    }
+}
+
+TEST(TimePitchUnit, RateOneCopiesTheInputBitExact)
+{
+    TimePitchUnit unit;
+    unit.prepare({sampleRate, channels}, block);
+    Source source{noise(20000)};
+    const std::vector<float> out = renderAll(unit, source);
+    EXPECT_EQ(out, source.samples);
+    EXPECT_EQ(unit.inputFramesConsumed(), source.frames());
+}
+
+TEST(TimePitchUnit, OutputLastsInputOverRateAndKeepsThePitch)
+{
+    for (const float rate : {0.5f, 0.75f, 1.5f, 2.0f}) {
+        SCOPED_TRACE(rate);
+        TimePitchUnit unit;
+        unit.setRate(rate);
+        unit.prepare({sampleRate, channels}, block);
+        Source source{sine(440, 44100)};
+        const std::vector<float> out = renderAll(unit, source);
+        const double frames = double(out.size()) / channels;
+        EXPECT_NEAR(frames, source.frames() / rate, 1);
+        EXPECT_EQ(unit.inputFramesConsumed(), source.frames());
+        EXPECT_NEAR(frequencyOf(out), 440, 4);
+    }
+}
+
+TEST(TimePitchUnit, ARunDryReturnsShortAndResumesWhenInputComes)
+{
+    TimePitchUnit unit;
+    unit.setRate(2);
+    unit.prepare({sampleRate, channels}, block);
+    Source source{sine(440, 44100)};
+    source.available = 10000;
+    std::vector<float> buffer(block * channels);
+    std::int64_t produced = 0;
+    for (int n; (n = unit.render(buffer.data(), block, Source::pull, &source)) == block;)
+        produced += n;
+    EXPECT_EQ(source.position, 10000);
+    EXPECT_LT(produced, 10000 / 2);
+    source.available = source.frames();
+    EXPECT_EQ(unit.render(buffer.data(), block, Source::pull, &source), block);
+}
+
+TEST(TimePitchUnit, ResetDropsBufferedAudio)
+{
+    TimePitchUnit unit;
+    unit.setRate(0.5f);
+    unit.prepare({sampleRate, channels}, block);
+    Source source{sine(440, 44100)};
+    std::vector<float> buffer(block * channels);
+    for (int i = 0; i < 10; ++i)
+        ASSERT_EQ(unit.render(buffer.data(), block, Source::pull, &source), block);
+    EXPECT_GT(unit.inputFramesConsumed(), 0);
+    unit.reset();
+    EXPECT_EQ(unit.inputFramesConsumed(), 0);
+    EXPECT_EQ(unit.drain(buffer.data(), block), 0);
+    Source silence{std::vector<float>(8192 * channels, 0.0f)};
+    const std::vector<float> out = renderAll(unit, silence);
+    EXPECT_EQ(out.size(), 8192u * 2 * channels);
+    EXPECT_TRUE(std::ranges::all_of(out, [](float s) { return s == 0; })) << "nothing of the tone is left";
+}
+
+TEST(TimePitchUnit, SwitchingBackToRateOneFinishesTheStretchedAudioThenPassesInputThrough)
+{
+    TimePitchUnit unit;
+    unit.setRate(1.5f);
+    unit.prepare({sampleRate, channels}, block);
+    Source source{noise(44100)};
+    std::vector<float> buffer(block * channels);
+    for (int i = 0; i < 20; ++i)
+        ASSERT_EQ(unit.render(buffer.data(), block, Source::pull, &source), block);
+    unit.setRate(1);
+    std::int64_t from = -1;
+    for (int i = 0; i < 20; ++i) {
+        const std::int64_t before = source.position;
+        ASSERT_EQ(unit.render(buffer.data(), block, Source::pull, &source), block);
+        if (source.position - before == block) {
+            from = before;
+            break;
+        }
+    }
+    ASSERT_GE(from, 0) << "the stretched remainder ends within a few blocks";
+    const std::vector<float> expected(source.samples.begin() + from * channels,
+                                      source.samples.begin() + (from + block) * channels);
+    EXPECT_EQ(buffer, expected);
+}
+
+TEST(TimePitchUnit, RateChangesWhileTheRenderThreadRuns)
+{
+    TimePitchUnit unit;
+    unit.prepare({sampleRate, channels}, block);
+    Source source{sine(440, 5 * 44100)};
+    std::atomic<bool> done{false};
+    std::thread knob([&] {
+        for (int i = 0; !done.load(); ++i)
+            unit.setRate(0.5f + float(i % 8) * 0.25f);
+    });
+    std::vector<float> buffer(block * channels);
+    std::int64_t produced = 0;
+    for (int n; (n = unit.render(buffer.data(), block, Source::pull, &source)) > 0 && produced < 44100 * 4;)
+        produced += n;
+    done = true;
+    knob.join();
+    EXPECT_TRUE(std::ranges::all_of(buffer, [](float s) { return std::isfinite(s); }));
+    EXPECT_GT(produced, 0);
+}
+
+} // namespace
+} // namespace zivo::audio
