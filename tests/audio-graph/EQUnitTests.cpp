@@ -1,5 +1,7 @@
 #include "EQUnit.h"
 
+#include "AllocationCounter.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -223,6 +225,21 @@ TEST(EQUnit, BandsAreReadAndWrittenByIndex)
     EXPECT_THROW(eq.band(5), std::out_of_range);
     EXPECT_THROW(eq.setGain(-1, 0), std::out_of_range);
     EXPECT_THROW(eq.setBand(5, band), std::out_of_range);
+}
+
+TEST(EQUnit, ProcessingAllocatesNothing)
+{
+    EQUnit eq;
+    configureAsTheEngineDoes(eq, 3, -3, 6);
+    eq.prepare({sampleRate, channels}, 512);
+    std::vector<float> samples = noise(512);
+    const std::int64_t before = test::allocationsOnThisThread();
+    for (int i = 0; i < 10; ++i) {
+        eq.process(samples.data(), 512);
+        if (i == 5)
+            eq.reset();
+    }
+    EXPECT_EQ(test::allocationsOnThisThread() - before, 0);
 }
 
 TEST(EQUnit, SettingsChangeWhileTheRenderThreadProcesses)

@@ -1,5 +1,7 @@
 #include "TimePitchUnit.h"
 
+#include "AllocationCounter.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -191,6 +193,32 @@ TEST(TimePitchUnit, SwitchingBackToRateOneFinishesTheStretchedAudioThenPassesInp
     const std::vector<float> expected(source.samples.begin() + from * channels,
                                       source.samples.begin() + (from + block) * channels);
     EXPECT_EQ(buffer, expected);
+}
+
+// After prepare() the stretcher's buffers are big enough for any rate, block size up to the prepared one
+// and drain: rendering allocates nothing, even when the rate jumps between the extremes.
+TEST(TimePitchUnit, RenderingAllocatesNothing)
+{
+    TimePitchUnit unit;
+    unit.prepare({sampleRate, channels}, block);
+    Source source{noise(60 * 44100)};
+    std::vector<float> buffer(block * channels);
+    const std::int64_t before = test::allocationsOnThisThread();
+    for (const float rate : {1.0f, 1.5f, TimePitchUnit::maximumRate, 0.5f, TimePitchUnit::minimumRate, 2.0f, 1.0f,
+                             0.75f, TimePitchUnit::maximumRate, TimePitchUnit::minimumRate}) {
+        unit.setRate(rate);
+        for (int i = 0; i < 40; ++i)
+            unit.render(buffer.data(), i % 2 ? block : block / 3, Source::pull, &source);
+        if (rate == 0.75f) {
+            while (unit.drain(buffer.data(), block) > 0) {
+            }
+            unit.reset();
+        }
+    }
+    while (unit.drain(buffer.data(), block) > 0) {
+    }
+    EXPECT_EQ(test::allocationsOnThisThread() - before, 0);
+    EXPECT_LT(source.position, source.frames()) << "the source lasted";
 }
 
 TEST(TimePitchUnit, RateChangesWhileTheRenderThreadRuns)
