@@ -1,0 +1,158 @@
+#include "EventStream.h"
+
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QThread>
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <thread>
+#include <vector>
+
+namespace kordo {
+namespace {
+
+using namespace std::chrono_literals;
+
+TEST(EventStreamTests, FinishKeepsWhatIsBufferedAndCancelDropsIt)
+{
+    {
+        auto [stream, continuation] = EventStream<int>::make(EventBufferingPolicy::unbounded());
+        continuation.yield(1);
+        continuation.yield(2);
+        continuation.finish();
+        continuation.yield(3);
+        EXPECT_FALSE(stream.isDrained());
+        EXPECT_EQ(stream.next(), 1);
+        EXPECT_EQ(stream.next(), 2);
+        EXPECT_EQ(stream.next(), std::nullopt);
+        EXPECT_TRUE(stream.isDrained());
+    }
+    for (const auto policy : {EventBufferingPolicy::unbounded(), EventBufferingPolicy::newest(4)}) {
+        auto [stream, continuation] = EventStream<int>::make(policy);
+        continuation.yield(1);
+        continuation.yield(2);
+        EXPECT_EQ(stream.next(), 1);
+        stream.cancel();
+        continuation.yield(3);
+        EXPECT_EQ(stream.next(), std::nullopt);
+        EXPECT_TRUE(stream.isDrained());
+    }
+}
+
+TEST(EventStreamTests, TerminationHandlerRunsExactlyOnce)
+{
+    struct Case {
+        const char* name;
+        bool finishFirst;
+        bool handlerAfterEnd;
+    };
+    for (const auto& [name, finishFirst, handlerAfterEnd] :
+         {Case{"finish, then cancel", true, false}, Case{"cancel, then finish", false, false},
+          Case{"handler set after the end", true, true}}) {
+        std::atomic<int> runs{0};
+        auto [stream, continuation] = EventStream<int>::make(EventBufferingPolicy::newest(1));
+        if (!handlerAfterEnd)
+            continuation.setOnTermination([&] { ++runs; });
+        if (finishFirst) {
+            continuation.finish();
+            stream.cancel();
+        } else {
+            stream.cancel();
+            continuation.finish();
+        }
+        if (handlerAfterEnd)
+            continuation.setOnTermination([&] { ++runs; });
+        continuation.finish();
+        EXPECT_EQ(runs, 1) << name;
+    }
+}
+
+TEST(EventStreamTests, DroppingTheStreamEndsIt)
+{
+    std::atomic<int> runs{0};
+    auto [stream, continuation] = EventStream<int>::make(EventBufferingPolicy::newest(1));
+    continuation.setOnTermination([&] { ++runs; });
+    {
+        auto dropped = std::move(stream);
+    }
+    EXPECT_EQ(runs, 1);
+}
+
+TEST(EventStreamTests, NextBeforeGivesUpAtTheDeadlineAndLeavesTheStreamOpen)
+{
+    auto [stream, continuation] = EventStream<int>::make(EventBufferingPolicy::unbounded());
+    EXPECT_EQ(stream.nextBefore(std::chrono::steady_clock::now() + 1ms), std::nullopt);
+    EXPECT_FALSE(stream.isDrained());
+    std::jthread producer([continuation] { continuation.yield(5); });
+    EXPECT_EQ(stream.nextBefore(std::chrono::steady_clock::now() + 10s), 5);
+}
+
+TEST(EventStreamTests, WaitingConsumerWakesForEveryValueAndTheEnd)
+{
+    auto [stream, continuation] = EventStream<int>::make(EventBufferingPolicy::unbounded());
+    std::vector<int> received;
+    std::jthread consumer([&received, stream = std::move(stream)]() mutable {
+        while (auto value = stream.next())
+            received.push_back(*value);
+    });
+    for (int value = 0; value < 1000; ++value)
+        continuation.yield(value);
+    continuation.finish();
+    consumer.join();
+    ASSERT_EQ(received.size(), 1000u);
+    for (int value = 0; value < 1000; ++value)
+        ASSERT_EQ(received[value], value);
+}
+
+TEST(EventStreamTests, DeliversInOrderOnTheReceiversThreadThenEnds)
+{
+    QObject receiver;
+    auto [stream, continuation] = EventStream<int>::make(EventBufferingPolicy::unbounded());
+    continuation.yield(0);
+    std::vector<int> received;
+    int ends = 0;
+    bool onReceiverThread = true;
+    stream.deliverTo(
+        &receiver,
+        [&](const int& value) {
+            onReceiverThread = onReceiverThread && QThread::currentThread() == receiver.thread();
+            received.push_back(value);
+        },
+        [&] { ++ends; });
+    std::jthread producer([continuation] {
+        for (int value = 1; value < 500; ++value)
+            continuation.yield(value);
+        continuation.finish();
+    });
+    producer.join();
+    ASSERT_TRUE(zivo::test::waitUntil([&] { return ends == 1; }));
+    EXPECT_TRUE(onReceiverThread);
+    ASSERT_EQ(received.size(), 500u);
+    for (int value = 0; value < 500; ++value)
+        ASSERT_EQ(received[value], value);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ends, 1);
+}
+
+TEST(EventStreamTests, CancelStopsDeliveryEvenOfPostedValues)
+{
+    auto receiver = std::make_unique<QObject>();
+    auto [stream, continuation] = EventStream<int>::make(EventBufferingPolicy::newest(8));
+    int delivered = 0;
+    bool ended = false;
+    stream.deliverTo(receiver.get(), [&](const int&) { ++delivered; }, [&] { ended = true; });
+    continuation.yield(1);
+    stream.cancel();
+    continuation.yield(2);
+    receiver.reset();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(delivered, 0);
+    EXPECT_FALSE(ended);
+}
+
+} // namespace
+} // namespace kordo
