@@ -221,7 +221,7 @@ private:
             for (int round = 0; round < lockSpinRounds; ++round) {
                 if (mutex.try_lock())
                     return std::unique_lock(mutex, std::adopt_lock);
-                __builtin_ia32_pause();
+                pause(1);
             }
             return std::unique_lock(mutex);
         }
@@ -230,14 +230,24 @@ private:
 
         // A consumer that keeps up with its producer would otherwise sleep and be woken for every
         // value; a short spin on the hint, without the lock, spares both sides that system call.
+        // An unbounded stream, which takes its whole buffer at once, then lets a few more values
+        // gather, so producer and consumer trade the lock once per batch rather than per value.
         template <typename Abandoned>
         void spinUntilReadable(Abandoned abandoned) const
         {
             for (int round = 0; round < spinRounds; ++round) {
-                if (readableHint.load(std::memory_order_acquire) || abandoned())
+                if (readableHint.load(std::memory_order_acquire) || abandoned()) {
+                    pause(capacity == 0 ? gatherRounds : 0);
                     return;
-                __builtin_ia32_pause();
+                }
+                pause(1);
             }
+        }
+
+        static void pause(int rounds)
+        {
+            for (int round = 0; round < rounds; ++round)
+                __builtin_ia32_pause();
         }
 
         template <typename Abandoned>
@@ -300,6 +310,7 @@ private:
 
         static constexpr int spinRounds = 4096;
         static constexpr int lockSpinRounds = 128;
+        static constexpr int gatherRounds = 64;
 
         const std::size_t capacity; // 0: unbounded
         std::mutex mutex;

@@ -14,13 +14,14 @@
 
 namespace {
 
-std::atomic<std::int64_t> allocations{0};
+// Per thread, so the count is the measuring thread's own and counting costs no shared cache line.
+thread_local std::int64_t allocations = 0;
 
 } // namespace
 
 void* operator new(std::size_t size)
 {
-    allocations.fetch_add(1, std::memory_order_relaxed);
+    ++allocations;
     if (void* memory = std::malloc(size == 0 ? 1 : size))
         return memory;
     throw std::bad_alloc();
@@ -35,10 +36,10 @@ void BM_BroadcastWithoutSubscriber(benchmark::State& state)
 {
     kordo::Broadcaster<std::int64_t> broadcaster(64);
     std::int64_t value = 0;
-    const auto before = allocations.load();
+    const auto before = allocations;
     for (auto _ : state)
         broadcaster.broadcast(++value);
-    state.counters["allocs/op"] = benchmark::Counter(double(allocations.load() - before) / double(state.iterations()));
+    state.counters["allocs/op"] = benchmark::Counter(double(allocations - before) / double(state.iterations()));
 }
 BENCHMARK(BM_BroadcastWithoutSubscriber);
 
@@ -47,10 +48,10 @@ void BM_BroadcastToOneNewest64(benchmark::State& state)
     kordo::Broadcaster<std::int64_t> broadcaster(64);
     auto stream = broadcaster.subscribe(kordo::EventBufferingPolicy::newest(64));
     std::int64_t value = 0;
-    const auto before = allocations.load();
+    const auto before = allocations;
     for (auto _ : state)
         broadcaster.broadcast(++value);
-    state.counters["allocs/op"] = benchmark::Counter(double(allocations.load() - before) / double(state.iterations()));
+    state.counters["allocs/op"] = benchmark::Counter(double(allocations - before) / double(state.iterations()));
     broadcaster.finish();
 }
 BENCHMARK(BM_BroadcastToOneNewest64);
