@@ -41,7 +41,7 @@ BiquadCoefficients coefficients(const EQBand& band, double sampleRate) noexcept
 
 EQUnit::EQUnit(int bands)
     : bands_(static_cast<std::size_t>(std::max(bands, 0))),
-      sections_(Sections(bands_.size()))
+      stages_(Stages{std::vector<Stage>(bands_.size()), 0})
 {
 }
 
@@ -87,40 +87,75 @@ void EQUnit::reset() noexcept
 
 void EQUnit::publishLocked()
 {
-    Sections& sections = sections_.writeSlot();
-    std::ranges::transform(bands_, sections.begin(),
-                           [&](const EQBand& band) { return coefficients(band, format_.sampleRate); });
-    sections_.publish();
+    Stages& plan = stages_.writeSlot();
+    std::size_t active = 0;
+    std::size_t passing = bands_.size();
+    for (std::size_t band = 0; band < bands_.size(); ++band) {
+        const BiquadCoefficients c = coefficients(bands_[band], format_.sampleRate);
+        plan.stages[c.isIdentity() ? --passing : active++] = {c.b0, c.b1, c.b2, c.a1, c.a2, band};
+    }
+    plan.active = active;
+    stages_.publish();
+}
+
+void EQUnit::Stage::runOne(float* sample, int frames, int stride, double* z) const noexcept
+{
+    double z1 = z[0], z2 = z[1];
+    for (int i = 0; i < frames; ++i, sample += stride) {
+        const double x = *sample;
+        const double y = b0 * x + z1;
+        z1 = b1 * x - a1 * y + z2;
+        z2 = b2 * x - a2 * y;
+        *sample = static_cast<float>(y);
+    }
+    z[0] = z1;
+    z[1] = z2;
+}
+
+// Each recursion is a chain of dependent multiplications: running two channels in one loop lets the
+// processor overlap their chains.
+void EQUnit::Stage::runTwo(float* sample, int frames, int stride, double* zl, double* zr) const noexcept
+{
+    double l1 = zl[0], l2 = zl[1], r1 = zr[0], r2 = zr[1];
+    for (int i = 0; i < frames; ++i, sample += stride) {
+        const double xl = sample[0], xr = sample[1];
+        const double yl = b0 * xl + l1, yr = b0 * xr + r1;
+        l1 = b1 * xl - a1 * yl + l2;
+        r1 = b1 * xr - a1 * yr + r2;
+        l2 = b2 * xl - a2 * yl;
+        r2 = b2 * xr - a2 * yr;
+        sample[0] = static_cast<float>(yl);
+        sample[1] = static_cast<float>(yr);
+    }
+    zl[0] = l1;
+    zl[1] = l2;
+    zr[0] = r1;
+    zr[1] = r2;
 }
 
 void EQUnit::process(float* interleaved, int frames) noexcept
 {
     if (resetRequested_.exchange(false, std::memory_order_acquire))
         std::ranges::fill(state_, 0.0);
-    const Sections& sections = sections_.read();
+    const Stages& plan = stages_.read();
+    const std::size_t bands = plan.stages.size();
     const int channels = channels_;
-    for (std::size_t b = 0; b < sections.size(); ++b) {
-        const BiquadCoefficients& s = sections[b];
-        for (int ch = 0; ch < channels; ++ch) {
-            double* z = &state_[(static_cast<std::size_t>(ch) * sections.size() + b) * 2];
-            if (s.isIdentity()) {
-                // A band switched back on later starts from silence, not from a stale past.
-                z[0] = z[1] = 0;
-                continue;
-            }
-            double z1 = z[0];
-            double z2 = z[1];
-            float* sample = interleaved + ch;
-            for (int i = 0; i < frames; ++i, sample += channels) {
-                const double x = *sample;
-                const double y = s.b0 * x + z1;
-                z1 = s.b1 * x - s.a1 * y + z2;
-                z2 = s.b2 * x - s.a2 * y;
-                *sample = static_cast<float>(y);
-            }
-            z[0] = z1;
-            z[1] = z2;
+    const auto delays = [&](int ch, std::size_t band) {
+        return &state_[(static_cast<std::size_t>(ch) * bands + band) * 2];
+    };
+    for (std::size_t s = 0; s < bands; ++s) {
+        const Stage& stage = plan.stages[s];
+        if (s >= plan.active) {
+            // A band switched back on later starts from silence, not from a stale past.
+            for (int ch = 0; ch < channels; ++ch)
+                delays(ch, stage.band)[0] = delays(ch, stage.band)[1] = 0;
+            continue;
         }
+        int ch = 0;
+        for (; ch + 1 < channels; ch += 2)
+            stage.runTwo(interleaved + ch, frames, channels, delays(ch, stage.band), delays(ch + 1, stage.band));
+        if (ch < channels)
+            stage.runOne(interleaved + ch, frames, channels, delays(ch, stage.band));
     }
 }
 

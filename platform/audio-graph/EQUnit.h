@@ -42,14 +42,27 @@ public:
     void process(float* interleaved, int frames) noexcept;
 
 private:
-    using Sections = std::vector<BiquadCoefficients>;
+    // A band's section in the form the render thread runs it: transposed direct form II, two delays per
+    // channel.
+    struct Stage {
+        double b0, b1, b2, a1, a2;
+        std::size_t band;
+
+        void runOne(float* sample, int frames, int stride, double* z) const noexcept;
+        void runTwo(float* sample, int frames, int stride, double* zl, double* zr) const noexcept;
+    };
+    // Active stages first, in band order; the bands passing the signal unchanged after them.
+    struct Stages {
+        std::vector<Stage> stages;
+        std::size_t active = 0;
+    };
 
     void publishLocked();
 
     mutable std::mutex mutex_;  // serialises the writers; the render thread never takes it
     std::vector<EQBand> bands_;
     AudioFormat format_;
-    TripleBuffer<Sections> sections_;
+    TripleBuffer<Stages> stages_;
 
     std::atomic<bool> resetRequested_{false};
     int channels_ = 0;

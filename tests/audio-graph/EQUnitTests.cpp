@@ -132,6 +132,35 @@ TEST(EQUnit, FlatOrBypassedBandsPassTheSignalBitExact)
     }
 }
 
+TEST(EQUnit, EveryChannelIsFilteredAloneAndAlike)
+{
+    const int frames = 4096;
+    std::vector<float> mono(frames);
+    for (int i = 0; i < frames; ++i)
+        mono[static_cast<std::size_t>(i)] = static_cast<float>(0.3 * std::sin(0.05 * i) + 0.2 * std::sin(0.7 * i));
+    std::vector<float> reference;
+    for (const int count : {1, 2, 3, 6}) {
+        SCOPED_TRACE(count);
+        EQUnit eq;
+        configureAsTheEngineDoes(eq, 5, -4, 3);
+        eq.prepare({sampleRate, count}, 512);
+        // Channel c carries the signal scaled by c + 1, so a channel that picks up another's state shows.
+        std::vector<float> samples(static_cast<std::size_t>(frames * count));
+        for (int i = 0; i < frames; ++i)
+            for (int c = 0; c < count; ++c)
+                samples[static_cast<std::size_t>(i * count + c)] = mono[static_cast<std::size_t>(i)] * float(c + 1);
+        for (int done = 0; done < frames; done += 512)
+            eq.process(samples.data() + done * count, 512);
+        if (reference.empty())
+            reference.assign(samples.begin(), samples.end());
+        for (int c = 0; c < count; ++c)
+            for (int i = 0; i < frames; ++i)
+                ASSERT_NEAR(samples[static_cast<std::size_t>(i * count + c)],
+                            reference[static_cast<std::size_t>(i)] * float(c + 1), 1e-5f * float(c + 1))
+                    << "channel " << c << " frame " << i;
+    }
+}
+
 TEST(EQUnit, EachBandIsBypassedOnItsOwn)
 {
     EQUnit eq;

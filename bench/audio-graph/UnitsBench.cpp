@@ -1,0 +1,109 @@
+// Costs of the graph's units on their own, stereo 44.1 kHz in blocks of 512 frames: the equaliser with
+// three active bands, the time-pitch unit at rate 1 (bypass) and 1.5, and decoding each file format on the
+// feeder. "realtime" is seconds of audio handled per second: how many times faster than playback.
+#include "AudioFile.h"
+#include "EQUnit.h"
+#include "TimePitchUnit.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <numbers>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace zivo::audio;
+
+constexpr double sampleRate = 44100;
+constexpr int channels = 2;
+constexpr int block = 512;
+
+std::vector<float> tone(int frames)
+{
+    std::vector<float> out(static_cast<std::size_t>(frames * channels));
+    for (int i = 0; i < frames; ++i)
+        out[static_cast<std::size_t>(i * channels)] = out[static_cast<std::size_t>(i * channels + 1)] =
+            static_cast<float>(0.3 * std::sin(2 * std::numbers::pi * 440 * i / sampleRate));
+    return out;
+}
+
+void reportRealtime(benchmark::State& state, std::int64_t framesPerIteration, double rate = sampleRate)
+{
+    state.counters["realtime"] =
+        benchmark::Counter(double(state.iterations()) * double(framesPerIteration) / rate, benchmark::Counter::kIsRate);
+}
+
+void BM_EQThreeBands(benchmark::State& state)
+{
+    EQUnit eq;
+    eq.setBand(0, {EQFilterType::lowShelf, 110, 0.5f, 4, false});
+    eq.setBand(1, {EQFilterType::parametric, 1000, 1.2f, -3, false});
+    eq.setBand(2, {EQFilterType::highShelf, 8000, 0.5f, 6, false});
+    eq.prepare({sampleRate, channels}, block);
+    std::vector<float> samples = tone(block);
+    for (auto _ : state) {
+        eq.process(samples.data(), block);
+        benchmark::DoNotOptimize(samples.data());
+    }
+    reportRealtime(state, block);
+}
+BENCHMARK(BM_EQThreeBands);
+
+struct Loop {
+    std::vector<float> samples = tone(44100);
+    std::size_t position = 0;  // frames
+
+    static int pull(void* context, float* destination, int frames) noexcept
+    {
+        auto& self = *static_cast<Loop*>(context);
+        const std::size_t total = self.samples.size() / channels;
+        for (int i = 0; i < frames; ++i, self.position = (self.position + 1) % total) {
+            destination[i * channels] = self.samples[self.position * channels];
+            destination[i * channels + 1] = self.samples[self.position * channels + 1];
+        }
+        return frames;
+    }
+};
+
+void BM_TimePitch(benchmark::State& state)
+{
+    TimePitchUnit unit;
+    unit.setRate(static_cast<float>(state.range(0)) / 100);
+    unit.prepare({sampleRate, channels}, block);
+    Loop source;
+    std::vector<float> out(block * channels);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(unit.render(out.data(), block, Loop::pull, &source));
+    // Playback time is measured at the output.
+    reportRealtime(state, block);
+    state.SetLabel("rate " + std::to_string(unit.rate()));
+}
+BENCHMARK(BM_TimePitch)->Arg(100)->Arg(150)->Arg(50)->Arg(200);
+
+void BM_Decode(benchmark::State& state, const char* name)
+{
+    const std::string path = std::string(ZIVO_TEST_MEDIA) + "/" + name;
+    auto file = AudioFile::open(path);
+    if (!file) {
+        state.SkipWithError("media missing: run scripts/bench or the make-media fixture");
+        return;
+    }
+    std::vector<float> buffer(4096 * static_cast<std::size_t>(file->processingFormat().channels));
+    std::int64_t frames = 0;
+    for (auto _ : state) {
+        file->seek(0);
+        for (std::int64_t n; (n = file->read(buffer.data(), 4096)) > 0;)
+            frames += n;
+    }
+    state.counters["realtime"] =
+        benchmark::Counter(double(frames) / file->processingFormat().sampleRate, benchmark::Counter::kIsRate);
+}
+BENCHMARK_CAPTURE(BM_Decode, wav, "tone.wav");
+BENCHMARK_CAPTURE(BM_Decode, flac, "tone.flac");
+BENCHMARK_CAPTURE(BM_Decode, mp3, "tone.mp3");
+BENCHMARK_CAPTURE(BM_Decode, ogg, "tone.ogg");
+BENCHMARK_CAPTURE(BM_Decode, opus, "tone.opus");
+
+} // namespace
