@@ -33,14 +33,6 @@ WindowManager::WindowManager(QQmlEngine& engine, QList<WindowScene> scenes, QObj
 {
 }
 
-WindowManager::~WindowManager()
-{
-    for (QWindow* window : std::exchange(m_open, {})) {
-        window->disconnect(this);
-        delete window;
-    }
-}
-
 void WindowManager::launch()
 {
     openWindow(m_scenes.front().id);
@@ -84,7 +76,8 @@ QWindow* WindowManager::create(const WindowScene& scene)
     // The window files are built into the program: one that does not load is a broken build.
     if (!window)
         qFatal("Window \"%s\" cannot be built: %s", qUtf8Printable(scene.id), qUtf8Printable(component.errorString()));
-    object.release();
+    // Owned here, so that a window still waiting for its deferred deletion goes with the manager.
+    static_cast<QObject*>(object.release())->setParent(this);
     window->setTitle(scene.title);
     window->resize(scene.defaultSize);
     if (!scene.minimumSize.isEmpty())

@@ -23,7 +23,6 @@ class WindowManager : public QObject {
 
 public:
     WindowManager(QQmlEngine& engine, QList<WindowScene> scenes, QObject* parent = nullptr);
-    ~WindowManager() override;
 
     // Opens the first declared window, as at launch.
     void launch();

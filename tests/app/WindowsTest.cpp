@@ -5,9 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <QGuiApplication>
+#include <QPointer>
 #include <QTimer>
 #include <QWindow>
 #include <QtQml/QQmlExtensionPlugin>
+
+#include <TestSupport.h>
 
 #include <array>
 #include <functional>
@@ -88,8 +91,11 @@ TEST_F(Windows, AskingAgainForAnOpenWindowKeepsOneWindowPerId)
     }
     EXPECT_EQ(visibleWindows(), 3);
 
-    window(u"video"_s)->close();
+    // A closed window is gone with its content; the next request builds a new one.
+    QPointer<QWindow> closed = window(u"video"_s);
+    closed->close();
     EXPECT_EQ(window(u"video"_s), nullptr);
+    EXPECT_TRUE(zivo::test::waitUntil([&] { return closed.isNull(); }));
     open(u"video"_s);
     open(u"video"_s);
     ASSERT_NE(window(u"video"_s), nullptr);
