@@ -52,7 +52,7 @@ void WindowManager::openWindow(const QString& id)
     QWindow* window = create(*scene);
     m_open.insert(id, window);
     connect(window, &QWindow::visibleChanged, this, [this, id, window](bool visible) {
-        if (visible)
+        if (visible || m_open.value(id) != window)
             return;
         m_open.remove(id);
         window->deleteLater();
