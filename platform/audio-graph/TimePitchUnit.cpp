@@ -13,7 +13,7 @@ namespace {
 // and pulling them one by one would cost more than it saves.
 constexpr int minimumPull = 64;
 
-int pullSilence(void*, float* destination, int frames) noexcept
+int pullNothingButSilence(void*, float* destination, int frames) noexcept
 {
     std::fill_n(destination, frames, 0.0f);
     return frames;
@@ -21,7 +21,11 @@ int pullSilence(void*, float* destination, int frames) noexcept
 
 } // namespace
 
-TimePitchUnit::TimePitchUnit() : stretcher_(std::make_unique<soundtouch::SoundTouch>()) {}
+TimePitchUnit::TimePitchUnit() : stretcher_(std::make_unique<soundtouch::SoundTouch>())
+{
+    // Only the tempo changes, never the sample rate: there is nothing for an anti-alias filter to do.
+    stretcher_->setSetting(SETTING_USE_AA_FILTER, 0);
+}
 
 TimePitchUnit::~TimePitchUnit() = default;
 
@@ -58,11 +62,12 @@ void TimePitchUnit::warmUp()
     const float wanted = rate_.load(std::memory_order_relaxed);
     std::vector<float> out(scratch_.size());
     for (float rate : {minimumRate, maximumRate}) {
+        discardStretched();
         rate_.store(rate, std::memory_order_relaxed);
         for (int block = 0; block < 3; ++block)
-            render(out.data(), maxFrames_, pullSilence, nullptr);
-        while (drain(out.data(), maxFrames_) > 0) {
-        }
+            render(out.data(), maxFrames_, pullNothingButSilence, nullptr);
+        for (int block = 0; block < 3; ++block)
+            drain(out.data(), maxFrames_);
     }
     discardStretched();
     rate_.store(wanted, std::memory_order_relaxed);
@@ -121,38 +126,55 @@ int TimePitchUnit::render(float* out, int frames, Pull pull, void* context) noex
     } else {
         written = receive(out, frames);
     }
-    std::int64_t pulled = 0;
-    if (rate == 1) {
-        // What the stretcher still holds unprocessed is a few milliseconds; dropping it keeps rate 1 exact.
-        if (written < frames)
-            discardStretched();
-        while (written < frames) {
-            const int got = pull(context, out + written * channels_, frames - written);
-            if (got <= 0)
-                break;
-            written += got;
-            pulled += got;
-        }
-    } else {
+    if (rate != 1) {
         if (rate != appliedRate_) {
             stretcher_->setTempo(rate);
             appliedRate_ = rate;
         }
-        while (written < frames) {
-            const int want = std::clamp(static_cast<int>(std::ceil((frames - written) * rate)), minimumPull,
-                                        maxFrames_);
-            const int got = pull(context, scratch_.data(), want);
-            if (got <= 0)
-                break;
-            stretcher_->putSamples(scratch_.data(), static_cast<unsigned>(got));
-            stretcherHoldsAudio_ = true;
-            expectedOutput_ += got / static_cast<double>(rate);
-            pulled += got;
-            written += receive(out + written * channels_, frames - written);
-        }
+        return stretch(out, written, frames, pull, context, true);
+    }
+    // What the stretcher still holds unprocessed is a few milliseconds; dropping it keeps rate 1 exact.
+    if (written < frames)
+        discardStretched();
+    std::int64_t pulled = 0;
+    while (written < frames) {
+        const int got = pull(context, out + written * channels_, frames - written);
+        if (got <= 0)
+            break;
+        written += got;
+        pulled += got;
     }
     inputFramesConsumed_.fetch_add(pulled, std::memory_order_relaxed);
     return written;
+}
+
+int TimePitchUnit::stretch(float* out, int written, int frames, Pull pull, void* context, bool isInput) noexcept
+{
+    while (written < frames) {
+        // Only about as much input as the block needs: at slow rates a large pull would pile up output.
+        const int want = std::clamp(static_cast<int>(std::ceil((frames - written) * appliedRate_)), minimumPull,
+                                    maxFrames_);
+        const int got = pull(context, scratch_.data(), want);
+        if (got <= 0)
+            break;
+        stretcher_->putSamples(scratch_.data(), static_cast<unsigned>(got));
+        stretcherHoldsAudio_ = true;
+        if (isInput) {
+            expectedOutput_ += got / static_cast<double>(appliedRate_);
+            inputFramesConsumed_.fetch_add(got, std::memory_order_relaxed);
+        }
+        written += receive(out + written * channels_, frames - written);
+    }
+    return written;
+}
+
+int TimePitchUnit::pullSilence(void* context, float* destination, int frames) noexcept
+{
+    auto& unit = *static_cast<TimePitchUnit*>(context);
+    const auto n = static_cast<int>(std::min<std::int64_t>(frames, unit.silenceLeft_));
+    std::fill_n(destination, n * unit.channels_, 0.0f);
+    unit.silenceLeft_ -= n;
+    return n;
 }
 
 int TimePitchUnit::drain(float* out, int frames) noexcept
@@ -160,28 +182,18 @@ int TimePitchUnit::drain(float* out, int frames) noexcept
     applyPendingReset();
     if (!stretcherHoldsAudio_)
         return 0;
-    // The stretcher keeps back the input it still needs to compare against; silence pushes that out.
-    // The budget ends the drain should the stretcher, against expectation, hold on to it.
-    const std::int64_t budget = 4 * (static_cast<std::int64_t>(maxFrames_) +
-                                     stretcher_->getSetting(SETTING_NOMINAL_INPUT_SEQUENCE) +
-                                     stretcher_->getSetting(SETTING_INITIAL_LATENCY));
-    std::int64_t silenceFed = 0;
-    int written = 0;
-    std::int64_t owed = std::llround(expectedOutput_) - producedOutput_;
-    while (written < frames && owed > 0) {
-        const int got = receive(out + written * channels_, static_cast<int>(std::min<std::int64_t>(frames - written, owed)));
-        written += got;
-        owed -= got;
-        if (got == 0) {
-            if (silenceFed >= budget)
-                break;
-            std::ranges::fill(scratch_, 0.0f);
-            stretcher_->putSamples(scratch_.data(), static_cast<unsigned>(maxFrames_));
-            silenceFed += maxFrames_;
-            draining_ = true;
-        }
+    // The stretcher keeps back the input it still needs to compare against; silence pushes that out. The
+    // budget ends the drain should the stretcher, against expectation, hold on to it.
+    if (!draining_) {
+        draining_ = true;
+        silenceLeft_ = 4 * (static_cast<std::int64_t>(maxFrames_) +
+                            stretcher_->getSetting(SETTING_NOMINAL_INPUT_SEQUENCE) +
+                            stretcher_->getSetting(SETTING_INITIAL_LATENCY));
     }
-    if (owed <= 0 || silenceFed >= budget)
+    const std::int64_t owed = std::max<std::int64_t>(0, std::llround(expectedOutput_) - producedOutput_);
+    const auto target = static_cast<int>(std::min<std::int64_t>(frames, owed));
+    const int written = stretch(out, receive(out, target), target, pullSilence, this, false);
+    if (written == owed || silenceLeft_ == 0)
         discardStretched();
     return written;
 }

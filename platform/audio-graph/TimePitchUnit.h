@@ -54,6 +54,10 @@ private:
     void discardStretched() noexcept;
     void warmUp();
     int receive(float* out, int frames) noexcept;
+    // Feeds the stretcher through `pull` until `out` holds `frames` frames or `pull` runs dry; silence that
+    // is not input (isInput false) counts neither as consumed nor as owed output.
+    int stretch(float* out, int written, int frames, Pull pull, void* context, bool isInput) noexcept;
+    static int pullSilence(void* context, float* destination, int frames) noexcept;
 
     std::atomic<float> rate_{1};
     std::atomic<bool> resetRequested_{false};
@@ -65,9 +69,10 @@ private:
     float appliedRate_ = 1;
     bool stretcherHoldsAudio_ = false;
     bool draining_ = false;         // silence was fed in: output beyond what the input amounts to is padding
+    std::int64_t silenceLeft_ = 0;  // frames of silence the current drain may still feed in
     double expectedOutput_ = 0;     // output frames the input pulled so far amounts to at its rates
     std::int64_t producedOutput_ = 0;
-    std::vector<float> scratch_;    // input pulled for the stretcher; also the silence that drains it
+    std::vector<float> scratch_;    // input (or draining silence) on its way into the stretcher
 };
 
 } // namespace zivo::audio
