@@ -1,5 +1,6 @@
 // A consumer's stream of values from one producer handle (its Continuation): a lock-guarded buffer
-// with a buffering policy, a blocking and cancellable next(), or a queued delivery to a QObject.
+// with a buffering policy, read one way only: by next()/nextBefore() from one thread at a time, or
+// by a queued delivery to a QObject.
 #pragma once
 
 #include "EventBufferingPolicy.h"
@@ -17,7 +18,6 @@
 #include <mutex>
 #include <optional>
 #include <stop_token>
-#include <thread>
 #include <utility>
 
 namespace kordo {
@@ -308,7 +308,7 @@ private:
             }
         }
 
-        static constexpr int spinRounds = 4096;
+        static constexpr int spinRounds = 1024;
         static constexpr int lockSpinRounds = 128;
         static constexpr int gatherRounds = 64;
 
