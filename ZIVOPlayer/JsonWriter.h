@@ -5,14 +5,17 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QStringView>
+#include <QUuid>
 
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace zivo {
 
 class JsonWriter {
 public:
+    void reserve(qsizetype size);
     void beginArray();
     void endArray();
     void beginObject();
@@ -20,6 +23,10 @@ public:
     void key(QStringView name);
     void string(QStringView text);
     void string(QByteArrayView utf8);
+    // Standard, padded Base64.
+    void base64(QByteArrayView bytes);
+    // Canonical text of a UUID: 8-4-4-4-12 upper-case hexadecimal digits.
+    void uuid(const QUuid& id);
     // A number that JSON cannot hold (infinite, NaN) fails the whole text.
     void number(double value);
 
@@ -28,10 +35,13 @@ public:
 
 private:
     void beginValue();
+    // Room for `maximum` more characters; the text ends at `end` once they are written.
+    char* extend(std::size_t maximum);
+    void truncate(const char* end);
     void open(char bracket);
     void close(char bracket);
 
-    QByteArray m_text;
+    std::string m_text;
     // Per open container: whether a value has been written into it yet.
     std::vector<bool> m_hasValue;
     bool m_afterKey = false;

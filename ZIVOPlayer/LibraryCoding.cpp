@@ -1,145 +1,166 @@
 #include "LibraryCoding.h"
 
+#include "JsonReader.h"
 #include "JsonWriter.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
+#include <functional>
 
 namespace zivo {
 
 namespace {
 
-void writeUuid(JsonWriter& writer, const QUuid& id)
+bool isHexDigit(char c)
 {
-    writer.string(QByteArrayView(id.toByteArray(QUuid::WithoutBraces).toUpper()));
-}
-
-bool isHexDigit(QChar c)
-{
-    return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
 }
 
 // Only the canonical 8-4-4-4-12 grouping of hexadecimal digits (no braces, no other forms).
-std::optional<QUuid> readUuid(const QJsonValue& value)
+std::optional<QUuid> readUuid(JsonReader& reader)
 {
-    if (!value.isString())
+    const auto text = reader.readUtf8String();
+    if (!text || text->size() != 36)
         return std::nullopt;
-    const QString text = value.toString();
-    if (text.size() != 36)
-        return std::nullopt;
-    for (qsizetype i = 0; i < text.size(); ++i) {
+    for (std::size_t i = 0; i < text->size(); ++i) {
         const bool dash = i == 8 || i == 13 || i == 18 || i == 23;
-        if (dash ? text[i] != u'-' : !isHexDigit(text[i]))
+        if (dash ? (*text)[i] != '-' : !isHexDigit((*text)[i]))
             return std::nullopt;
     }
-    return QUuid::fromString(text);
+    return QUuid::fromString(QLatin1StringView(text->data(), text->size()));
 }
 
-std::optional<QString> readString(const QJsonValue& value)
+std::optional<MediaKind> readKind(JsonReader& reader)
 {
-    if (!value.isString())
-        return std::nullopt;
-    return value.toString();
-}
-
-std::optional<double> readDate(const QJsonValue& value)
-{
-    if (!value.isDouble())
-        return std::nullopt;
-    return value.toDouble();
+    const auto text = reader.readString();
+    return text ? mediaKindFromRawValue(*text) : std::nullopt;
 }
 
 // Standard, padded Base64 without line breaks or other characters.
-std::optional<QByteArray> readBytes(const QJsonValue& value)
+std::optional<QByteArray> readBytes(JsonReader& reader)
 {
-    if (!value.isString())
+    const auto text = reader.readUtf8String();
+    if (!text || text->size() % 4 != 0)
         return std::nullopt;
-    const QByteArray text = value.toString().toLatin1();
-    if (text.size() % 4 != 0)
-        return std::nullopt;
-    auto decoded = QByteArray::fromBase64Encoding(text, QByteArray::Base64Encoding | QByteArray::AbortOnBase64DecodingErrors);
+    auto decoded = QByteArray::fromBase64Encoding(QByteArray(text->data(), static_cast<qsizetype>(text->size())),
+                                                  QByteArray::Base64Encoding | QByteArray::AbortOnBase64DecodingErrors);
     if (!decoded)
         return std::nullopt;
     return std::move(decoded.decoded);
 }
 
-// An optional field: a missing key and null both read as absent; any other value must read as `read` says.
+// A required field: present once, with a value that `read` accepts.
 template <typename Read>
-bool readOptional(const QJsonObject& object, QLatin1StringView key, Read read, auto& field)
+bool readRequired(JsonReader& reader, Read read, auto& field)
 {
-    const QJsonValue value = object.value(key);
-    if (value.isUndefined() || value.isNull())
-        return true;
-    field = read(value);
+    field = std::invoke(read, reader);
     return field.has_value();
 }
 
-std::optional<MediaItem> readItem(const QJsonValue& element)
+// An optional field: null reads as absent (as does a missing key); any other value must read.
+template <typename Read>
+bool readOptional(JsonReader& reader, Read read, auto& field)
 {
-    if (!element.isObject())
-        return std::nullopt;
-    const QJsonObject object = element.toObject();
-    const auto id = readUuid(object.value(QLatin1StringView("id")));
-    const auto displayName = readString(object.value(QLatin1StringView("displayName")));
-    const auto kindText = readString(object.value(QLatin1StringView("kind")));
-    const auto kind = kindText ? mediaKindFromRawValue(*kindText) : std::nullopt;
-    const auto dateAdded = readDate(object.value(QLatin1StringView("dateAdded")));
-    if (!id || !displayName || !kind || !dateAdded)
-        return std::nullopt;
-    MediaItem item{*id, *displayName, *kind, std::nullopt, std::nullopt, *dateAdded};
-    if (!readOptional(object, QLatin1StringView("bookmark"), readBytes, item.bookmark)
-        || !readOptional(object, QLatin1StringView("localName"), readString, item.localName))
-        return std::nullopt;
-    return item;
+    if (reader.skipNull()) {
+        field.reset();
+        return true;
+    }
+    return readRequired(reader, read, field);
 }
 
-std::optional<Playlist> readPlaylist(const QJsonValue& element)
+// Reads an object, handing each key to `member`, which reads its value; false on any fault.
+template <typename Member>
+bool readObject(JsonReader& reader, Member member)
 {
-    if (!element.isObject())
-        return std::nullopt;
-    const QJsonObject object = element.toObject();
-    const auto id = readUuid(object.value(QLatin1StringView("id")));
-    const auto name = readString(object.value(QLatin1StringView("name")));
-    const QJsonValue entries = object.value(QLatin1StringView("itemIDs"));
-    const auto dateCreated = readDate(object.value(QLatin1StringView("dateCreated")));
-    if (!id || !name || !entries.isArray() || !dateCreated)
-        return std::nullopt;
-    Playlist playlist{*id, *name, {}, *dateCreated};
-    const QJsonArray entryArray = entries.toArray();
-    playlist.itemIDs.reserve(entryArray.size());
-    for (const QJsonValue& entry : entryArray) {
-        const auto itemID = readUuid(entry);
-        if (!itemID)
-            return std::nullopt;
-        playlist.itemIDs.append(*itemID);
+    if (!reader.enterObject())
+        return false;
+    std::string_view key;
+    while (reader.nextKey(key)) {
+        if (!member(key))
+            return false;
     }
-    return playlist;
+    return !reader.failed();
+}
+
+std::optional<MediaItem> readItem(JsonReader& reader)
+{
+    std::optional<QUuid> id;
+    std::optional<QString> displayName;
+    std::optional<MediaKind> kind;
+    std::optional<double> dateAdded;
+    std::optional<QByteArray> bookmark;
+    std::optional<QString> localName;
+    const bool read = readObject(reader, [&](std::string_view key) {
+        return key == "id"            ? readRequired(reader, readUuid, id)
+             : key == "displayName" ? readRequired(reader, &JsonReader::readString, displayName)
+             : key == "kind"        ? readRequired(reader, readKind, kind)
+             : key == "dateAdded"   ? readRequired(reader, &JsonReader::readNumber, dateAdded)
+             : key == "bookmark"    ? readOptional(reader, readBytes, bookmark)
+             : key == "localName"   ? readOptional(reader, &JsonReader::readString, localName)
+                                    : reader.skipValue();
+    });
+    if (!read || !id || !displayName || !kind || !dateAdded)
+        return std::nullopt;
+    return MediaItem{*id, std::move(*displayName), *kind, std::move(bookmark), std::move(localName), *dateAdded};
+}
+
+std::optional<QList<QUuid>> readUuidList(JsonReader& reader)
+{
+    if (!reader.enterArray())
+        return std::nullopt;
+    QList<QUuid> ids;
+    while (reader.nextElement()) {
+        const auto id = readUuid(reader);
+        if (!id)
+            return std::nullopt;
+        ids.append(*id);
+    }
+    if (reader.failed())
+        return std::nullopt;
+    return ids;
+}
+
+std::optional<Playlist> readPlaylist(JsonReader& reader)
+{
+    std::optional<QUuid> id;
+    std::optional<QString> name;
+    std::optional<QList<QUuid>> itemIDs;
+    std::optional<double> dateCreated;
+    const bool read = readObject(reader, [&](std::string_view key) {
+        return key == "id"          ? readRequired(reader, readUuid, id)
+             : key == "name"        ? readRequired(reader, &JsonReader::readString, name)
+             : key == "itemIDs"     ? readRequired(reader, readUuidList, itemIDs)
+             : key == "dateCreated" ? readRequired(reader, &JsonReader::readNumber, dateCreated)
+                                    : reader.skipValue();
+    });
+    if (!read || !id || !name || !itemIDs || !dateCreated)
+        return std::nullopt;
+    return Playlist{*id, std::move(*name), std::move(*itemIDs), *dateCreated};
 }
 
 template <typename Record, typename Read>
 std::optional<QList<Record>> decodeArray(const QByteArray& text, Read read)
 {
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(text, &error);
-    if (error.error != QJsonParseError::NoError || !document.isArray())
+    JsonReader reader(text);
+    if (!reader.enterArray())
         return std::nullopt;
-    const QJsonArray array = document.array();
     QList<Record> records;
-    records.reserve(array.size());
-    for (const QJsonValue& element : array) {
-        auto record = read(element);
+    while (reader.nextElement()) {
+        auto record = read(reader);
         if (!record)
             return std::nullopt;
         records.append(std::move(*record));
     }
+    if (!reader.finish())
+        return std::nullopt;
     return records;
 }
 
 template <typename Record, typename Write>
 std::optional<QByteArray> encodeArray(const QList<Record>& records, Write write)
 {
+    // Records of either kind take about 200 bytes: one allocation serves a whole library.
+    constexpr qsizetype typicalRecordSize = 256;
     JsonWriter writer;
+    writer.reserve(records.size() * typicalRecordSize);
     writer.beginArray();
     for (const Record& record : records) {
         writer.beginObject();
@@ -156,14 +177,14 @@ std::optional<QByteArray> encodeItems(const QList<MediaItem>& items)
 {
     return encodeArray(items, [](JsonWriter& writer, const MediaItem& item) {
         writer.key(u"id");
-        writeUuid(writer, item.id);
+        writer.uuid(item.id);
         writer.key(u"displayName");
         writer.string(item.displayName);
         writer.key(u"kind");
         writer.string(rawValue(item.kind));
         if (item.bookmark) {
             writer.key(u"bookmark");
-            writer.string(QByteArrayView(item.bookmark->toBase64()));
+            writer.base64(*item.bookmark);
         }
         if (item.localName) {
             writer.key(u"localName");
@@ -183,13 +204,13 @@ std::optional<QByteArray> encodePlaylists(const QList<Playlist>& playlists)
 {
     return encodeArray(playlists, [](JsonWriter& writer, const Playlist& playlist) {
         writer.key(u"id");
-        writeUuid(writer, playlist.id);
+        writer.uuid(playlist.id);
         writer.key(u"name");
         writer.string(playlist.name);
         writer.key(u"itemIDs");
         writer.beginArray();
         for (const QUuid& itemID : playlist.itemIDs)
-            writeUuid(writer, itemID);
+            writer.uuid(itemID);
         writer.endArray();
         writer.key(u"dateCreated");
         writer.number(playlist.dateCreated);
