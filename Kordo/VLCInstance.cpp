@@ -6,8 +6,11 @@
 #include <shim_version.h>
 #include <vlc/vlc.h>
 
+#include <QByteArray>
+
 #include <algorithm>
 #include <thread>
+#include <utility>
 
 namespace kordo {
 
@@ -16,11 +19,6 @@ namespace {
 QString optionFlag(QStringView name)
 {
     return QStringLiteral("--") + name.toString();
-}
-
-QString fromEngineText(const char* text)
-{
-    return QString::fromUtf8(text);
 }
 
 } // namespace
@@ -123,12 +121,12 @@ void VLCInstance::setAppID(const QString& id, const QString& version, const QStr
 
 QString VLCInstance::version()
 {
-    return fromEngineText(libvlc_get_version());
+    return QString::fromUtf8(libvlc_get_version());
 }
 
 QString VLCInstance::compiler()
 {
-    return fromEngineText(libvlc_get_compiler());
+    return QString::fromUtf8(libvlc_get_compiler());
 }
 
 qsizetype VLCInstance::abiVersion()
@@ -194,7 +192,7 @@ std::vector<AudioOutput> VLCInstance::audioOutputs() const
     std::vector<AudioOutput> outputs;
     libvlc_audio_output_t* list = libvlc_audio_output_list_get(pointer());
     for (const libvlc_audio_output_t* entry = list; entry; entry = entry->p_next)
-        outputs.push_back({fromEngineText(entry->psz_name), fromEngineText(entry->psz_description)});
+        outputs.push_back({QString::fromUtf8(entry->psz_name), QString::fromUtf8(entry->psz_description)});
     libvlc_audio_output_list_release(list);
     return outputs;
 }
