@@ -3,15 +3,22 @@
 #include "JsonReader.h"
 #include "JsonWriter.h"
 
+#include <array>
 #include <functional>
 
 namespace zivo {
 
 namespace {
 
-bool isHexDigit(char c)
+int hexValue(char c)
 {
-    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
 }
 
 // Only the canonical 8-4-4-4-12 grouping of hexadecimal digits (no braces, no other forms).
@@ -20,12 +27,20 @@ std::optional<QUuid> readUuid(JsonReader& reader)
     const auto text = reader.readUtf8String();
     if (!text || text->size() != 36)
         return std::nullopt;
-    for (std::size_t i = 0; i < text->size(); ++i) {
-        const bool dash = i == 8 || i == 13 || i == 18 || i == 23;
-        if (dash ? (*text)[i] != '-' : !isHexDigit((*text)[i]))
+    std::array<uchar, 16> bytes{};
+    std::size_t position = 0;
+    for (uchar& byte : bytes) {
+        if (position == 8 || position == 13 || position == 18 || position == 23) {
+            if ((*text)[position++] != '-')
+                return std::nullopt;
+        }
+        const int high = hexValue((*text)[position++]);
+        const int low = hexValue((*text)[position++]);
+        if (high < 0 || low < 0)
             return std::nullopt;
+        byte = static_cast<uchar>(high << 4 | low);
     }
-    return QUuid::fromString(QLatin1StringView(text->data(), text->size()));
+    return QUuid::fromRfc4122(QByteArrayView(bytes.data(), bytes.size()));
 }
 
 std::optional<MediaKind> readKind(JsonReader& reader)
