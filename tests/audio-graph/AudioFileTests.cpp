@@ -57,6 +57,7 @@ const Format formats[] = {
     {"tone.opus", 48000, 2, 96000, stereoPeak, 1e-3f},
     {"tone.mp3", 44100, 2, 88200, stereoPeak, 1e-3f},
     {"tone-1k-mono-48k.wav", 48000, 1, 48000, 0.125f, 0},
+    {"tone-1k-mono-48k.mp3", 48000, 1, 48000, 0.125f, 1e-3f},
     {"tone with spaces ñ.wav", 44100, 2, 88200, stereoPeak, 0},
 };
 
@@ -114,7 +115,7 @@ TEST(AudioFile, SeekThenReadEqualsAStraightReadAtThatFrame)
 
 TEST(AudioFile, FilesNoReaderDecodesAreNotOpened)
 {
-    for (const char* name : {"empty.wav", "garbage.mp3", "garbage.mkv", "photo.jpg", "does-not-exist.wav"}) {
+    for (const char* name : {"empty.wav", "garbage.mp3", "garbage.mkv", "photo.jpg", "does-not-exist.wav", ""}) {
         SCOPED_TRACE(name);
         EXPECT_EQ(AudioFile::open(mediaPath(name)), nullptr);
     }
