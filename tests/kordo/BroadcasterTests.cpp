@@ -208,7 +208,8 @@ TEST(BroadcasterTests, HooksRunOnlyWhileSomebodySubscribes)
     EXPECT_EQ(hooks.attaches, 1);
     EXPECT_EQ(hooks.detaches, 0);
 
-    first = EventStream<int>(broadcaster.subscribe());
+    // A new subscription taking the place of the first: no hook either.
+    first = broadcaster.subscribe();
     broadcaster.waitForPendingReconciliation();
     EXPECT_EQ(hooks.attaches, 1);
     EXPECT_EQ(hooks.detaches, 0);
