@@ -66,6 +66,22 @@ void playMissingFile(VLCInstance& instance, const std::string& path)
     libvlc_media_player_release(player);
 }
 
+// The stream's entry about playing the missing file `path` that `matches` accepts. The engine
+// callback is installed asynchronously after the first subscription, so the file is played again
+// until its messages arrive.
+template <typename Predicate>
+std::optional<LogEntry> logOfMissingFile(VLCInstance& instance, EventStream<LogEntry>& stream,
+                                         const std::string& path, Predicate matches)
+{
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (std::chrono::steady_clock::now() < deadline) {
+        playMissingFile(instance, path);
+        if (std::optional<LogEntry> entry = nextMatching(stream, matches, 100ms))
+            return entry;
+    }
+    return std::nullopt;
+}
+
 TEST(LogBridgeTests, LevelsAreTheEngineNumbersInOrder)
 {
     const std::vector<std::pair<int, std::optional<LogLevel>>> cases = {
@@ -252,9 +268,7 @@ TEST(LogBridgeTests, RealEngineErrorsArriveWithTheirModule)
     auto errors = instance->logStream(LogLevel::error);
     auto everything = instance->logStream(LogLevel::debug);
 
-    playMissingFile(*instance, "/nonexistent/zivo-missing.ogg");
-
-    const auto error = nextMatching(errors, [](const LogEntry& entry) {
+    const auto error = logOfMissingFile(*instance, errors, "/nonexistent/zivo-missing.ogg", [](const LogEntry& entry) {
         return entry.message.contains("/nonexistent/zivo-missing.ogg");
     });
     ASSERT_TRUE(error.has_value());
@@ -269,9 +283,9 @@ TEST(LogBridgeTests, LongEngineMessagesAreCutTo1023Bytes)
     auto errors = instance->logStream(LogLevel::error);
     const std::string longPath = "/nonexistent/" + std::string(2000, 'x');
 
-    playMissingFile(*instance, longPath);
-
-    const auto cut = nextMatching(errors, [](const LogEntry& entry) { return entry.message.contains("/nonexistent/xxx"); });
+    const auto cut = logOfMissingFile(*instance, errors, longPath, [](const LogEntry& entry) {
+        return entry.message.contains("/nonexistent/xxx");
+    });
     ASSERT_TRUE(cut.has_value());
     EXPECT_EQ(cut->message.toUtf8().size(), SHIM_LOG_MESSAGE_CAPACITY - 1);
 }
