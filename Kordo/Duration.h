@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <ratio>
 #include <string>
+#include <type_traits>
 
 namespace kordo {
 
@@ -43,7 +44,8 @@ public:
     constexpr std::int64_t seconds() const { return m_seconds; }
     constexpr std::int64_t attoseconds() const { return m_attoseconds; }
 
-    // Whole units of 1/unitsPerSecond s, truncated toward zero; unitsPerSecond must be positive.
+    // Whole units of 1/unitsPerSecond s, truncated toward zero; unitsPerSecond must be positive and
+    // divide 10^18 (a second in attoseconds).
     Count countReportingOverflow(std::int64_t unitsPerSecond) const;
     Count millisecondsReportingOverflow() const { return countReportingOverflow(1000); }
     Count microsecondsReportingOverflow() const { return countReportingOverflow(1'000'000); }
