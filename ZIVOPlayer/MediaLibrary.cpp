@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSet>
+#include <QThread>
 
 namespace zivo {
 
@@ -78,12 +79,6 @@ void MediaLibrary::setLastMessage(const QString& message)
     emit lastMessageChanged();
 }
 
-void MediaLibrary::setItems(QList<MediaItem> items)
-{
-    m_items = std::move(items);
-    emit itemsChanged();
-}
-
 QUrl MediaLibrary::libraryFileURL()
 {
     const auto folder = dataFolderPath();
@@ -95,6 +90,8 @@ QUrl MediaLibrary::libraryFileURL()
 
 void MediaLibrary::saveItems()
 {
+    // Every change saves: this is where a change from another thread would show.
+    Q_ASSERT(QThread::currentThread() == thread());
     if (m_itemsFileBlocked)
         return;
     save(libraryFileURL().toLocalFile(), m_items, encodeItems);
@@ -102,6 +99,7 @@ void MediaLibrary::saveItems()
 
 void MediaLibrary::savePlaylists()
 {
+    Q_ASSERT(QThread::currentThread() == thread());
     if (m_playlistsFileBlocked)
         return;
     save(playlistsFilePath(), m_playlists, encodePlaylists);

@@ -60,7 +60,6 @@ signals:
     void lastMessageChanged();
 
 private:
-    void setItems(QList<MediaItem> items);
     void prunePlaylists();
     Playlist* playlist(const QUuid& playlistID);
 
