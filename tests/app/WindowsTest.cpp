@@ -12,10 +12,10 @@
 
 #include <TestSupport.h>
 
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <string_view>
-#include <memory>
 
 Q_IMPORT_QML_PLUGIN(ZIVOPlayerPlugin)
 
@@ -25,11 +25,11 @@ namespace {
 
 class Windows : public testing::Test {
 protected:
-    void SetUp() override { app->windows().launch(); }
+    void SetUp() override { app.windows().launch(); }
 
-    QWindow* window(const QString& id) const { return app->windows().window(id); }
+    QWindow* window(const QString& id) { return app.windows().window(id); }
 
-    void open(const QString& id) const { app->windows().openWindow(id); }
+    void open(const QString& id) { app.windows().openWindow(id); }
 
     static int visibleWindows()
     {
@@ -38,13 +38,13 @@ protected:
     }
 
     template <typename T>
-    T* environment(const QString& id, const char* name) const
+    T* environment(const QString& id, const char* name)
     {
         return qobject_cast<T*>(window(id)->property(name).value<QObject*>());
     }
 
     zivo::test::UserFolders folders;
-    std::unique_ptr<zivo::ZIVOPlayerApp> app = std::make_unique<zivo::ZIVOPlayerApp>();
+    zivo::ZIVOPlayerApp app;
 };
 
 TEST_F(Windows, LaunchOpensOnlyMain)
@@ -108,13 +108,13 @@ TEST_F(Windows, ContentsShareTheApplicationsModelsAndReceiveOnlyTheirOwn)
     open(u"video"_s);
     open(u"photos"_s);
     for (const QString& id : {u"main"_s, u"video"_s, u"photos"_s})
-        EXPECT_EQ(environment<zivo::WindowManager>(id, "windowManager"), &app->windows()) << id.toStdString();
+        EXPECT_EQ(environment<zivo::WindowManager>(id, "windowManager"), &app.windows()) << id.toStdString();
 
-    EXPECT_EQ(environment<zivo::MediaLibrary>(u"main"_s, "library"), &app->library());
-    EXPECT_EQ(environment<zivo::VideoWindowModel>(u"main"_s, "videoWindow"), &app->videoWindow());
-    EXPECT_EQ(environment<zivo::PhotoWindowModel>(u"main"_s, "photoWindow"), &app->photoWindow());
-    EXPECT_EQ(environment<zivo::VideoWindowModel>(u"video"_s, "videoWindow"), &app->videoWindow());
-    EXPECT_EQ(environment<zivo::PhotoWindowModel>(u"photos"_s, "photoWindow"), &app->photoWindow());
+    EXPECT_EQ(environment<zivo::MediaLibrary>(u"main"_s, "library"), &app.library());
+    EXPECT_EQ(environment<zivo::VideoWindowModel>(u"main"_s, "videoWindow"), &app.videoWindow());
+    EXPECT_EQ(environment<zivo::PhotoWindowModel>(u"main"_s, "photoWindow"), &app.photoWindow());
+    EXPECT_EQ(environment<zivo::VideoWindowModel>(u"video"_s, "videoWindow"), &app.videoWindow());
+    EXPECT_EQ(environment<zivo::PhotoWindowModel>(u"photos"_s, "photoWindow"), &app.photoWindow());
 
     for (const char* name : {"library", "photoWindow"})
         EXPECT_FALSE(window(u"video"_s)->property(name).isValid()) << name;
