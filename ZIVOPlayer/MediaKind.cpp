@@ -1,5 +1,7 @@
 #include "MediaKind.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QMimeDatabase>
 #include <QSet>
 
@@ -84,7 +86,7 @@ std::optional<MediaKind> mediaKindFromRawValue(QStringView text)
 
 std::optional<MediaKind> classify(const QUrl& url)
 {
-    const QString name = url.fileName();
+    const QString name = QFileInfo(QDir::cleanPath(url.path())).fileName();
     const qsizetype dot = name.lastIndexOf(u'.');
     const QString extension = dot < 0 ? QString() : name.mid(dot + 1).toLower();
     if (!extension.isEmpty()) {

@@ -24,7 +24,7 @@ TEST(MediaKindTest, ClassifiesByTheLowerCasedExtension)
         {"film.rmvb", MediaKind::video},  {"photo.jpg", MediaKind::image}, {"photo.PNG", MediaKind::image},
         {"notes.txt", std::nullopt},      {"README", std::nullopt},        {"list.m3u", std::nullopt},
         {"list.pls", std::nullopt},       {"list.asx", std::nullopt},      {"trailing.", std::nullopt},
-        {"archive.zip", std::nullopt},
+        {"archive.zip", std::nullopt},    {"folder.mp3/", MediaKind::audio}, {"dir.mp3/file", std::nullopt},
     };
     for (const auto& test : cases) {
         EXPECT_EQ(classify(QUrl::fromLocalFile(QStringLiteral("/media/") + QLatin1StringView(test.name))), test.kind)
