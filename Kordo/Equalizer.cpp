@@ -4,8 +4,8 @@
 
 #include <vlc/vlc.h>
 
-#include <cmath>
 #include <new>
+#include <string>
 
 namespace kordo {
 
@@ -38,12 +38,12 @@ Equalizer::Equalizer(libvlc_equalizer_t* pointer, QObject* parent)
 
 Equalizer::~Equalizer() = default;
 
-std::unique_ptr<Equalizer> Equalizer::fromPreset(qsizetype preset, QObject* parent)
+std::unique_ptr<Equalizer> Equalizer::fromPreset(qsizetype preset)
 {
     if (preset < 0 || preset >= presetCount())
         return nullptr;
     auto* pointer = allocated(libvlc_audio_equalizer_new_from_preset(static_cast<unsigned>(preset)));
-    return std::unique_ptr<Equalizer>(new Equalizer(pointer, parent));
+    return std::unique_ptr<Equalizer>(new Equalizer(pointer, nullptr));
 }
 
 qsizetype Equalizer::presetCount()

@@ -31,7 +31,7 @@ public:
     // reported as std::bad_alloc.
     explicit Equalizer(QObject* parent = nullptr);
     // The engine's preset `preset`, or nothing outside 0..<presetCount().
-    static std::unique_ptr<Equalizer> fromPreset(qsizetype preset, QObject* parent = nullptr);
+    static std::unique_ptr<Equalizer> fromPreset(qsizetype preset);
     ~Equalizer() override;
 
     static qsizetype presetCount();
