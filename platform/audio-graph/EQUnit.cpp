@@ -70,7 +70,7 @@ void EQUnit::setGain(int index, float dB)
     publishLocked();
 }
 
-void EQUnit::prepare(AudioFormat format, int /*maxFrames*/)
+void EQUnit::prepare(AudioFormat format, int)
 {
     std::lock_guard lock(mutex_);
     format_ = format;

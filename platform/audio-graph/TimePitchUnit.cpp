@@ -13,9 +13,9 @@ namespace {
 // and pulling them one by one would cost more than it saves.
 constexpr int minimumPull = 64;
 
-int pullNothingButSilence(void*, float* destination, int frames) noexcept
+int pullEndlessSilence(void* channels, float* destination, int frames) noexcept
 {
-    std::fill_n(destination, frames, 0.0f);
+    std::fill_n(destination, frames * *static_cast<const int*>(channels), 0.0f);
     return frames;
 }
 
@@ -59,18 +59,15 @@ void TimePitchUnit::prepare(AudioFormat format, int maxFrames)
 // can ask of them; it keeps that capacity when cleared.
 void TimePitchUnit::warmUp()
 {
-    const float wanted = rate_.load(std::memory_order_relaxed);
     std::vector<float> out(scratch_.size());
     for (float rate : {minimumRate, maximumRate}) {
         discardStretched();
-        rate_.store(rate, std::memory_order_relaxed);
         for (int block = 0; block < 3; ++block)
-            render(out.data(), maxFrames_, pullNothingButSilence, nullptr);
+            renderAt(rate, out.data(), maxFrames_, pullEndlessSilence, &channels_);
         for (int block = 0; block < 3; ++block)
             drain(out.data(), maxFrames_);
     }
     discardStretched();
-    rate_.store(wanted, std::memory_order_relaxed);
     inputFramesConsumed_.store(0, std::memory_order_relaxed);
 }
 
@@ -113,9 +110,13 @@ int TimePitchUnit::receive(float* out, int frames) noexcept
 int TimePitchUnit::render(float* out, int frames, Pull pull, void* context) noexcept
 {
     applyPendingReset();
+    return renderAt(rate_.load(std::memory_order_relaxed), out, frames, pull, context);
+}
+
+int TimePitchUnit::renderAt(float rate, float* out, int frames, Pull pull, void* context) noexcept
+{
     if (channels_ == 0)
         return 0;
-    const float rate = rate_.load(std::memory_order_relaxed);
     // Audio already stretched at an earlier rate comes first; a drain left unfinished ends here, and the
     // silence it fed in goes.
     int written = 0;

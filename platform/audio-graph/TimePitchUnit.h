@@ -53,6 +53,7 @@ private:
     void applyPendingReset() noexcept;
     void discardStretched() noexcept;
     void warmUp();
+    int renderAt(float rate, float* out, int frames, Pull pull, void* context) noexcept;
     int receive(float* out, int frames) noexcept;
     // Feeds the stretcher through `pull` until `out` holds `frames` frames or `pull` runs dry; silence that
     // is not input (isInput false) counts neither as consumed nor as owed output.

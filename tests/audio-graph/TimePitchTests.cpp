@@ -105,6 +105,8 @@ TEST(TimePitchUnit, RateIsClampedAndNaNIgnored)
         unit.setRate(1.5f);
         unit.setRate(c.set);
         EXPECT_EQ(unit.rate(), c.expected);
+        unit.prepare({sampleRate, channels}, block);
+        EXPECT_EQ(unit.rate(), c.expected) << "preparing keeps the rate";
     }
 }
 
