@@ -30,6 +30,8 @@ QString lastPathComponent(const QUrl& url)
     return QFileInfo(standardizedPath(url)).fileName();
 }
 
+// Where an item reached by its bookmark lies; nothing for a Documents copy or a bookmark that no
+// longer resolves.
 std::optional<QString> resolvedPath(const MediaItem& item)
 {
     if (item.localName || !item.bookmark)
@@ -67,10 +69,12 @@ MediaItem newItem(const QUrl& url, MediaKind kind, QByteArray bookmark)
                      referenceDateNow()};
 }
 
+// The first few names in typographic quotes; the rest are only counted.
 QString quotedNames(const QStringList& names)
 {
+    constexpr qsizetype namedAtMost = 3;
     QStringList quoted;
-    for (const QString& name : names.first(std::min<qsizetype>(names.size(), 3)))
+    for (const QString& name : names.first(std::min(names.size(), namedAtMost)))
         quoted.append(u'\u201C' + name + u'\u201D');
     return quoted.join(QStringLiteral(", "));
 }
