@@ -216,6 +216,18 @@ TEST_F(LibraryStoreTest, AnUnreadableLibraryIsKeptAsideAndItsPlaylistsAreNotPrun
     EXPECT_EQ(readDataFile(QStringLiteral("library.json.unreadable-2")), "{ not json");
 }
 
+TEST_F(LibraryStoreTest, AnUnreadableFileThatCannotBeSetAsideIsNeverOverwritten)
+{
+    writeDataFile(QStringLiteral("library.json.unreadable"), "taken");
+    for (int suffix = 2; suffix <= 1000; ++suffix)
+        writeDataFile(QStringLiteral("library.json.unreadable-%1").arg(suffix), "taken");
+    writeDataFile(QStringLiteral("library.json"), "[{]");
+    MediaLibrary library;
+    EXPECT_EQ(library.importFiles({makeUserFile(QStringLiteral("a.mp3"))}), 1);
+    EXPECT_EQ(library.items().size(), 1);
+    EXPECT_EQ(readDataFile(QStringLiteral("library.json")), "[{]");
+}
+
 TEST_F(LibraryStoreTest, AnUnreadablePlaylistsFileIsKeptAside)
 {
     writeDataFile(QStringLiteral("playlists.json"), R"([{"id":"x","name":"P","itemIDs":[],"dateCreated":1}])");
