@@ -18,6 +18,7 @@
 #include <mutex>
 #include <optional>
 #include <stop_token>
+#include <thread>
 #include <utility>
 
 namespace kordo {
@@ -230,17 +231,21 @@ private:
 
         // A consumer that keeps up with its producer would otherwise sleep and be woken for every
         // value; a short spin on the hint, without the lock, spares both sides that system call.
-        // An unbounded stream, which takes its whole buffer at once, then lets a few more values
+        // The spin turns to yielding, so on a busy machine the producer gets the processor. An
+        // unbounded stream, which takes its whole buffer at once, then lets a few more values
         // gather, so producer and consumer trade the lock once per batch rather than per value.
         template <typename Abandoned>
         void spinUntilReadable(Abandoned abandoned) const
         {
-            for (int round = 0; round < spinRounds; ++round) {
+            for (int round = 0; round < pauseRounds + yieldRounds; ++round) {
                 if (readableHint.load(std::memory_order_acquire) || abandoned()) {
                     pause(capacity == 0 ? gatherRounds : 0);
                     return;
                 }
-                pause(1);
+                if (round < pauseRounds)
+                    pause(1);
+                else
+                    std::this_thread::yield();
             }
         }
 
@@ -308,7 +313,8 @@ private:
             }
         }
 
-        static constexpr int spinRounds = 1024;
+        static constexpr int pauseRounds = 64;
+        static constexpr int yieldRounds = 64;
         static constexpr int lockSpinRounds = 128;
         static constexpr int gatherRounds = 64;
 
