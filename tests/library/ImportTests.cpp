@@ -43,19 +43,24 @@ TEST_F(ImportFilesTest, ASameNamedFileElsewhereOrARenamedFileIsANewItem)
 
 TEST_F(ImportFilesTest, NamesMatchAcrossNormalizationFormsButNotAcrossCase)
 {
-    // The file name on disk is decomposed; the stored item names it precomposed.
-    const QUrl decomposed = makeUserFile(QStringLiteral("Cafe\u0301.mp3"));
-    MediaItem stored = bookmarkedItem(decomposed);
-    stored.displayName = QStringLiteral("Caf\u00E9.mp3");
-    const QUrl upper = makeUserFile(QStringLiteral("Song.mp3"));
-    MediaItem lowerNamed = bookmarkedItem(upper);
-    lowerNamed.displayName = QStringLiteral("song.mp3");
-    writeStoredItems({stored, lowerNamed});
+    const QString composed = QStringLiteral("Caf\u00E9.mp3");
+    const QString decomposed = QStringLiteral("Cafe\u0301.mp3");
+    // The name on disk in one form, the stored item's name in the other.
+    for (const auto& [onDisk, stored] : {std::pair{decomposed, composed}, std::pair{composed, decomposed}}) {
+        const QUrl file = makeUserFile(onDisk);
+        MediaItem item = bookmarkedItem(file);
+        item.displayName = stored;
+        const QUrl upper = makeUserFile(QStringLiteral("Song.mp3"));
+        MediaItem lowerNamed = bookmarkedItem(upper);
+        lowerNamed.displayName = QStringLiteral("song.mp3");
+        writeStoredItems({item, lowerNamed});
 
-    MediaLibrary library;
-    EXPECT_EQ(library.importFiles({decomposed}), 0);
-    EXPECT_EQ(library.importFiles({upper}), 1);
-    EXPECT_EQ(library.items().size(), 3);
+        MediaLibrary library;
+        EXPECT_EQ(library.importFiles({file}), 0);
+        EXPECT_EQ(library.importFiles({upper}), 1);
+        EXPECT_EQ(library.items().size(), 3);
+        QFile::remove(file.toLocalFile());
+    }
 }
 
 TEST_F(ImportFilesTest, TheDuplicateTestComparesTheKind)
