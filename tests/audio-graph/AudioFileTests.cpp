@@ -10,6 +10,8 @@
 #include <numbers>
 #include <vector>
 
+#include <unistd.h>
+
 namespace zivo::audio {
 namespace {
 
@@ -176,7 +178,7 @@ TEST(AudioFile, AHeaderClaimingMoreThanTheFileHoldsReportsWhatIsThere)
 
 TEST(AudioFile, AFileDeletedWhileOpenKeepsReading)
 {
-    for (const char* name : {"tone.flac", "tone.mp3"}) {
+    for (const char* name : {"tone.flac", "tone.mp3", "tone.ogg"}) {
         SCOPED_TRACE(name);
         const auto copy = std::filesystem::temp_directory_path() /
                           ("zivo-deleted-" + std::to_string(::getpid()) + "-" + name);
@@ -187,7 +189,10 @@ TEST(AudioFile, AFileDeletedWhileOpenKeepsReading)
         const Decoded all = readAll(*file);
         EXPECT_FALSE(all.failed);
         EXPECT_EQ(static_cast<std::int64_t>(all.samples.size()), file->lengthFrames() * 2);
-        EXPECT_TRUE(file->seek(1000));
+        ASSERT_TRUE(file->seek(1000));
+        std::vector<float> again(2000);
+        ASSERT_EQ(file->read(again.data(), 1000), 1000);
+        EXPECT_TRUE(std::equal(again.begin(), again.end(), all.samples.begin() + 2000));
     }
 }
 
