@@ -12,6 +12,7 @@
 #include <future>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace kordo {
@@ -40,6 +41,15 @@ std::optional<LogEntry> nextMatching(EventStream<LogEntry>& stream, Predicate ma
             return entry;
     }
     return std::nullopt;
+}
+
+// Whether the stream ends within a few seconds, taking what it still holds.
+bool endsByDeadline(EventStream<LogEntry>& stream)
+{
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (stream.nextBefore(deadline)) {
+    }
+    return stream.isDrained();
 }
 
 // Plays `path` (which does not exist) until the engine has given up on it.
@@ -242,9 +252,7 @@ TEST(LogBridgeTests, TheEngineCallbackIsInstalledOnlyWhileAStreamExists)
     broadcaster.finish();
     broadcaster.waitForPendingReconciliation();
     EXPECT_EQ(counting.installed(), 0);
-    while (again.nextBefore(std::chrono::steady_clock::now())) {
-    }
-    EXPECT_TRUE(again.isDrained());
+    EXPECT_TRUE(endsByDeadline(again));
 }
 
 TEST(LogBridgeTests, AFailedInstallLeavesTheStreamsSilentAndNothingToRemove)
@@ -290,17 +298,34 @@ TEST(LogBridgeTests, LongEngineMessagesAreCutTo1023Bytes)
     EXPECT_EQ(cut->message.toUtf8().size(), SHIM_LOG_MESSAGE_CAPACITY - 1);
 }
 
+// Streams come and go (installing and removing the engine callback) while engine threads log; the
+// sanitizer builds catch a callback that outlives what it reaches.
+TEST(LogBridgeTests, StreamsComeAndGoWhileTheEngineLogs)
+{
+    auto instance = makeHeadlessInstance();
+    std::atomic<bool> done = false;
+    std::jthread engineWork([&] {
+        while (!done)
+            playMissingFile(*instance, "/nonexistent/zivo-churn.ogg");
+    });
+    for (int round = 0; round < 50; ++round) {
+        auto stream = instance->logStream(round % 2 ? LogLevel::debug : LogLevel::error);
+        stream.nextBefore(std::chrono::steady_clock::now() + 1ms);
+    }
+    auto lastStream = instance->logStream(LogLevel::debug);
+    done = true;
+    engineWork.join();
+    instance.reset();
+    EXPECT_TRUE(endsByDeadline(lastStream));
+}
+
 TEST(LogBridgeTests, DestroyingTheInstanceEndsItsLogStreams)
 {
     auto instance = makeHeadlessInstance();
     auto stream = instance->logStream(LogLevel::debug);
     playMissingFile(*instance, "/nonexistent/zivo-before-release.ogg");
     instance.reset();
-
-    const auto deadline = std::chrono::steady_clock::now() + 10s;
-    while (stream.nextBefore(deadline)) {
-    }
-    EXPECT_TRUE(stream.isDrained());
+    EXPECT_TRUE(endsByDeadline(stream));
 }
 
 } // namespace
