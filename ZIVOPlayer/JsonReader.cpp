@@ -1,5 +1,7 @@
 #include "JsonReader.h"
 
+#include "HexDigit.h"
+
 #include <charconv>
 #include <utility>
 
@@ -13,17 +15,6 @@ constexpr std::size_t maximumDepth = 256;
 bool isDigit(char c)
 {
     return c >= '0' && c <= '9';
-}
-
-int hexValue(char c)
-{
-    if (isDigit(c))
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
 }
 
 void appendUtf8(std::string& out, char32_t code)
@@ -273,7 +264,7 @@ std::optional<char32_t> JsonReader::readHexQuad()
         return std::nullopt;
     char32_t value = 0;
     for (int index = 0; index < 4; ++index) {
-        const int digit = hexValue(*m_cursor++);
+        const int digit = hexDigitValue(*m_cursor++);
         if (digit < 0)
             return std::nullopt;
         value = value << 4 | static_cast<char32_t>(digit);

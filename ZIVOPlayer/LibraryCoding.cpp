@@ -1,5 +1,6 @@
 #include "LibraryCoding.h"
 
+#include "HexDigit.h"
 #include "JsonReader.h"
 #include "JsonWriter.h"
 
@@ -9,17 +10,6 @@
 namespace zivo {
 
 namespace {
-
-int hexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
 
 // Only the canonical 8-4-4-4-12 grouping of hexadecimal digits (no braces, no other forms).
 std::optional<QUuid> readUuid(JsonReader& reader)
@@ -34,8 +24,8 @@ std::optional<QUuid> readUuid(JsonReader& reader)
             if ((*text)[position++] != '-')
                 return std::nullopt;
         }
-        const int high = hexValue((*text)[position++]);
-        const int low = hexValue((*text)[position++]);
+        const int high = hexDigitValue((*text)[position++]);
+        const int low = hexDigitValue((*text)[position++]);
         if (high < 0 || low < 0)
             return std::nullopt;
         byte = static_cast<uchar>(high << 4 | low);

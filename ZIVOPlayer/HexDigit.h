@@ -1,0 +1,18 @@
+// The value of one hexadecimal digit, for the readers of the stored form.
+#pragma once
+
+namespace zivo {
+
+// -1 for a character that is no hexadecimal digit.
+constexpr int hexDigitValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+} // namespace zivo
