@@ -73,13 +73,20 @@ std::shared_ptr<kordo::VLCInstance> makeHeadlessInstance()
 // Plays a file that does not exist until the engine reports the failure: a burst of engine logs.
 void failOnMissingFile(libvlc_media_player_t* player)
 {
-    std::promise<void> failed;
+    struct Failure {
+        std::promise<void> reported;
+        std::atomic_flag seen;
+    } failure;
     libvlc_event_manager_t* events = libvlc_media_player_event_manager(player);
-    const auto onError = [](const libvlc_event_t*, void* promise) { static_cast<std::promise<void>*>(promise)->set_value(); };
-    libvlc_event_attach(events, libvlc_MediaPlayerEncounteredError, onError, &failed);
+    const auto onError = [](const libvlc_event_t*, void* context) {
+        auto* failure = static_cast<Failure*>(context);
+        if (!failure->seen.test_and_set())
+            failure->reported.set_value();
+    };
+    libvlc_event_attach(events, libvlc_MediaPlayerEncounteredError, onError, &failure);
     libvlc_media_player_play(player);
-    failed.get_future().wait();
-    libvlc_event_detach(events, libvlc_MediaPlayerEncounteredError, onError, &failed);
+    failure.reported.get_future().wait();
+    libvlc_event_detach(events, libvlc_MediaPlayerEncounteredError, onError, &failure);
     libvlc_media_player_stop(player);
 }
 
