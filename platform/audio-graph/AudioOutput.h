@@ -27,7 +27,7 @@ public:
     // True when the output waits for the graph instead of keeping time: the player node then waits for its
     // decoder rather than playing silence.
     virtual bool isOffline() const = 0;
-    // Called on a thread of the output's own when the device is lost or the default device changes.
+    // Called on a thread of the output's own when the device is lost or the output devices change.
     virtual void setConfigurationChangeHandler(std::function<void()> handler) = 0;
 };
 

@@ -11,15 +11,23 @@ namespace {
 
 constexpr auto watchInterval = std::chrono::milliseconds(200);
 
-std::string defaultDeviceName()
+// The default output device and every other one by name. Not every SDL backend tells which device is the
+// default, so a device that comes or goes counts as a change too.
+std::string outputDevices()
 {
+    std::string devices;
     char* name = nullptr;
     SDL_AudioSpec spec;
-    if (SDL_GetDefaultAudioInfo(&name, &spec, 0) != 0 || !name)
-        return {};
-    std::string result(name);
-    SDL_free(name);
-    return result;
+    if (SDL_GetDefaultAudioInfo(&name, &spec, 0) == 0 && name) {
+        devices = name;
+        SDL_free(name);
+    }
+    const int count = SDL_GetNumAudioDevices(0);
+    for (int i = 0; i < count; ++i) {
+        const char* other = SDL_GetAudioDeviceName(i, 0);
+        devices.append("\n").append(other ? other : "");
+    }
+    return devices;
 }
 
 } // namespace
@@ -46,21 +54,23 @@ std::expected<void, std::string> SdlOutput::start(AudioFormat format, RenderSour
     source_ = source;
     channels_ = format.channels;
     SDL_AudioSpec obtained{};
-    device_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
-    if (device_ == 0) {
+    const SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
+    if (device == 0) {
         std::string error = SDL_GetError();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return std::unexpected(std::move(error));
     }
-    defaultDevice_ = defaultDeviceName();
-    SDL_PauseAudioDevice(device_, 0);
-    watcher_ = std::jthread([this](std::stop_token stop) { watch(stop); });
+    devices_ = outputDevices();
+    SDL_PauseAudioDevice(device, 0);
+    device_.store(device);
+    watcher_ = std::jthread([this, device](std::stop_token stop) { watch(stop, device); });
     return {};
 }
 
 void SdlOutput::stop()
 {
-    if (device_ == 0)
+    const SDL_AudioDeviceID device = device_.exchange(0);
+    if (device == 0)
         return;
     watcher_.request_stop();
     {
@@ -70,14 +80,14 @@ void SdlOutput::stop()
     if (watcher_.joinable())
         watcher_.join();
     // Returns once the callback has finished for good.
-    SDL_CloseAudioDevice(device_);
-    device_ = 0;
+    SDL_CloseAudioDevice(device);
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 bool SdlOutput::isRunning() const
 {
-    return device_ != 0 && SDL_GetAudioDeviceStatus(device_) == SDL_AUDIO_PLAYING;
+    const SDL_AudioDeviceID device = device_.load();
+    return device != 0 && SDL_GetAudioDeviceStatus(device) == SDL_AUDIO_PLAYING;
 }
 
 bool SdlOutput::isOffline() const
@@ -98,7 +108,7 @@ void SdlOutput::callback(void* self, std::uint8_t* stream, int bytes)
     output.source_.render(output.source_.context, reinterpret_cast<float*>(stream), frames);
 }
 
-void SdlOutput::watch(std::stop_token stop)
+void SdlOutput::watch(std::stop_token stop, std::uint32_t device)
 {
     std::unique_lock lock(mutex_);
     for (;;) {
@@ -106,8 +116,8 @@ void SdlOutput::watch(std::stop_token stop)
         if (stop.stop_requested())
             return;
         lock.unlock();
-        const bool changed = SDL_GetAudioDeviceStatus(device_) == SDL_AUDIO_STOPPED
-            || defaultDeviceName() != defaultDevice_;
+        const bool changed = SDL_GetAudioDeviceStatus(device) == SDL_AUDIO_STOPPED
+            || outputDevices() != devices_;
         if (changed) {
             std::function<void()> handler;
             {

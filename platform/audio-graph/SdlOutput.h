@@ -3,6 +3,7 @@
 
 #include "AudioOutput.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
@@ -13,8 +14,10 @@ namespace zivo::audio {
 
 class SdlOutput final : public AudioOutput {
 public:
-    // Frames per device callback: small enough that a start is heard within a few milliseconds.
-    static constexpr int callbackFrames = 256;
+    // Frames per device callback (23 ms at 44.1 kHz). SDL's PulseAudio backend keeps no more than one
+    // callback's worth queued, so halving this halves the start latency but lets a loaded machine run the
+    // device dry.
+    static constexpr int callbackFrames = 1024;
 
     SdlOutput() = default;
     ~SdlOutput() override;
@@ -26,17 +29,18 @@ public:
     void stop() override;
     bool isRunning() const override;
     bool isOffline() const override;
-    // Watched while running: the device disappearing or the default device changing calls `handler` once.
+    // Watched while running: the device disappearing, or the default device or the set of output devices
+    // changing, calls `handler` once.
     void setConfigurationChangeHandler(std::function<void()> handler) override;
 
 private:
     static void callback(void* self, std::uint8_t* stream, int bytes);
-    void watch(std::stop_token stop);
+    void watch(std::stop_token stop, std::uint32_t device);
 
-    std::uint32_t device_ = 0;
+    std::atomic<std::uint32_t> device_{0};  // read by isRunning() on any thread
     RenderSource source_;
     int channels_ = 0;
-    std::string defaultDevice_;
+    std::string devices_;
 
     std::mutex mutex_;  // the handler and the watcher's wake-up
     std::condition_variable_any wake_;
