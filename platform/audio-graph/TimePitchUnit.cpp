@@ -41,18 +41,21 @@ float TimePitchUnit::rate() const
     return rate_.load(std::memory_order_relaxed);
 }
 
-void TimePitchUnit::prepare(AudioFormat format, int maxFrames)
+bool TimePitchUnit::prepare(AudioFormat format, int maxFrames)
 {
+    discardStretched();
     channels_ = std::max(format.channels, 0);
     maxFrames_ = std::max(maxFrames, minimumPull);
     scratch_.assign(static_cast<std::size_t>(maxFrames_) * static_cast<std::size_t>(channels_), 0.0f);
     resetRequested_.store(false, std::memory_order_relaxed);
     inputFramesConsumed_.store(0, std::memory_order_relaxed);
-    if (channels_ == 0 || format.sampleRate <= 0)
-        return;
+    stretchable_ = channels_ > 0 && channels_ <= maximumChannels && format.sampleRate >= 1;
+    if (!stretchable_)
+        return false;
     stretcher_->setChannels(static_cast<unsigned>(channels_));
     stretcher_->setSampleRate(static_cast<unsigned>(std::lround(format.sampleRate)));
     warmUp();
+    return true;
 }
 
 // Runs the stretcher at both ends of the rate range so that its buffers reach the largest size rendering
@@ -127,7 +130,7 @@ int TimePitchUnit::renderAt(float rate, float* out, int frames, Pull pull, void*
     } else {
         written = receive(out, frames);
     }
-    if (rate != 1) {
+    if (rate != 1 && stretchable_) {
         if (rate != appliedRate_) {
             stretcher_->setTempo(rate);
             appliedRate_ = rate;

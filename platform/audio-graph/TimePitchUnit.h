@@ -18,6 +18,7 @@ class TimePitchUnit {
 public:
     static constexpr float minimumRate = 1.0f / 32;
     static constexpr float maximumRate = 32;
+    static constexpr int maximumChannels = 16;
 
     // Writes up to `frames` frames of input into `destination`; returns how many it wrote, 0 when no more
     // input is there for now. Called on the render thread.
@@ -33,8 +34,9 @@ public:
     float rate() const;
 
     // Not on the render thread, and not while it runs render() or drain(). Sizes every buffer for blocks of
-    // up to maxFrames so that rendering does not allocate.
-    void prepare(AudioFormat format, int maxFrames);
+    // up to maxFrames so that rendering does not allocate. False when the format has more channels than the
+    // stretcher takes (maximumChannels): the unit then passes its input through unchanged at every rate.
+    bool prepare(AudioFormat format, int maxFrames);
     // Drops buffered audio before the next render() (after a seek or stop) and zeroes
     // inputFramesConsumed(); any thread.
     void reset() noexcept;
@@ -67,6 +69,7 @@ private:
     std::unique_ptr<soundtouch::SoundTouch> stretcher_;
     int channels_ = 0;
     int maxFrames_ = 0;
+    bool stretchable_ = false;
     float appliedRate_ = 1;
     bool stretcherHoldsAudio_ = false;
     bool draining_ = false;         // silence was fed in: output beyond what the input amounts to is padding

@@ -120,6 +120,39 @@ TEST(TimePitchUnit, RateOneCopiesTheInputBitExact)
     EXPECT_EQ(unit.inputFramesConsumed(), source.frames());
 }
 
+TEST(TimePitchUnit, FormatsTheStretcherCannotTakePassThroughAtEveryRate)
+{
+    struct Wide {
+        std::vector<float> samples;
+        int channels;
+        std::size_t position = 0;  // samples
+
+        static int pull(void* context, float* destination, int frames) noexcept
+        {
+            auto& self = *static_cast<Wide*>(context);
+            const auto n = std::min<std::size_t>(static_cast<std::size_t>(frames * self.channels),
+                                                 self.samples.size() - self.position);
+            std::copy_n(self.samples.begin() + static_cast<std::ptrdiff_t>(self.position), n, destination);
+            self.position += n;
+            return static_cast<int>(n) / self.channels;
+        }
+    };
+    const AudioFormat formats[] = {{sampleRate, TimePitchUnit::maximumChannels + 4}, {0, channels}};
+    for (const AudioFormat& format : formats) {
+        SCOPED_TRACE(testing::Message() << format.channels << " channels at " << format.sampleRate << " Hz");
+        TimePitchUnit unit;
+        unit.setRate(2);
+        EXPECT_FALSE(unit.prepare(format, block));
+        const int frames = 64;
+        Wide source{noise(frames * format.channels), format.channels};  // twice what is needed
+        std::vector<float> out(static_cast<std::size_t>(frames * format.channels));
+        EXPECT_EQ(unit.render(out.data(), frames, Wide::pull, &source), frames);
+        EXPECT_TRUE(std::equal(out.begin(), out.end(), source.samples.begin()));
+    }
+    TimePitchUnit unit;
+    EXPECT_TRUE(unit.prepare({sampleRate, TimePitchUnit::maximumChannels}, block));
+}
+
 TEST(TimePitchUnit, OutputLastsInputOverRateAndKeepsThePitch)
 {
     for (const float rate : {0.5f, 0.75f, 1.5f, 2.0f}) {
