@@ -56,6 +56,7 @@ void AudioEngine::connect(AudioFormat format)
     output_->stop();
     format_ = format;
     channels_ = format.channels;
+    playerNode_.setChannels(format.channels);
     mainMixer_.setFormat(format);
 }
 
@@ -65,6 +66,7 @@ void AudioEngine::disconnect()
     output_->stop();
     format_.reset();
     channels_ = 0;
+    playerNode_.setChannels(0);
     mainMixer_.setFormat({});
 }
 

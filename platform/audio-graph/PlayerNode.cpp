@@ -133,6 +133,11 @@ std::int64_t PlayerNode::underrunCount() const
     return underruns_.load();
 }
 
+void PlayerNode::setChannels(int channels)
+{
+    channels_.store(channels);
+}
+
 void PlayerNode::setWaitsForInput(bool waits)
 {
     waitsForInput_.store(waits);
@@ -142,7 +147,7 @@ int PlayerNode::pull(float* destination, int frames) noexcept
 {
     RenderEpoch::Visit visit(epoch_);
     Segment* segment = renderSegment_.load();
-    if (!segment || frames <= 0 || segment->channels == 0)
+    if (!segment || frames <= 0 || !playable(*segment))
         return 0;
     const auto channels = static_cast<std::size_t>(segment->channels);
     std::size_t got = 0;
@@ -175,10 +180,11 @@ std::uint64_t PlayerNode::exhaustedSegment() const noexcept
 {
     RenderEpoch::Visit visit(epoch_);
     const Segment* segment = renderSegment_.load();
-    if (!segment || !segment->inputEnded.load(std::memory_order_acquire) || segment->ring.readAvailable() > 0
-        || segment->playedOut.load(std::memory_order_relaxed))
+    if (!segment || segment->playedOut.load(std::memory_order_relaxed))
         return 0;
-    return segment->id;
+    const bool exhausted =
+        segment->inputEnded.load(std::memory_order_acquire) && segment->ring.readAvailable() == 0;
+    return exhausted || !playable(*segment) ? segment->id : 0;
 }
 
 void PlayerNode::segmentPlayedOut(std::uint64_t id) noexcept
@@ -189,6 +195,12 @@ void PlayerNode::segmentPlayedOut(std::uint64_t id) noexcept
         return;
     segment->playedOut.store(true, std::memory_order_release);
     wakeFeeder();
+}
+
+// Frames of another channel count than the chain's would overrun its buffers.
+bool PlayerNode::playable(const Segment& segment) const noexcept
+{
+    return segment.channels > 0 && segment.channels == channels_.load(std::memory_order_relaxed);
 }
 
 bool PlayerNode::takeDownstreamReset() noexcept

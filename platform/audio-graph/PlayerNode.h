@@ -46,6 +46,9 @@ public:
 
     // Engine side.
 
+    // Not while rendering: the channel count the node is connected in. A segment with another count plays
+    // nothing and completes at once.
+    void setChannels(int channels);
     // Not while rendering: offline, the render thread waits for the decoder instead of under-running.
     void setWaitsForInput(bool waits);
     // Render thread: copies up to `frames` frames of the segment to `destination`; returns how many.
@@ -63,6 +66,7 @@ private:
 
     void feed(std::stop_token stop);
     bool decode(Segment& segment, std::vector<float>& buffer);
+    bool playable(const Segment& segment) const noexcept;
     void complete(Segment& segment, CompletionKind kind);
     std::shared_ptr<Segment> unpublishLocked();
     void wakeFeeder() noexcept;
@@ -76,6 +80,7 @@ private:
 
     std::atomic<Segment*> renderSegment_{nullptr};
     std::atomic<State> state_{State::stopped};
+    std::atomic<int> channels_{0};
     std::atomic<bool> waitsForInput_{false};
     std::atomic<std::int64_t> sampleTime_{0};
     std::atomic<std::int64_t> underruns_{0};

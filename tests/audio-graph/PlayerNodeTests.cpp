@@ -205,6 +205,26 @@ TEST(PlayerGraph, ANewSegmentDropsTheOneScheduledBefore)
     EXPECT_EQ(second.playedBack.load(), 1);
 }
 
+TEST(PlayerGraph, ASegmentWithAnotherChannelCountThanTheGraphPlaysNothingAndCompletes)
+{
+    struct Case {
+        const char* file;
+        AudioFormat graph;
+    };
+    for (const auto& c : {Case{"tone-1k-mono-48k.wav", {48000, 2}}, Case{"tone.wav", {44100, 1}}}) {
+        SCOPED_TRACE(c.file);
+        auto file = openShared(mediaPath(c.file));
+        OfflineGraph graph;
+        Completions completions;
+        graph.start(c.graph);
+        graph.node().scheduleSegment(file, 0, file->lengthFrames(), completions.callback(graph.output()));
+        graph.node().play();
+        EXPECT_TRUE(silent(graph.pullUntilCompleted(completions)));
+        graph.engine().stop();
+        EXPECT_EQ(completions.playedBack.load(), 1);
+    }
+}
+
 // Files that end badly still end: the segment stops where the audio stops and completes once.
 class DamagedFiles : public testing::Test {
 protected:
