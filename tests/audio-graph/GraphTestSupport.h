@@ -110,6 +110,20 @@ private:
     std::unique_ptr<AudioEngine> engine_;
 };
 
+inline bool silent(const std::vector<float>& samples, std::size_t from = 0)
+{
+    return std::all_of(samples.begin() + static_cast<std::ptrdiff_t>(std::min(from, samples.size())), samples.end(),
+                       [](float s) { return s == 0.0f; });
+}
+
+// `heard` begins with exactly `expected` and is silent after it.
+inline void expectHeardExactly(const std::vector<float>& heard, const std::vector<float>& expected)
+{
+    ASSERT_GE(heard.size(), expected.size());
+    EXPECT_TRUE(std::equal(expected.begin(), expected.end(), heard.begin()));
+    EXPECT_TRUE(silent(heard, expected.size()));
+}
+
 // The frame after the last one that is not silent.
 inline std::int64_t audibleFrames(const std::vector<float>& samples, int channels)
 {

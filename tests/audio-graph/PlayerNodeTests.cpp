@@ -23,12 +23,6 @@ std::vector<float> slice(const std::vector<float>& samples, std::int64_t fromFra
     return {samples.begin() + static_cast<std::ptrdiff_t>(begin), samples.begin() + static_cast<std::ptrdiff_t>(end)};
 }
 
-bool silent(const std::vector<float>& samples, std::size_t from = 0)
-{
-    return std::all_of(samples.begin() + static_cast<std::ptrdiff_t>(std::min(from, samples.size())), samples.end(),
-                       [](float s) { return s == 0.0f; });
-}
-
 TEST(PlayerGraph, AtRateOneWithAFlatEqualiserAndUnityVolumeTheFileComesOutBitExact)
 {
     for (const char* name : {"tone.wav", "tone.flac", "tone-1k-mono-48k.wav", "tone.mp3"}) {
@@ -40,9 +34,7 @@ TEST(PlayerGraph, AtRateOneWithAFlatEqualiserAndUnityVolumeTheFileComesOutBitExa
         Completions completions;
         graph.play(file, completions);
         const auto out = graph.pullUntilCompleted(completions, 441);
-        ASSERT_GE(out.size(), reference.size());
-        EXPECT_TRUE(std::equal(reference.begin(), reference.end(), out.begin()));
-        EXPECT_TRUE(silent(out, reference.size()));
+        expectHeardExactly(out, reference);
         EXPECT_EQ(completions.playedBack.load(), 1);
         EXPECT_EQ(graph.node().sampleTime(), file->lengthFrames());
         EXPECT_EQ(graph.node().underrunCount(), 0);
@@ -95,9 +87,7 @@ TEST(PlayerGraph, TheCompletionFiresOnceAfterTheLastFrameAtEveryRate)
         // Everything the time-pitch unit makes of the file comes out, its held-back tail included, and only
         // then does the segment complete.
         const auto expected = stretchedAlone(reference, file->processingFormat(), rate, 512);
-        ASSERT_GE(out.size(), expected.size());
-        EXPECT_TRUE(std::equal(expected.begin(), expected.end(), out.begin()));
-        EXPECT_TRUE(silent(out, expected.size()));
+        expectHeardExactly(out, expected);
         const auto expectedFrames = static_cast<double>(file->lengthFrames()) / rate;
         EXPECT_NEAR(static_cast<double>(expected.size() / 2), expectedFrames, expectedFrames * 0.03);
         EXPECT_GE(completions.pulledAtPlayback.load(), static_cast<std::int64_t>(expected.size() / 2));
@@ -129,8 +119,7 @@ TEST(PlayerGraph, PauseKeepsTheSamplePositionAndResumeGoesOnFromTheSameFrame)
     graph.node().play();
     const auto rest = graph.pullUntilCompleted(completions);
     heard.insert(heard.end(), rest.begin(), rest.end());
-    ASSERT_GE(heard.size(), reference.size());
-    EXPECT_TRUE(std::equal(reference.begin(), reference.end(), heard.begin()));
+    expectHeardExactly(heard, reference);
     EXPECT_EQ(completions.playedBack.load(), 1);
 }
 
@@ -177,9 +166,7 @@ TEST(PlayerGraph, ASegmentPlaysExactlyItsFramesAndEndsEarlyAtTheEndOfTheFile)
         graph.node().play();
         const auto out = graph.pullUntilCompleted(completions);
         const auto expected = slice(reference, std::max<std::int64_t>(c.start, 0), c.played, 2);
-        ASSERT_GE(out.size(), expected.size());
-        EXPECT_TRUE(std::equal(expected.begin(), expected.end(), out.begin()));
-        EXPECT_TRUE(silent(out, expected.size()));
+        expectHeardExactly(out, expected);
         EXPECT_EQ(graph.node().sampleTime(), c.played);
         graph.engine().stop();
         EXPECT_EQ(completions.playedBack.load(), 1);
@@ -199,7 +186,7 @@ TEST(PlayerGraph, ANewSegmentDropsTheOneScheduledBefore)
     graph.node().scheduleSegment(file, 50000, 500, second.callback(graph.output()));
     const auto out = graph.pullUntilCompleted(second);
     const auto expected = slice(reference, 50000, 500, 2);
-    EXPECT_TRUE(std::equal(expected.begin(), expected.end(), out.begin()));
+    expectHeardExactly(out, expected);
     EXPECT_TRUE(waitUntil([&] { return first.dropped.load() == 1; }));
     EXPECT_EQ(first.playedBack.load(), 0);
     EXPECT_EQ(second.playedBack.load(), 1);
@@ -252,8 +239,7 @@ TEST_F(DamagedFiles, ATruncatedFilePlaysWhatItHoldsAndCompletesOnce)
     Completions completions;
     graph.play(file, completions);
     const auto out = graph.pullUntilCompleted(completions);
-    EXPECT_TRUE(std::equal(reference.begin(), reference.end(), out.begin()));
-    EXPECT_TRUE(silent(out, reference.size()));
+    expectHeardExactly(out, reference);
     graph.node().stop();
     EXPECT_EQ(completions.playedBack.load(), 1);
     EXPECT_EQ(completions.dropped.load(), 0);
@@ -294,7 +280,7 @@ TEST_F(DamagedFiles, AFileDeletedWhilePlayingPlaysToItsEnd)
     ASSERT_TRUE(std::filesystem::remove(path));
     const auto rest = graph.pullUntilCompleted(completions);
     out.insert(out.end(), rest.begin(), rest.end());
-    EXPECT_TRUE(std::equal(reference.begin(), reference.end(), out.begin()));
+    expectHeardExactly(out, reference);
     EXPECT_EQ(completions.playedBack.load(), 1);
 }
 
