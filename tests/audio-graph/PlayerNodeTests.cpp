@@ -1,3 +1,4 @@
+#include "AllocationCounter.h"
 #include "GraphTestSupport.h"
 
 #include <sndfile.h>
@@ -99,6 +100,33 @@ TEST(PlayerGraph, TheCompletionFiresOnceAfterTheLastFrameAtEveryRate)
         EXPECT_EQ(completions.playedBack.load(), 1);
         EXPECT_EQ(completions.dropped.load(), 0);
     }
+}
+
+TEST(PlayerGraph, RenderingThroughTheWholeGraphAllocatesNothing)
+{
+    auto file = openShared(mediaPath("tone.wav"));
+    OfflineGraph graph;
+    graph.engine().timePitch().setRate(1.5f);
+    graph.engine().eq().setBand(1, {EQFilterType::parametric, 1000, 1.2f, -6, false});
+    graph.engine().mainMixer().setOutputVolume(0.85f);
+    graph.engine().mainMixer().installTap(1024, [](const float*, int, AudioFormat) {});
+    Completions completions;
+    graph.play(file, completions);
+    graph.output().pull(512);  // sizes the output's own buffer
+
+    const auto before = allocationsOnThisThread();
+    // Playing, pausing, the end of the segment with the drained tail, and the renders after a stop.
+    for (int block = 0; block < 20; ++block)
+        graph.output().pull(512);
+    graph.node().pause();
+    graph.output().pull(512);
+    graph.node().play();
+    for (int block = 0; block < 10'000 && completions.total() == 0; ++block)
+        graph.output().pull(512);
+    graph.node().stop();
+    graph.output().pull(512);
+    EXPECT_EQ(allocationsOnThisThread() - before, 0);
+    EXPECT_EQ(completions.playedBack.load(), 1);
 }
 
 TEST(PlayerGraph, PauseKeepsTheSamplePositionAndResumeGoesOnFromTheSameFrame)
