@@ -59,15 +59,34 @@ bool TimePitchUnit::prepare(AudioFormat format, int maxFrames)
 }
 
 // Runs the stretcher at both ends of the rate range so that its buffers reach the largest size rendering
-// can ask of them; it keeps that capacity when cleared.
+// can ask of them; it keeps that capacity when cleared. At the fastest rate the input it keeps back is the
+// largest: one large put reaches that size at once. At the slowest rate the output comes in the largest
+// pieces: room for reservedOutput_ frames is made there.
 void TimePitchUnit::warmUp()
 {
     std::vector<float> out(scratch_.size());
-    for (float rate : {minimumRate, maximumRate}) {
+    for (float rate : {maximumRate, minimumRate}) {
         discardStretched();
-        for (int block = 0; block < 3; ++block)
+        stretcher_->setTempo(rate);
+        appliedRate_ = rate;
+        if (rate == maximumRate) {
+            const auto frames = static_cast<std::size_t>(
+                2 * (maxFrames_ + stretcher_->getSetting(SETTING_NOMINAL_INPUT_SEQUENCE) +
+                     stretcher_->getSetting(SETTING_INITIAL_LATENCY)));
+            const std::vector<float> silence(frames * static_cast<std::size_t>(channels_), 0.0f);
+            stretcher_->putSamples(silence.data(), static_cast<unsigned>(frames));
+            stretcherHoldsAudio_ = true;
+        } else {
+            reservedOutput_ = 8 * (static_cast<std::int64_t>(maxFrames_) + minimumPull * 32) +
+                              4 * stretcher_->getSetting(SETTING_NOMINAL_OUTPUT_SEQUENCE);
+            const std::vector<float> silence(static_cast<std::size_t>(minimumPull * channels_), 0.0f);
+            while (stretcher_->numSamples() < reservedOutput_)
+                stretcher_->putSamples(silence.data(), minimumPull);
+            stretcherHoldsAudio_ = true;
+        }
+        for (int block = 0; block < 2; ++block)
             renderAt(rate, out.data(), maxFrames_, pullEndlessSilence, &channels_);
-        for (int block = 0; block < 3; ++block)
+        for (int block = 0; block < 2; ++block)
             drain(out.data(), maxFrames_);
     }
     discardStretched();
@@ -131,10 +150,7 @@ int TimePitchUnit::renderAt(float rate, float* out, int frames, Pull pull, void*
         written = receive(out, frames);
     }
     if (rate != 1 && stretchable_) {
-        if (rate != appliedRate_) {
-            stretcher_->setTempo(rate);
-            appliedRate_ = rate;
-        }
+        applyRate(rate);
         return stretch(out, written, frames, pull, context, true);
     }
     // What the stretcher still holds unprocessed is a few milliseconds; dropping it keeps rate 1 exact.
@@ -150,6 +166,21 @@ int TimePitchUnit::renderAt(float rate, float* out, int frames, Pull pull, void*
     }
     inputFramesConsumed_.fetch_add(pulled, std::memory_order_relaxed);
     return written;
+}
+
+void TimePitchUnit::applyRate(float rate) noexcept
+{
+    if (rate == appliedRate_)
+        return;
+    // The input the stretcher holds back comes out at the new rate all at once. Should that not fit the
+    // room made in prepare() (the rate fell by a large factor), the held-back input goes instead: a skip of
+    // a fraction of a second rather than an allocation on the render thread.
+    if (stretcherHoldsAudio_ &&
+        stretcher_->numUnprocessedSamples() / static_cast<double>(rate) + stretcher_->numSamples() >
+            static_cast<double>(reservedOutput_))
+        discardStretched();
+    stretcher_->setTempo(rate);
+    appliedRate_ = rate;
 }
 
 int TimePitchUnit::stretch(float* out, int written, int frames, Pull pull, void* context, bool isInput) noexcept

@@ -56,6 +56,7 @@ private:
     void discardStretched() noexcept;
     void warmUp();
     int renderAt(float rate, float* out, int frames, Pull pull, void* context) noexcept;
+    void applyRate(float rate) noexcept;
     int receive(float* out, int frames) noexcept;
     // Feeds the stretcher through `pull` until `out` holds `frames` frames or `pull` runs dry; silence that
     // is not input (isInput false) counts neither as consumed nor as owed output.
@@ -70,6 +71,7 @@ private:
     int channels_ = 0;
     int maxFrames_ = 0;
     bool stretchable_ = false;
+    std::int64_t reservedOutput_ = 0;  // output frames the stretcher has room for without allocating
     float appliedRate_ = 1;
     bool stretcherHoldsAudio_ = false;
     bool draining_ = false;         // silence was fed in: output beyond what the input amounts to is padding

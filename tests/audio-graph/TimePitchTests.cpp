@@ -41,15 +41,32 @@ struct Source {
     }
 };
 
-std::vector<float> noise(std::int64_t frames)
+std::vector<float> noise(std::int64_t frames, int channelCount = channels)
 {
     std::mt19937 rng(3);
     std::uniform_real_distribution<float> sample(-0.5f, 0.5f);
-    std::vector<float> out(static_cast<std::size_t>(frames * channels));
+    std::vector<float> out(static_cast<std::size_t>(frames * channelCount));
     for (float& s : out)
         s = sample(rng);
     return out;
 }
+
+// A source of any channel count.
+struct AnyChannels {
+    std::vector<float> samples;
+    int channels;
+    std::size_t position = 0;  // samples
+
+    static int pull(void* context, float* destination, int frames) noexcept
+    {
+        auto& self = *static_cast<AnyChannels*>(context);
+        const auto n = std::min<std::size_t>(static_cast<std::size_t>(frames * self.channels),
+                                             self.samples.size() - self.position);
+        std::copy_n(self.samples.begin() + static_cast<std::ptrdiff_t>(self.position), n, destination);
+        self.position += n;
+        return static_cast<int>(n) / self.channels;
+    }
+};
 
 std::vector<float> sine(double frequency, std::int64_t frames)
 {
@@ -122,21 +139,6 @@ TEST(TimePitchUnit, RateOneCopiesTheInputBitExact)
 
 TEST(TimePitchUnit, FormatsTheStretcherCannotTakePassThroughAtEveryRate)
 {
-    struct Wide {
-        std::vector<float> samples;
-        int channels;
-        std::size_t position = 0;  // samples
-
-        static int pull(void* context, float* destination, int frames) noexcept
-        {
-            auto& self = *static_cast<Wide*>(context);
-            const auto n = std::min<std::size_t>(static_cast<std::size_t>(frames * self.channels),
-                                                 self.samples.size() - self.position);
-            std::copy_n(self.samples.begin() + static_cast<std::ptrdiff_t>(self.position), n, destination);
-            self.position += n;
-            return static_cast<int>(n) / self.channels;
-        }
-    };
     const AudioFormat formats[] = {{sampleRate, TimePitchUnit::maximumChannels + 4}, {0, channels}};
     for (const AudioFormat& format : formats) {
         SCOPED_TRACE(testing::Message() << format.channels << " channels at " << format.sampleRate << " Hz");
@@ -144,9 +146,9 @@ TEST(TimePitchUnit, FormatsTheStretcherCannotTakePassThroughAtEveryRate)
         unit.setRate(2);
         EXPECT_FALSE(unit.prepare(format, block));
         const int frames = 64;
-        Wide source{noise(frames * format.channels), format.channels};  // twice what is needed
+        AnyChannels source{noise(frames, format.channels), format.channels};
         std::vector<float> out(static_cast<std::size_t>(frames * format.channels));
-        EXPECT_EQ(unit.render(out.data(), frames, Wide::pull, &source), frames);
+        EXPECT_EQ(unit.render(out.data(), frames, AnyChannels::pull, &source), frames);
         EXPECT_TRUE(std::equal(out.begin(), out.end(), source.samples.begin()));
     }
     TimePitchUnit unit;
@@ -235,25 +237,55 @@ TEST(TimePitchUnit, SwitchingBackToRateOneFinishesTheStretchedAudioThenPassesInp
 TEST(TimePitchUnit, RenderingAllocatesNothing)
 {
     TimePitchUnit unit;
-    unit.prepare({sampleRate, channels}, block);
-    Source source{noise(60 * 44100)};
-    std::vector<float> buffer(block * channels);
-    const std::int64_t before = test::allocationsOnThisThread();
-    for (const float rate : {1.0f, 1.5f, TimePitchUnit::maximumRate, 0.5f, TimePitchUnit::minimumRate, 2.0f, 1.0f,
-                             0.75f, TimePitchUnit::maximumRate, TimePitchUnit::minimumRate}) {
-        unit.setRate(rate);
-        for (int i = 0; i < 40; ++i)
-            unit.render(buffer.data(), i % 2 ? block : block / 3, Source::pull, &source);
-        if (rate == 0.75f) {
-            while (unit.drain(buffer.data(), block) > 0) {
+    // The same unit prepared anew for each format, as the graph does for each file.
+    for (const AudioFormat format : {AudioFormat{sampleRate, 2}, AudioFormat{48000, 1}, AudioFormat{96000, 6}}) {
+        SCOPED_TRACE(testing::Message() << format.channels << " channels at " << format.sampleRate << " Hz");
+        unit.setRate(1);
+        ASSERT_TRUE(unit.prepare(format, block));
+        AnyChannels source{noise(60 * 44100, format.channels), format.channels};
+        std::vector<float> buffer(static_cast<std::size_t>(block * format.channels));
+        const std::int64_t before = test::allocationsOnThisThread();
+        for (const float rate : {1.0f, 1.5f, TimePitchUnit::maximumRate, 0.5f, TimePitchUnit::minimumRate, 2.0f,
+                                 1.0f, 0.75f, TimePitchUnit::maximumRate, TimePitchUnit::minimumRate}) {
+            unit.setRate(rate);
+            for (int i = 0; i < 40; ++i)
+                unit.render(buffer.data(), i % 2 ? block : block / 3, AnyChannels::pull, &source);
+            if (rate == 0.75f) {
+                while (unit.drain(buffer.data(), block) > 0) {
+                }
+                unit.reset();
             }
-            unit.reset();
         }
+        while (unit.drain(buffer.data(), block) > 0) {
+        }
+        EXPECT_EQ(test::allocationsOnThisThread() - before, 0);
+        EXPECT_LT(source.position, source.samples.size()) << "the source lasted";
     }
-    while (unit.drain(buffer.data(), block) > 0) {
+}
+
+// At the fastest rate the stretcher holds back up to a second of input, which a fall to the slowest rate
+// would turn into half a minute of output at once: the unit drops that input instead of growing buffers.
+// The input runs dry while the stretcher gathers, so that it holds the most when the rate falls.
+TEST(TimePitchUnit, ASharpFallOfTheRateAllocatesNothingAndPlaysOn)
+{
+    TimePitchUnit unit;
+    ASSERT_TRUE(unit.prepare({sampleRate, channels}, block));
+    Source source{noise(120 * 44100)};
+    std::vector<float> buffer(block * channels);
+    int shortBlocks = 0;
+    const std::int64_t before = test::allocationsOnThisThread();
+    for (const std::int64_t gathered : {20000, 30000, 40000}) {
+        unit.setRate(TimePitchUnit::maximumRate);
+        source.available = source.position + gathered;
+        while (unit.render(buffer.data(), block, Source::pull, &source) == block) {
+        }
+        source.available = source.frames();
+        unit.setRate(TimePitchUnit::minimumRate);
+        for (int i = 0; i < 3; ++i)
+            shortBlocks += unit.render(buffer.data(), block, Source::pull, &source) < block;
     }
     EXPECT_EQ(test::allocationsOnThisThread() - before, 0);
-    EXPECT_LT(source.position, source.frames()) << "the source lasted";
+    EXPECT_EQ(shortBlocks, 0);
 }
 
 TEST(TimePitchUnit, RateChangesWhileTheRenderThreadRuns)
