@@ -29,7 +29,9 @@ public:
     TimePitchUnit(const TimePitchUnit&) = delete;
     TimePitchUnit& operator=(const TimePitchUnit&) = delete;
 
-    // Clamped to [minimumRate, maximumRate]; NaN leaves the rate unchanged. Any thread.
+    // Clamped to [minimumRate, maximumRate]; NaN leaves the rate unchanged. Any thread. The next render()
+    // takes it up; should the rate fall so far that the input the stretcher holds back would overflow its
+    // buffers, that input (a fraction of a second) is skipped.
     void setRate(float rate);
     float rate() const;
 
