@@ -1,0 +1,50 @@
+/* Thumbnail requests in the shape of the engine's later thumbnailer, which libVLC 3 lacks: each
+ * request plays a duplicate of the media on a hidden player of an engine instance of its own (no
+ * video or audio output), starting at the requested time without audio, and snapshots the first
+ * picture into PNG bytes. */
+#ifndef ZIVO_SHIM_THUMBNAIL_H
+#define ZIVO_SHIM_THUMBNAIL_H
+
+#include <stdbool.h>
+#include <stddef.h>
+#include <stdint.h>
+
+#include <vlc/vlc.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+typedef struct shim_thumbnail_request_t shim_thumbnail_request_t;
+
+typedef enum shim_thumbnail_seek_speed_t {
+    shim_thumbnail_seek_precise = 0,
+    shim_thumbnail_seek_fast = 1,
+} shim_thumbnail_seek_speed_t;
+
+/* Called once per request, on the request's own thread, unless the request is destroyed first.
+ * `png` is NULL when no picture was made (no video, an error, the time-out, a cancellation); the
+ * bytes are valid only during the call. */
+typedef void (*shim_thumbnail_callback)(void *opaque, const unsigned char *png, size_t size);
+
+/* Starts a request for the picture at `time_ms`. `width` and `height` of 0 keep the source's size
+ * in that direction (the other follows the aspect ratio when only one is 0); `crop` first cuts the
+ * source to the aspect ratio of `width` and `height`. A `timeout_ms` of 0 waits for as long as it
+ * takes. The callback may run before this returns. NULL when the request cannot start; the
+ * callback then never runs. The media may be released once this returns. */
+shim_thumbnail_request_t *shim_media_thumbnail_request_by_time(libvlc_media_t *media, int64_t time_ms,
+                                                                shim_thumbnail_seek_speed_t speed,
+                                                                unsigned width, unsigned height, bool crop,
+                                                                int64_t timeout_ms,
+                                                                shim_thumbnail_callback callback,
+                                                                void *opaque);
+
+/* Ends the request: a running one stops its player without a picture. When this returns the
+ * callback has run or never will. */
+void shim_media_thumbnail_request_destroy(shim_thumbnail_request_t *request);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif
