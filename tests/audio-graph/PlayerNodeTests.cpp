@@ -1,8 +1,6 @@
 #include "AllocationCounter.h"
 #include "GraphTestSupport.h"
 
-#include <sndfile.h>
-
 #include <QTemporaryDir>
 
 #include <condition_variable>
@@ -243,11 +241,10 @@ TEST(PlayerGraph, ASegmentWithAnotherChannelCountThanTheGraphPlaysNothingAndComp
 // Files that end badly still end: the segment stops where the audio stops and completes once.
 class DamagedFiles : public testing::Test {
 protected:
-    std::filesystem::path copyOf(const char* name, std::size_t bytes = SIZE_MAX)
+    std::filesystem::path copyOf(const char* name)
     {
         std::ifstream in(mediaPath(name), std::ios::binary);
-        std::vector<char> data((std::istreambuf_iterator<char>(in)), {});
-        data.resize(std::min(bytes, data.size()));
+        const std::vector<char> data((std::istreambuf_iterator<char>(in)), {});
         const auto path = std::filesystem::path(dir_.path().toStdString()) / name;
         std::ofstream(path, std::ios::binary).write(data.data(), static_cast<std::streamsize>(data.size()));
         return path;
@@ -256,44 +253,36 @@ protected:
     QTemporaryDir dir_;
 };
 
-TEST_F(DamagedFiles, ATruncatedFilePlaysWhatItHoldsAndCompletesOnce)
+TEST_F(DamagedFiles, PlayWhatTheyHoldAndCompleteOnce)
 {
-    const auto path = copyOf("tone.wav", 50000);
-    const auto reference = decodeWhole(path);
-    ASSERT_FALSE(reference.empty());
-    auto file = openShared(path);
-    ASSERT_TRUE(file);
-    OfflineGraph graph;
-    Completions completions;
-    graph.play(file, completions);
-    const auto out = graph.pullUntilCompleted(completions);
-    expectHeardExactly(out, reference);
-    graph.node().stop();
-    EXPECT_EQ(completions.playedBack.load(), 1);
-    EXPECT_EQ(completions.dropped.load(), 0);
-}
-
-TEST_F(DamagedFiles, AFileWithoutFramesOrWithoutAReaderCompletesOnceWhenPlayed)
-{
-    const auto empty = std::filesystem::path(dir_.path().toStdString()) / "no-frames.wav";
-    SF_INFO info{};
-    info.samplerate = 44100;
-    info.channels = 2;
-    info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
-    sf_close(sf_open(empty.c_str(), SFM_WRITE, &info));
-    ASSERT_EQ(AudioFile::open(mediaPath("empty.wav")), nullptr);
-
-    for (const auto& file : {openShared(empty), std::shared_ptr<AudioFile>()}) {
+    for (const char* name : {"truncated-tone.wav", "truncated-tone.flac", "truncated-tone.mp3", "long-header.wav",
+                             "corrupt-frame.mp3", "no-frames.wav"}) {
+        SCOPED_TRACE(name);
+        const auto reference = decodeWhole(mediaPath(name));
+        auto file = openShared(mediaPath(name));
+        ASSERT_TRUE(file);
         OfflineGraph graph;
         Completions completions;
-        graph.start({44100, 2});
-        graph.node().scheduleSegment(file, 0, file ? file->lengthFrames() : 1000, completions.callback(graph.output()));
-        graph.node().play();
-        EXPECT_TRUE(silent(graph.pullUntilCompleted(completions)));
+        graph.play(file, completions);
+        expectHeardExactly(graph.pullUntilCompleted(completions), reference);
         graph.node().stop();
         EXPECT_EQ(completions.playedBack.load(), 1);
         EXPECT_EQ(completions.dropped.load(), 0);
     }
+}
+
+TEST_F(DamagedFiles, ASegmentWithoutAFileCompletesOnceWhenPlayed)
+{
+    ASSERT_EQ(AudioFile::open(mediaPath("empty.wav")), nullptr);
+    OfflineGraph graph;
+    Completions completions;
+    graph.start({44100, 2});
+    graph.node().scheduleSegment(nullptr, 0, 1000, completions.callback(graph.output()));
+    graph.node().play();
+    EXPECT_TRUE(silent(graph.pullUntilCompleted(completions)));
+    graph.node().stop();
+    EXPECT_EQ(completions.playedBack.load(), 1);
+    EXPECT_EQ(completions.dropped.load(), 0);
 }
 
 TEST_F(DamagedFiles, AFileDeletedWhilePlayingPlaysToItsEnd)
