@@ -77,7 +77,7 @@ void TimePitchUnit::warmUp()
             stretcher_->putSamples(silence.data(), static_cast<unsigned>(frames));
             stretcherHoldsAudio_ = true;
         } else {
-            reservedOutput_ = 8 * (static_cast<std::int64_t>(maxFrames_) + minimumPull * 32) +
+            reservedOutput_ = 8 * (maxFrames_ + static_cast<std::int64_t>(minimumPull / minimumRate)) +
                               4 * stretcher_->getSetting(SETTING_NOMINAL_OUTPUT_SEQUENCE);
             const std::vector<float> silence(static_cast<std::size_t>(minimumPull * channels_), 0.0f);
             while (stretcher_->numSamples() < reservedOutput_)
