@@ -26,6 +26,7 @@ public:
     // The sound device (SDL2) by default.
     AudioEngine();
     explicit AudioEngine(std::unique_ptr<AudioOutput> output);
+    // Stops the output; the completion of a segment still scheduled runs (as dropped) before this returns.
     ~AudioEngine();
     AudioEngine(const AudioEngine&) = delete;
     AudioEngine& operator=(const AudioEngine&) = delete;

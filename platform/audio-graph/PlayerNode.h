@@ -21,7 +21,7 @@ class PlayerNode {
 public:
     // Completions are posted to `callbacks`, which must outlive the node.
     explicit PlayerNode(CallbackQueue& callbacks);
-    // Drops the scheduled segment (its completion runs as dropped).
+    // Drops the scheduled segment; its completion runs as dropped on the callback thread.
     ~PlayerNode();
     PlayerNode(const PlayerNode&) = delete;
     PlayerNode& operator=(const PlayerNode&) = delete;
@@ -29,8 +29,9 @@ public:
     // Control side: any thread but the render thread; none of these waits for file I/O.
 
     // Schedules `frameCount` frames of `file` from `startFrame`; decoding starts at once and the node plays
-    // them when it plays. A segment still scheduled is dropped. The feeder alone reads `file` from now on.
-    // A segment that reaches the file's end, a read error or a seek failure early ends there.
+    // them when it plays. A segment still scheduled is dropped. From now on only the feeder reads from
+    // `file` (its format and length stay readable). The end of the file, a read error or a failed seek
+    // ends the segment early.
     void scheduleSegment(std::shared_ptr<AudioFile> file, std::int64_t startFrame, std::int64_t frameCount,
                          SegmentCompletion completion);
     void play();

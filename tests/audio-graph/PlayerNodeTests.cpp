@@ -171,6 +171,18 @@ TEST(PlayerGraph, StopDropsTheSegmentOnceAndTheNextPlayStartsTheSampleTimeAtZero
     EXPECT_EQ(completions.playedBack.load(), 0);
 }
 
+TEST(PlayerGraph, TheEnginesEndDropsTheScheduledSegmentOnceBeforeItReturns)
+{
+    Completions completions;
+    {
+        OfflineGraph graph;
+        graph.play(openShared(mediaPath("tone.wav")), completions);
+        graph.pull(1000);
+    }
+    EXPECT_EQ(completions.dropped.load(), 1);
+    EXPECT_EQ(completions.playedBack.load(), 0);
+}
+
 TEST(PlayerGraph, ASegmentPlaysExactlyItsFramesAndEndsEarlyAtTheEndOfTheFile)
 {
     const auto reference = decodeWhole(mediaPath("tone.wav"));

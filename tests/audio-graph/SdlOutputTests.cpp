@@ -148,8 +148,8 @@ class PulseAudioNullSink : public testing::Test {
 protected:
     void SetUp() override
     {
-        if (!onPath("pulseaudio") || !onPath("parec") || !onPath("pactl"))
-            GTEST_SKIP() << "pulseaudio, parec or pactl is not installed (scripts/setup installs them)";
+        if (!onPath("pulseaudio"))
+            GTEST_SKIP() << "pulseaudio is not installed (scripts/setup installs it)";
         ASSERT_TRUE(runtime_.isValid());
         const std::string dir = runtime_.path().toStdString();
         // The server and every client of this test (SDL, parec, pactl) find each other only here.
