@@ -14,7 +14,7 @@ public:
     // Holds at least `minimumCapacity` samples (rounded up to a power of two).
     explicit SpscRing(std::size_t minimumCapacity)
         : capacity_(std::bit_ceil(std::max<std::size_t>(minimumCapacity, 1)))
-        , samples_(std::make_unique<float[]>(capacity_))
+        , samples_(std::make_unique_for_overwrite<float[]>(capacity_))
     {
     }
 

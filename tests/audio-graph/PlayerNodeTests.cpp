@@ -250,6 +250,40 @@ TEST(PlayerGraph, ASegmentWithAnotherChannelCountThanTheGraphPlaysNothingAndComp
     }
 }
 
+TEST(PlayerGraph, EverySegmentCompletesExactlyOnceWhileAnotherThreadRenders)
+{
+    auto file = openShared(mediaPath("tone.wav"));
+    OfflineGraph graph(NullOutput::Pacing::realtime);
+    graph.start(file->processingFormat());
+    std::atomic<bool> rendering = true;
+    std::thread render([&] {
+        while (rendering.load())
+            graph.output().pull(256);
+    });
+
+    constexpr int segments = 200;
+    std::vector<std::atomic<int>> completions(segments);
+    for (int i = 0; i < segments; ++i) {
+        graph.node().scheduleSegment(file, i * 300, 1500, [&completions, i](CompletionKind) { ++completions[i]; });
+        graph.engine().timePitch().setRate(i % 2 ? 1.5f : 1.0f);
+        graph.node().play();
+        if (i % 3 == 0)
+            graph.node().stop();
+        if (i % 5 == 0)
+            graph.node().pause();
+    }
+    graph.node().stop();
+    const auto completed = [&] {
+        return std::all_of(completions.begin(), completions.end(), [](const auto& c) { return c.load() > 0; });
+    };
+    EXPECT_TRUE(waitUntil(completed));
+    rendering = false;
+    render.join();
+    graph.engine().stop();
+    for (int i = 0; i < segments; ++i)
+        EXPECT_EQ(completions[i].load(), 1) << "segment " << i;
+}
+
 // Files that end badly still end: the segment stops where the audio stops and completes once.
 class DamagedFiles : public testing::Test {
 protected:
