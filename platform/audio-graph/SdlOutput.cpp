@@ -72,13 +72,9 @@ void SdlOutput::stop()
     const SDL_AudioDeviceID device = device_.exchange(0);
     if (device == 0)
         return;
+    // The stop request wakes the watcher's wait.
     watcher_.request_stop();
-    {
-        std::lock_guard lock(mutex_);
-        wake_.notify_all();
-    }
-    if (watcher_.joinable())
-        watcher_.join();
+    watcher_.join();
     // Returns once the callback has finished for good.
     SDL_CloseAudioDevice(device);
     SDL_QuitSubSystem(SDL_INIT_AUDIO);

@@ -42,7 +42,7 @@ private:
     int channels_ = 0;
     std::string devices_;
 
-    std::mutex mutex_;  // the handler and the watcher's wake-up
+    std::mutex mutex_;  // the handler, and the watcher's wait between looks
     std::condition_variable_any wake_;
     std::function<void()> handler_;
     std::jthread watcher_;
