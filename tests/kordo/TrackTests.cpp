@@ -3,6 +3,7 @@
 #include "TrackType.h"
 #include "VLCInstance.h"
 
+#include "HeadlessEngine.h"
 #include "TestSupport.h"
 
 #include <shim_tracks.h>
@@ -266,15 +267,7 @@ protected:
         }));
     }
 
-    // Lives as long as the process: the engine unloads its plug-ins with its last instance, and what
-    // a plug-in keeps for the whole run could no longer be traced to it.
-    static VLCInstance* headlessInstance()
-    {
-        static const auto* const instance = new VLCInstance::Result(VLCInstance::create({"--aout=adummy", "--vout=vdummy"}));
-        return *instance ? instance->value().get() : nullptr;
-    }
-
-    VLCInstance* instance = headlessInstance();
+    std::shared_ptr<VLCInstance> instance = test::headlessInstance();
     libvlc_media_t* media = nullptr;
     libvlc_media_player_t* player = nullptr;
 };

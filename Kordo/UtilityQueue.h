@@ -1,0 +1,11 @@
+// Work at low priority that nobody waits for, such as giving engine objects back off the thread
+// that dropped them. Jobs run concurrently; the process waits for the queued ones before it ends.
+#pragma once
+
+#include <functional>
+
+namespace kordo::UtilityQueue {
+
+void async(std::function<void()> job);
+
+} // namespace kordo::UtilityQueue

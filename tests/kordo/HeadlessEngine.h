@@ -1,0 +1,18 @@
+// An engine instance without sound or picture output, shared by the tests of one process.
+#pragma once
+
+#include "VLCInstance.h"
+
+#include <memory>
+
+namespace kordo::test {
+
+// Never released: the engine unloads its plug-ins with its last instance, after which what a
+// plug-in keeps for the whole run could no longer be traced to it by the leak checker.
+inline std::shared_ptr<VLCInstance> headlessInstance()
+{
+    static const auto* const instance = new VLCInstance::Result(VLCInstance::create({"--aout=adummy", "--vout=vdummy"}));
+    return instance->value_or(nullptr);
+}
+
+} // namespace kordo::test
