@@ -1,5 +1,5 @@
-// Work at low priority that nobody waits for, such as giving engine objects back off the thread
-// that dropped them. Jobs run concurrently; the process waits for the queued ones before it ends.
+// Work that nobody waits for, such as giving engine objects back off the thread that dropped them.
+// Jobs run concurrently; the process waits for the running ones before it ends.
 #pragma once
 
 #include <functional>

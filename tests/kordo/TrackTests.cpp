@@ -309,6 +309,24 @@ TEST_F(EngineTrackTests, AParsedMediaListsItsStreamsByKindWithDecimalIdentifiers
     }
 }
 
+TEST(EngineTrackListTests, BadInputParsesToNoTracks)
+{
+    const auto instance = test::headlessInstance();
+    ASSERT_NE(instance, nullptr);
+    const std::string missing = zivo::test::mediaPath("no-such-file.mkv").string();
+    const std::string folder = zivo::test::mediaPath("").string();
+    for (const std::string& path : {zivo::test::mediaPath("empty.wav").string(), missing, folder}) {
+        SCOPED_TRACE(path);
+        libvlc_media_t* media = libvlc_media_new_path(instance->pointer(), path.c_str());
+        ASSERT_NE(media, nullptr);
+        ASSERT_EQ(libvlc_media_parse_with_options(media, libvlc_media_parse_local, 5000), 0);
+        EXPECT_TRUE(zivo::test::waitUntil([&] { return libvlc_media_get_parsed_status(media) != 0; }));
+        for (const auto type : {libvlc_track_audio, libvlc_track_video, libvlc_track_text, libvlc_track_unknown})
+            EXPECT_TRUE(Track::takeAll(shim_media_get_tracklist(media, type)).empty());
+        libvlc_media_release(media);
+    }
+}
+
 TEST_F(EngineTrackTests, AnUnparsedMediaAndAnIdlePlayerListNothing)
 {
     for (const auto type : {libvlc_track_audio, libvlc_track_video, libvlc_track_text, libvlc_track_unknown})
