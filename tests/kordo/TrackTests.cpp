@@ -80,6 +80,8 @@ std::vector<TrackCase> trackCases()
     stillVideo.video = &noFrameRate;
     auto subtitle = record(libvlc_track_text, 5);
     subtitle.subtitle = &utf8Subtitle;
+    auto unknownWithRecord = record(libvlc_track_unknown, 4);
+    unknownWithRecord.audio = &stereo48k;
     return {
         {"numbered audio", audio, "3", "Track 3", TrackType::audio, 2, 48000, {}, {}, {}, {}},
         {"negative stream number", record(libvlc_track_audio, -1), "-1", "Track -1", TrackType::audio, {}, {}, {}, {}, {}, {}},
@@ -90,6 +92,7 @@ std::vector<TrackCase> trackCases()
         {"subtitle", subtitle, "5", "Track 5", TrackType::subtitle, {}, {}, {}, {}, {}, "UTF-8"},
         {"subtitle without record", record(libvlc_track_text, 5), "5", "Track 5", TrackType::subtitle, {}, {}, {}, {}, {}, {}},
         {"unknown engine type", record(libvlc_track_unknown, 4), "4", "Track 4", TrackType::unknown, {}, {}, {}, {}, {}, {}},
+        {"unknown type with a record", unknownWithRecord, "4", "Track 4", TrackType::unknown, {}, {}, {}, {}, {}, {}},
         {"type beyond text", record(static_cast<libvlc_track_type_t>(3), 4), "4", "Track 4", TrackType::unknown, {}, {}, {}, {}, {}, {}},
     };
 }
