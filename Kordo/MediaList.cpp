@@ -4,8 +4,6 @@
 
 #include <vlc/vlc.h>
 
-#include <limits>
-
 namespace kordo {
 
 qsizetype MediaList::LockedView::count() const
@@ -15,7 +13,8 @@ qsizetype MediaList::LockedView::count() const
 
 std::shared_ptr<Media> MediaList::LockedView::item(qsizetype index) const
 {
-    if (index < 0 || index >= count() || index > std::numeric_limits<int>::max())
+    // The engine counts in int, so an index below the count fits one.
+    if (index < 0 || index >= count())
         return nullptr;
     libvlc_media_t* media = libvlc_media_list_item_at_index(m_pointer, static_cast<int>(index));
     return media ? Media::adopting(media) : nullptr;
