@@ -138,6 +138,22 @@ static unsigned char *read_file(int fd, size_t *size)
     return bytes;
 }
 
+/* The engine derives a missing dimension from the decoder's padded picture, so it is computed here
+ * from the visible size instead. */
+static void complete_size(shim_thumbnail_request_t *request)
+{
+    unsigned source_width = 0;
+    unsigned source_height = 0;
+    if ((request->width == 0) == (request->height == 0)
+        || libvlc_video_get_size(request->player, 0, &source_width, &source_height) != 0 || source_width == 0
+        || source_height == 0)
+        return;
+    if (request->width == 0)
+        request->width = (unsigned)(((uint64_t)request->height * source_width + source_height / 2) / source_height);
+    else
+        request->height = (unsigned)(((uint64_t)request->width * source_height + source_width / 2) / source_width);
+}
+
 /* Snapshots into a private temporary file until a picture comes or the request must end. */
 static unsigned char *take_picture(shim_thumbnail_request_t *request, int64_t deadline_ms, size_t *size)
 {
@@ -172,6 +188,7 @@ static void *run_request(void *opaque)
     size_t size = 0;
     if (libvlc_media_player_play(request->player) == 0 && wait_for(request, &request->has_vout, deadline_ms)) {
         apply_crop(request);
+        complete_size(request);
         png = take_picture(request, deadline_ms, &size);
     }
     libvlc_media_player_stop(request->player);
