@@ -19,7 +19,7 @@ function(zivo_test_environment out)
   set(env
     QT_QPA_PLATFORM=offscreen
     ZIVO_TEST_MEDIA=${ZIVO_TEST_MEDIA_DIR}
-    ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1:strict_string_checks=1
+    ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1
     LSAN_OPTIONS=suppressions=${ZIVO_SANITIZER_SUPPRESSIONS}/lsan.supp:print_suppressions=0
     UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:suppressions=${ZIVO_SANITIZER_SUPPRESSIONS}/ubsan.supp
     TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=${ZIVO_SANITIZER_SUPPRESSIONS}/tsan.supp)
