@@ -27,7 +27,7 @@ public:
 private:
     QQmlEngine m_qmlEngine;
     // Built in the order the main window's content reads them: the library first, loaded before
-    // any window shows; the audio engine right after it; then the two window models.
+    // any window shows, then the two window models.
     MediaLibrary m_library;
     VideoWindowModel m_videoWindow;
     PhotoWindowModel m_photoWindow;

@@ -16,6 +16,9 @@ public:
         qputenv("ZIVO_DOCUMENTS_DIR", m_root.filePath("documents").toUtf8());
     }
 
+    // Where the library's files are stored.
+    QString dataFolder() const { return m_root.filePath("data"); }
+
     // The file the program's preferences are stored in.
     QString preferencesFile() const { return m_root.filePath("config/ZIVO Systems/ZIVO Player.conf"); }
 

@@ -1,9 +1,12 @@
+#include "LibraryCoding.h"
 #include "QStringPrinter.h"
 #include "UserFolders.h"
 #include "ZIVOPlayerApp.h"
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QPointer>
 #include <QTimer>
@@ -120,6 +123,31 @@ TEST_F(Windows, ContentsShareTheApplicationsModelsAndReceiveOnlyTheirOwn)
         EXPECT_FALSE(window(u"video"_s)->property(name).isValid()) << name;
     for (const char* name : {"library", "videoWindow"})
         EXPECT_FALSE(window(u"photos"_s)->property(name).isValid()) << name;
+}
+
+TEST(Launch, TheLibraryIsLoadedWhenMainFirstShows)
+{
+    const zivo::test::UserFolders folders;
+    const zivo::MediaItem item{QUuid::createUuid(), u"song.mp3"_s, zivo::MediaKind::audio, QByteArray("bookmark"),
+                               std::nullopt, 800'000'000.0};
+    const zivo::Playlist playlist{QUuid::createUuid(), u"Mix"_s, {item.id}, 800'000'001.0};
+    ASSERT_TRUE(QDir().mkpath(folders.dataFolder()));
+    for (const auto& [name, bytes] : {std::pair{"library.json", zivo::encodeItems({item})},
+                                      std::pair{"playlists.json", zivo::encodePlaylists({playlist})}}) {
+        QFile file(QDir(folders.dataFolder()).filePath(QString::fromLatin1(name)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write(bytes.value()), bytes->size());
+    }
+
+    zivo::ZIVOPlayerApp app;
+    app.windows().launch();
+    QWindow* main = app.windows().window(u"main"_s);
+    ASSERT_NE(main, nullptr);
+    ASSERT_TRUE(main->isVisible());
+    const auto* library = qobject_cast<zivo::MediaLibrary*>(main->property("library").value<QObject*>());
+    ASSERT_NE(library, nullptr);
+    EXPECT_EQ(library->items(), QList<zivo::MediaItem>{item});
+    EXPECT_EQ(library->playlists(), QList<zivo::Playlist>{playlist});
 }
 
 // The program runs until the last of its windows closes, whichever that is.
