@@ -46,8 +46,9 @@ TEST(InterfaceLanguage, EnglishNeedsNoTranslation)
     EXPECT_TRUE(translator.isEmpty());
 }
 
-// The whole start: the stored choice picks the translator before the windows are declared.
-TEST(InterfaceLanguage, StoredSpanishShowsSpanishWindowTitles)
+// The whole start: the stored choice picks the translator before the windows and the library's
+// texts are made.
+TEST(InterfaceLanguage, StoredSpanishShowsSpanishTexts)
 {
     zivo::test::UserFolders folders;
     AppLanguage(AppLanguage::es).apply();
@@ -63,6 +64,7 @@ TEST(InterfaceLanguage, StoredSpanishShowsSpanishWindowTitles)
     EXPECT_EQ(app->windows().window(u"main"_s)->title(), u"ZIVO Player"_s);
     EXPECT_EQ(app->windows().window(u"video"_s)->title(), u"Vídeo"_s);
     EXPECT_EQ(app->windows().window(u"photos"_s)->title(), u"Fotos"_s);
+    EXPECT_EQ(app->library().createPlaylist(u" "_s, {}).name, u"Nueva lista"_s);
     app.reset();
     QCoreApplication::removeTranslator(&translator);
 }
