@@ -104,16 +104,6 @@ static bool wait_for(shim_thumbnail_request_t *request, const bool *ready, int64
     return go_on;
 }
 
-/* Whole divisions keep the crop ratio exact; the engine reads "W:H" as an aspect ratio. */
-static void apply_crop(shim_thumbnail_request_t *request)
-{
-    if (!request->crop || request->width == 0 || request->height == 0)
-        return;
-    char geometry[32];
-    snprintf(geometry, sizeof geometry, "%u:%u", request->width, request->height);
-    libvlc_video_set_crop_geometry(request->player, geometry);
-}
-
 /* Reads the whole file into a new buffer; NULL when it is empty or unreadable. */
 static unsigned char *read_file(int fd, size_t *size)
 {
@@ -138,23 +128,31 @@ static unsigned char *read_file(int fd, size_t *size)
     return bytes;
 }
 
-/* The engine derives a missing dimension from the decoder's padded picture, so it is computed here
- * from the visible size instead. */
+/* The engine derives a missing dimension from the decoder's padded picture, so the size is computed
+ * here from the visible one. A crop asks for the smallest size of the source's aspect that covers
+ * the box. */
 static void complete_size(shim_thumbnail_request_t *request)
 {
     unsigned source_width = 0;
     unsigned source_height = 0;
-    if ((request->width == 0) == (request->height == 0)
+    const bool one_given = (request->width == 0) != (request->height == 0);
+    if (!(one_given || (request->crop && request->width != 0))
         || libvlc_video_get_size(request->player, 0, &source_width, &source_height) != 0 || source_width == 0
         || source_height == 0)
         return;
-    if (request->width == 0)
-        request->width = (unsigned)(((uint64_t)request->height * source_width + source_height / 2) / source_height);
+    const uint64_t width = request->width;
+    const uint64_t height = request->height;
+    /* Which side the source fills exactly: the width when the box is relatively wider. */
+    const bool by_width = height == 0 || (width != 0 && width * source_height >= height * source_width);
+    if (by_width)
+        request->height = (unsigned)((width * source_height + source_width - 1) / source_width);
     else
-        request->height = (unsigned)(((uint64_t)request->width * source_height + source_width / 2) / source_width);
+        request->width = (unsigned)((height * source_width + source_height - 1) / source_height);
 }
 
-/* Snapshots into a private temporary file until a picture comes or the request must end. */
+/* Snapshots into a private temporary file. The output shows the decoder's first picture however
+ * late it is, so it may come from before the requested time: the picture after it is the one
+ * wanted. A media that shows one picture only, or runs out of time, keeps the first. */
 static unsigned char *take_picture(shim_thumbnail_request_t *request, int64_t deadline_ms, size_t *size)
 {
     const char *folder = getenv("TMPDIR");
@@ -163,17 +161,28 @@ static unsigned char *take_picture(shim_thumbnail_request_t *request, int64_t de
     const int fd = mkstemps(path, 4);
     if (fd < 0)
         return NULL;
-    unsigned char *bytes = NULL;
+    unsigned char *kept = NULL;
+    int taken = 0;
     const bool always = true;
-    while (!bytes && wait_for(request, &always, deadline_ms)) {
-        if (libvlc_video_take_snapshot(request->player, 0, path, request->width, request->height) == 0)
-            bytes = read_file(fd, size);
-        if (!bytes)
+    while (taken < 2 && wait_for(request, &always, deadline_ms)) {
+        /* Emptied first: the engine reports no failure of its own. */
+        size_t got_size = 0;
+        unsigned char *got = NULL;
+        if (ftruncate(fd, 0) == 0
+            && libvlc_video_take_snapshot(request->player, 0, path, request->width, request->height) == 0)
+            got = read_file(fd, &got_size);
+        if (!got) {
             usleep(snapshot_retry_pause_ms * 1000);
+            continue;
+        }
+        free(kept);
+        kept = got;
+        *size = got_size;
+        ++taken;
     }
     close(fd);
     unlink(path);
-    return bytes;
+    return kept;
 }
 
 static void *run_request(void *opaque)
@@ -187,7 +196,6 @@ static void *run_request(void *opaque)
     unsigned char *png = NULL;
     size_t size = 0;
     if (libvlc_media_player_play(request->player) == 0 && wait_for(request, &request->has_vout, deadline_ms)) {
-        apply_crop(request);
         complete_size(request);
         png = take_picture(request, deadline_ms, &size);
     }

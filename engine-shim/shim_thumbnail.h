@@ -28,10 +28,11 @@ typedef enum shim_thumbnail_seek_speed_t {
 typedef void (*shim_thumbnail_callback)(void *opaque, const unsigned char *png, size_t size);
 
 /* Starts a request for the picture at `time_ms`. `width` and `height` of 0 keep the source's size
- * in that direction (the other follows the aspect ratio when only one is 0); `crop` first cuts the
- * source to the aspect ratio of `width` and `height`. A `timeout_ms` of 0 waits for as long as it
- * takes. The callback may run before this returns. NULL when the request cannot start; the
- * callback then never runs. The media may be released once this returns. */
+ * in that direction (the other follows the aspect ratio when only one is 0). With `crop` and both
+ * given, the picture keeps the source's aspect and is the smallest that covers `width` x `height`:
+ * cutting it to the box is the caller's part, as the engine cannot cut a snapshot. A `timeout_ms`
+ * of 0 waits for as long as it takes. The callback may run before this returns. NULL when the
+ * request cannot start; the callback then never runs. The media may be released once this returns. */
 shim_thumbnail_request_t *shim_media_thumbnail_request_by_time(libvlc_media_t *media, int64_t time_ms,
                                                                 shim_thumbnail_seek_speed_t speed,
                                                                 unsigned width, unsigned height, bool crop,
