@@ -2,6 +2,7 @@
 
 #include "ArgumentChecks.h"
 
+#include <shim_dialog.h>
 #include <shim_log.h>
 #include <shim_version.h>
 #include <vlc/vlc.h>
@@ -84,9 +85,12 @@ VLCInstance::~VLCInstance()
         state.token.reset();
         return std::exchange(state.box, nullptr);
     });
-    // libVLC 3 reports errors through the same callback set as the other dialogs.
-    if (dialogBox)
-        libvlc_dialog_set_callbacks(pointer(), nullptr, nullptr);
+    // Through the shim, which keeps the record of what each instance was given: unregistering
+    // behind its back would leave that record to a later instance at the same address.
+    if (dialogBox) {
+        shim_dialog_set_callbacks(pointer(), nullptr, nullptr);
+        shim_dialog_set_error_callback(pointer(), nullptr, nullptr);
+    }
     m_pointer.reset();
 }
 
