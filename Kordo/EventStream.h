@@ -232,14 +232,16 @@ private:
         // A consumer that keeps up with its producer would otherwise sleep and be woken for every
         // value; a short spin on the hint, without the lock, spares both sides that system call.
         // The spin turns to yielding, so on a busy machine the producer gets the processor. An
-        // unbounded stream, which takes its whole buffer at once, then lets a few more values
-        // gather, so producer and consumer trade the lock once per batch rather than per value.
+        // unbounded stream, which takes its whole buffer at once, then yields a few more times to
+        // let values gather, so producer and consumer trade the lock once per batch of dozens
+        // rather than per handful of values.
         template <typename Abandoned>
         void spinUntilReadable(Abandoned abandoned) const
         {
             for (int round = 0; round < pauseRounds + yieldRounds; ++round) {
                 if (readableHint.load(std::memory_order_acquire) || abandoned()) {
-                    pause(capacity == 0 ? gatherRounds : 0);
+                    for (int gather = 0; capacity == 0 && gather < gatherYields; ++gather)
+                        std::this_thread::yield();
                     return;
                 }
                 if (round < pauseRounds)
@@ -316,7 +318,7 @@ private:
         static constexpr int pauseRounds = 64;
         static constexpr int yieldRounds = 64;
         static constexpr int lockSpinRounds = 128;
-        static constexpr int gatherRounds = 64;
+        static constexpr int gatherYields = 16;
 
         const std::size_t capacity; // 0: unbounded
         std::mutex mutex;
