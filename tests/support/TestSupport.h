@@ -5,6 +5,7 @@
 #include <QDeadlineTimer>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTimer>
 
 #include <chrono>
 #include <cstdlib>
@@ -29,12 +30,22 @@ template <typename Predicate>
 bool waitUntil(Predicate done, std::chrono::milliseconds timeout = std::chrono::seconds(10))
 {
     QDeadlineTimer deadline(timeout);
+    if (!QCoreApplication::instance()) {
+        while (!done()) {
+            if (deadline.hasExpired())
+                return done();
+            QThread::usleep(500);
+        }
+        return true;
+    }
+    // Sleeps in the event loop between events; the tick wakes it to look again at conditions that
+    // other threads change without posting an event.
+    QTimer tick;
+    tick.start(1);
     while (!done()) {
         if (deadline.hasExpired())
             return done();
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        if (!QCoreApplication::instance())
-            QThread::usleep(500);
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
     return true;
 }
