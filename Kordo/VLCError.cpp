@@ -1,5 +1,7 @@
 #include "VLCError.h"
 
+#include "HashCombine.h"
+
 #include <utility>
 
 namespace kordo {
@@ -75,7 +77,7 @@ std::size_t VLCError::hashValue() const
     std::size_t hash = std::hash<std::size_t>{}(static_cast<std::size_t>(m_case));
     if (m_case == Case::instanceCreationFailed || m_case == Case::parseTimeout)
         return hash;
-    return hash ^ (std::hash<std::string>{}(m_payload) + 0x9e3779b97f4a7c15ULL + (hash << 6) + (hash >> 2));
+    return hashCombine(hash, std::hash<std::string>{}(m_payload));
 }
 
 } // namespace kordo
