@@ -2,6 +2,7 @@
 
 #include "DialogIDRegistry.h"
 #include "EngineDialogs.h"
+#include "TestSupport.h"
 #include "VLCInstance.h"
 
 #include <gtest/gtest.h>
@@ -210,7 +211,8 @@ TEST_F(DialogHandlerTests, RegistryForgetsADialogOnceItsLastIdentityIsGone)
         EXPECT_EQ(request->action2Text, QStringLiteral("Drop"));
         EXPECT_EQ(dialogIDRegistry::entryCount(), entriesBefore + 1);
     }
-    EXPECT_EQ(dialogIDRegistry::entryCount(), entriesBefore);
+    // The engine's thread lets go of its copy of the event once the broadcast returns.
+    EXPECT_TRUE(zivo::test::waitUntil([&] { return dialogIDRegistry::entryCount() == entriesBefore; }));
     // The engine still waits: ending the handler cancels the question, which gets a fresh identity.
     handler.reset();
     EXPECT_EQ(chosen.get(), 0);
