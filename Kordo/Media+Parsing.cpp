@@ -6,6 +6,7 @@
 #include "ArgumentChecks.h"
 #include "Metadata.h"
 #include "Mutex.h"
+#include "VLCInstance.h"
 
 #include <vlc/vlc.h>
 
@@ -42,22 +43,16 @@ ParseStatus statusFromEngine(int engineStatus)
     }
 }
 
-// This engine calls a parse done even when no demultiplexer took the input (random bytes, say):
-// such a media has no stream and no sub-item, and counts as a failed parse.
-bool engineFoundContent(libvlc_media_t* media)
+// This engine calls a parse done even when nothing in the input could be read (random bytes, an
+// empty folder) and for a folder, which holds no stream of its own: without an elementary stream
+// the parse failed. (Asking for a media's sub-items here corrupts the engine's input events.)
+bool engineFoundStreams(libvlc_media_t* media)
 {
     libvlc_media_track_t** tracks = nullptr;
     const unsigned int trackCount = libvlc_media_tracks_get(media, &tracks);
     if (tracks)
         libvlc_media_tracks_release(tracks, trackCount);
-    if (trackCount > 0)
-        return true;
-    libvlc_media_list_t* subitems = libvlc_media_subitems(media);
-    if (!subitems)
-        return false;
-    const int subitemCount = libvlc_media_list_count(subitems);
-    libvlc_media_list_release(subitems);
-    return subitemCount > 0;
+    return trackCount > 0;
 }
 
 ParseResult resultOf(ParseStatus status)
@@ -70,6 +65,19 @@ ParseResult resultOf(ParseStatus status)
 // This engine counts a parse's time-out in microseconds within 32 bits: anything longer than this
 // overflows into an immediate time-out, so longer time-outs are held to it (about 35 minutes).
 constexpr int longestEngineTimeoutMilliseconds = std::numeric_limits<int>::max() / 1000;
+
+// A new engine media of the same location, made on `instance`. It shares nothing with the
+// original: this engine crashes when one input is parsed through two of its media at once, and
+// reports the end of any parse of an input to every media of it.
+libvlc_media_t* freshMediaLike(libvlc_media_t* original, libvlc_instance_t* instance)
+{
+    char* location = libvlc_media_get_mrl(original);
+    if (!location)
+        return nullptr;
+    libvlc_media_t* fresh = libvlc_media_new_location(instance, location);
+    libvlc_free(location);
+    return fresh;
+}
 
 VLCError cancelled()
 {
@@ -93,7 +101,9 @@ public:
 
     ~ParseOperation()
     {
-        libvlc_media_release(m_state.withLock([](State& state) { return state.media; }));
+        const auto [media, owned] = m_state.withLock([](const State& state) { return std::pair(state.media, state.isFreshMedia); });
+        if (owned)
+            libvlc_media_release(media);
     }
 
     // Attaches the callback to the media in hand and sends the request. `refused` means the engine
@@ -133,24 +143,35 @@ public:
             return Attempt::finished;
         const auto flags = static_cast<libvlc_media_parse_flag_t>(libvlc_media_parse_local | libvlc_media_parse_network);
         const int engineTimeout = std::min(timeoutMilliseconds, longestEngineTimeoutMilliseconds);
-        if (libvlc_media_parse_with_options(media, flags, engineTimeout) != 0)
-            return m_state.withLock([](const State& state) { return state.isUserFinished; }) ? Attempt::finished
-                                                                                              : Attempt::refused;
+        if (libvlc_media_parse_with_options(media, flags, engineTimeout) != 0) {
+            // What the engine reported meanwhile ended somebody else's parse of this media.
+            const bool finished = m_state.withLock([](State& state) {
+                state.requestStarted = false;
+                state.pendingResult.reset();
+                return state.isUserFinished;
+            });
+            return finished ? Attempt::finished : Attempt::refused;
+        }
+        std::optional<ParseResult> pending;
         // A stop that came while the request was on its way was held back until now: only a request
         // this operation owns may be stopped, since stopping the media's parse ends anybody's.
-        const bool stopNow = m_state.withLock([](State& state) {
+        const bool stopNow = m_state.withLock([&pending](State& state) {
             state.requestAccepted = true;
+            pending = std::exchange(state.pendingResult, std::nullopt);
             return state.isCancellationRequested;
         });
-        if (stopNow)
+        if (pending)
+            finish(std::move(*pending));
+        else if (stopNow)
             cancel();
         return Attempt::finished;
     }
 
     // After a refusal: this engine refuses every request on a media that was asked to parse before,
-    // so a parse after a failed or stopped one goes to a fresh engine media sharing the input, whose
-    // findings the caller's media then reads. False when that is not possible or no longer needed.
-    bool moveToFreshMedia(libvlc_media_t* original)
+    // so a parse after a failed or stopped one goes to a fresh engine media of the same location.
+    // The answer then carries what the engine found; the caller's media itself learns nothing.
+    // False when that is not possible or no longer needed.
+    bool moveToFreshMedia(libvlc_media_t* original, libvlc_instance_t* instance)
     {
         struct Released {
             OperationBox* box = nullptr;
@@ -175,17 +196,14 @@ public:
         }
         if (libvlc_media_get_parsed_status(original) == libvlc_media_parsed_status_done)
             return false;
-        libvlc_media_t* fresh = libvlc_media_duplicate(original);
+        libvlc_media_t* fresh = freshMediaLike(original, instance);
         if (!fresh)
             return false;
-        libvlc_media_t* previous = m_state.withLock([fresh](State& state) {
-            libvlc_media_t* replaced = state.media;
+        m_state.withLock([fresh](State& state) {
             state.media = fresh;
             state.eventManager = libvlc_media_event_manager(fresh);
             state.isFreshMedia = true;
-            return replaced;
         });
-        libvlc_media_release(previous);
         return true;
     }
 
@@ -209,7 +227,7 @@ public:
         });
         if (stopMedia) {
             libvlc_media_parse_stop(stopMedia);
-            // This engine reports nothing for a stopped parse.
+            // This engine may end a stopped parse without a report.
             finish(std::unexpected(cancelled()));
         }
         if (resume)
@@ -267,11 +285,17 @@ private:
         {
         }
 
-        // The engine media being parsed, with a reference of the operation's own.
+        // The engine media being parsed. The caller's media is used without a reference of the
+        // operation's own: this engine counts media references without atomics, so taking one here
+        // would race with the caller's media on other threads; the call holds that media until it
+        // returns, and no callback runs after the call has detached its own.
         libvlc_media_t* media;
         libvlc_event_manager_t* eventManager;
         std::optional<std::promise<ParseResult>> continuation;
+        // An end reported while the request call had not yet returned.
+        std::optional<ParseResult> pendingResult;
         OperationBox* callbackBox = nullptr;
+        // The operation made `media` and owns its one reference.
         bool isFreshMedia;
         bool eventAttached = false;
         bool requestStarted = false;
@@ -293,16 +317,32 @@ private:
         return resume;
     }
 
+    // The event names no request: a report that comes before this operation's request was sent
+    // ends an earlier parse of the media, and one that comes while the request is on its way is
+    // held until the engine has said whether it took the request.
     void finishFromCallback(int engineStatus)
     {
-        libvlc_media_t* media =
-            m_state.withLock([](const State& state) { return state.isCleanedUp ? nullptr : state.media; });
+        libvlc_media_t* media = m_state.withLock([](const State& state) {
+            return state.isCleanedUp || !state.requestStarted ? nullptr : state.media;
+        });
         if (!media)
             return;
         ParseStatus status = statusFromEngine(engineStatus);
-        if (status == ParseStatus::done && !engineFoundContent(media))
+        if (status == ParseStatus::done && !engineFoundStreams(media))
             status = ParseStatus::failed;
-        finish(status == ParseStatus::done ? ParseResult(Metadata::fromEngineMedia(media)) : resultOf(status));
+        ParseResult result = status == ParseStatus::done ? ParseResult(Metadata::fromEngineMedia(media)) : resultOf(status);
+        std::optional<Resume> resume = m_state.withLock([&result](State& state) -> std::optional<Resume> {
+            if (state.isCleanedUp || !state.requestStarted)
+                return std::nullopt;
+            if (!state.requestAccepted) {
+                if (!state.pendingResult)
+                    state.pendingResult = std::move(result);
+                return std::nullopt;
+            }
+            return takeResume(state, std::move(result));
+        });
+        if (resume)
+            resume->carryOut();
     }
 
     static void onParsedChanged(const libvlc_event_t* event, void* userData)
@@ -317,21 +357,19 @@ private:
 };
 
 // Makes the operation and sends the request, resolving `continuation` on every path.
-void start(std::promise<ParseResult> continuation, libvlc_media_t* original, Mutex<OperationBox>& storage,
-           int timeoutMilliseconds, const std::stop_token& stop)
+void start(std::promise<ParseResult> continuation, libvlc_media_t* original, libvlc_instance_t* instance,
+           Mutex<OperationBox>& storage, int timeoutMilliseconds, const std::stop_token& stop)
 {
     // After a skipped, failed or timed-out parse this engine refuses the media, or (once skipped)
     // accepts it and never reports: go to a fresh engine media at once.
     const libvlc_media_parsed_status_t previous = libvlc_media_get_parsed_status(original);
     const bool needsFreshMedia = previous == libvlc_media_parsed_status_skipped
         || previous == libvlc_media_parsed_status_failed || previous == libvlc_media_parsed_status_timeout;
-    libvlc_media_t* media = needsFreshMedia ? libvlc_media_duplicate(original) : original;
+    libvlc_media_t* media = needsFreshMedia ? freshMediaLike(original, instance) : original;
     if (!media) {
         continuation.set_value(std::unexpected(VLCError::parseFailed("parse request rejected")));
         return;
     }
-    if (!needsFreshMedia)
-        libvlc_media_retain(original);
 
     auto operation = std::make_shared<ParseOperation>(std::move(continuation), media, needsFreshMedia);
     storage.withLock([&operation](OperationBox& stored) { stored = operation; });
@@ -340,7 +378,7 @@ void start(std::promise<ParseResult> continuation, libvlc_media_t* original, Mut
         return;
     }
     ParseOperation::Attempt attempt = operation->attachAndRequest(operation, timeoutMilliseconds, stop);
-    if (attempt == ParseOperation::Attempt::refused && operation->moveToFreshMedia(original))
+    if (attempt == ParseOperation::Attempt::refused && operation->moveToFreshMedia(original, instance))
         attempt = operation->attachAndRequest(operation, timeoutMilliseconds, stop);
     if (attempt == ParseOperation::Attempt::refused)
         operation->finish(std::unexpected(VLCError::parseFailed("parse request rejected")));
@@ -348,10 +386,10 @@ void start(std::promise<ParseResult> continuation, libvlc_media_t* original, Mut
 
 } // namespace
 
-std::expected<Metadata, VLCError> Media::parse(Duration timeout, const VLCInstance&, std::stop_token stop) const
+std::expected<Metadata, VLCError> Media::parse(Duration timeout, const VLCInstance& instance, std::stop_token stop) const
 {
-    // This engine parses with the instance the media was made on; the instance taken here only has
-    // to outlive the call.
+    // This engine parses a media with the instance it was made on; `instance` makes the fresh media
+    // of a repeated parse.
     const auto timeoutMilliseconds = validatedInt32Milliseconds(timeout, "timeout");
     if (!timeoutMilliseconds)
         return std::unexpected(timeoutMilliseconds.error());
@@ -367,7 +405,7 @@ std::expected<Metadata, VLCError> Media::parse(Duration timeout, const VLCInstan
             if (const OperationBox operation = storage.withLock([](const OperationBox& stored) { return stored; }))
                 operation->cancel();
         });
-        start(std::move(continuation), m_pointer, storage, *timeoutMilliseconds, stop);
+        start(std::move(continuation), m_pointer, instance.pointer(), storage, *timeoutMilliseconds, stop);
         result = answer.get();
     }
     if (const OperationBox operation = storage.withLock([](const OperationBox& stored) { return stored; }))
