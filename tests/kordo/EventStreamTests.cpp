@@ -6,8 +6,11 @@
 
 #include <QThread>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -106,6 +109,32 @@ TEST(EventStreamTests, WaitingConsumerWakesForEveryValueAndTheEnd)
     ASSERT_EQ(received.size(), 1000u);
     for (int value = 0; value < 1000; ++value)
         ASSERT_EQ(received[value], value);
+}
+
+// A consumer slower than its producer loses values to a bounded buffer, but never their order, and
+// always receives the last one before the end.
+TEST(EventStreamTests, BoundedStreamUnderABusyProducerKeepsOrderAndTheNewestValue)
+{
+    constexpr int count = 20000;
+    for (const std::int64_t capacity : {1, 8}) {
+        auto [stream, continuation] = EventStream<int>::make(EventBufferingPolicy::newest(capacity));
+        std::vector<int> received;
+        std::jthread consumer([&received, stream = std::move(stream)]() mutable {
+            while (auto value = stream.next())
+                received.push_back(*value);
+        });
+        std::jthread producer([continuation] {
+            for (int value = 0; value < count; ++value)
+                continuation.yield(value);
+            continuation.finish();
+        });
+        producer.join();
+        consumer.join();
+        ASSERT_FALSE(received.empty()) << capacity;
+        // Strictly increasing: no value repeats or comes back out of order.
+        EXPECT_EQ(std::ranges::adjacent_find(received, std::greater_equal<>{}), received.end()) << capacity;
+        EXPECT_EQ(received.back(), count - 1) << capacity;
+    }
 }
 
 TEST(EventStreamTests, DeliversInOrderOnTheReceiversThreadThenEnds)
