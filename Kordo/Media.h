@@ -4,6 +4,7 @@
 
 #include "Duration.h"
 #include "MediaType.h"
+#include "ThumbnailCoordinator.h"
 #include "VLCError.h"
 
 #include <QByteArray>
@@ -46,6 +47,8 @@ public:
     ~Media();
 
     libvlc_media_t* pointer() const { return m_pointer; }
+    // Serialises the thumbnail requests of this media; every media starts with an idle one.
+    ThumbnailCoordinator& thumbnailCoordinator() const { return m_thumbnailCoordinator; }
 
     std::optional<QString> mrl() const;
     std::optional<Duration> duration() const;
@@ -77,6 +80,7 @@ private:
     explicit Media(libvlc_media_t* pointer);
 
     libvlc_media_t* const m_pointer;
+    mutable ThumbnailCoordinator m_thumbnailCoordinator;
 };
 
 } // namespace kordo

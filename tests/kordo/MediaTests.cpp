@@ -94,6 +94,7 @@ TEST(MediaTests, MediaFromOneSourceAreIndependentEngineObjects)
     const std::shared_ptr<Media> second = mediaAt("tone.wav");
     ASSERT_TRUE(first && second);
     EXPECT_NE(first->pointer(), second->pointer());
+    EXPECT_NE(&first->thumbnailCoordinator(), &second->thumbnailCoordinator());
     first.reset();
     EXPECT_TRUE(second->mrl());
 }
@@ -106,6 +107,12 @@ TEST(MediaTests, AdoptingKeepsTheCallersReferenceWithoutAddingOne)
     {
         const std::shared_ptr<Media> adopted = Media::adopting(original->pointer());
         EXPECT_EQ(adopted->pointer(), original->pointer());
+        // A fresh, idle gate of its own, even though the engine media is shared.
+        EXPECT_FALSE(adopted->thumbnailCoordinator().isBusy());
+        EXPECT_EQ(adopted->thumbnailCoordinator().waiterCount(), 0u);
+        ASSERT_TRUE(original->thumbnailCoordinator().acquire());
+        EXPECT_FALSE(adopted->thumbnailCoordinator().isBusy());
+        original->thumbnailCoordinator().release();
     }
     // The adopted wrapper gave back exactly the reference it was handed.
     EXPECT_EQ(original->mrl(), mediaAt("tone.wav")->mrl());
