@@ -11,6 +11,7 @@
 #include <vlc/vlc.h>
 
 #include <QByteArray>
+#include <QFileInfo>
 
 namespace kordo {
 
@@ -182,7 +183,16 @@ void Media::setMetadata(MetadataKey key, const QString& value) const
 
 std::expected<void, VLCError> Media::saveMetadata(const VLCInstance&) const
 {
-    // This engine saves through the media's own instance.
+    // This engine saves through the media's own instance, and answers success for a local file
+    // whenever it gets that far, even when no tag writer could write the file: one that is gone or
+    // cannot be written to is refused here instead.
+    const std::optional<QString> location = mrl();
+    const QUrl url(location.value_or(QString()));
+    if (url.isLocalFile()) {
+        const QFileInfo file(url.toLocalFile());
+        if (!file.isFile() || !file.isWritable())
+            return std::unexpected(VLCError::operationFailed("Save metadata"));
+    }
     if (libvlc_media_save_meta(m_pointer) == 0)
         return std::unexpected(VLCError::operationFailed("Save metadata"));
     return {};

@@ -1,11 +1,15 @@
 // One additional input attached to a media: an external subtitle or audio file.
 #pragma once
 
+#include "HashCombine.h"
 #include "MediaSlaveType.h"
 
+#include <QHashFunctions>
 #include <QString>
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 
 namespace kordo {
 
@@ -18,3 +22,13 @@ struct MediaSlave {
 };
 
 } // namespace kordo
+
+template <>
+struct std::hash<kordo::MediaSlave> {
+    std::size_t operator()(const kordo::MediaSlave& slave) const noexcept
+    {
+        std::size_t hash = qHash(slave.uri);
+        hash = kordo::hashCombine(hash, static_cast<std::size_t>(slave.type));
+        return kordo::hashCombine(hash, std::hash<std::int64_t>{}(slave.priority));
+    }
+};

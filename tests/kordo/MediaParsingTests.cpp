@@ -1,3 +1,4 @@
+#include "HeadlessEngine.h"
 #include "KordoPrinters.h"
 #include "Media.h"
 #include "Metadata.h"
@@ -24,18 +25,12 @@
 
 using namespace kordo;
 using namespace std::chrono_literals;
+using kordo::test::headlessInstance;
 using zivo::test::mediaPath;
 
 namespace {
 
 const Duration generous(10s);
-
-VLCInstance& headlessInstance()
-{
-    static const VLCInstance::Result instance =
-        VLCInstance::create({QStringLiteral("--aout=adummy"), QStringLiteral("--vout=vdummy")});
-    return *instance.value();
-}
 
 QString fixture(const std::string& name)
 {
@@ -136,7 +131,7 @@ TEST(MediaParsingTests, PlayableFilesAnswerTheirTagsAndDuration)
     for (const auto& testCase : cases) {
         const std::shared_ptr<Media> media = mediaAtPath(fixture(testCase.file));
         ASSERT_TRUE(media);
-        const auto metadata = media->parse(generous, headlessInstance());
+        const auto metadata = media->parse(generous, *headlessInstance());
         ASSERT_TRUE(metadata) << testCase.file << ": " << metadata.error().description();
         EXPECT_EQ(metadata->title, QString::fromUtf8(testCase.title));
         ASSERT_TRUE(metadata->duration) << testCase.file;
@@ -151,7 +146,7 @@ TEST(MediaParsingTests, TagsOfATaggedFileFillTheTypedFields)
 {
     const std::shared_ptr<Media> media = mediaAtPath(fixture("tagged.mp3"));
     ASSERT_TRUE(media);
-    const auto metadata = media->parse(generous, headlessInstance());
+    const auto metadata = media->parse(generous, *headlessInstance());
     ASSERT_TRUE(metadata) << metadata.error().description();
     EXPECT_EQ(metadata->title, QStringLiteral("Tagged Tone"));
     EXPECT_EQ(metadata->artist, QStringLiteral("Zivo Test"));
@@ -183,7 +178,7 @@ TEST(MediaParsingTests, InputTheEngineCannotReadFailsWithItsStatus)
     for (const auto& testCase : cases) {
         const std::shared_ptr<Media> media = mediaAtPath(testCase.path);
         ASSERT_TRUE(media);
-        const auto metadata = media->parse(generous, headlessInstance());
+        const auto metadata = media->parse(generous, *headlessInstance());
         ASSERT_FALSE(metadata) << testCase.path.toStdString();
         EXPECT_EQ(metadata.error(), VLCError::parseFailed(testCase.reason)) << testCase.path.toStdString();
     }
@@ -195,7 +190,7 @@ TEST(MediaParsingTests, ASchemeTheEngineLacksIsSkippedEveryTime)
     ASSERT_TRUE(media);
     // A skipped media that is asked again must not wait for a report the engine never sends.
     for (int attempt = 0; attempt < 2; ++attempt) {
-        const auto metadata = (*media)->parse(Duration(0s), headlessInstance());
+        const auto metadata = (*media)->parse(Duration(0s), *headlessInstance());
         ASSERT_FALSE(metadata);
         EXPECT_EQ(metadata.error(), VLCError::parseFailed("status: 2"));
     }
@@ -213,13 +208,13 @@ TEST(MediaParsingTests, ATimeOutMustBeWholeNonNegativeThirtyTwoBitMilliseconds)
     const std::shared_ptr<Media> media = mediaAtPath(fixture("tone.wav"));
     ASSERT_TRUE(media);
     for (const auto& testCase : refused) {
-        const auto metadata = media->parse(testCase.timeout, headlessInstance());
+        const auto metadata = media->parse(testCase.timeout, *headlessInstance());
         ASSERT_FALSE(metadata);
         ASSERT_TRUE(metadata.error().asInvalidInput());
         EXPECT_TRUE(metadata.error().asInvalidInput()->starts_with("timeout")) << metadata.error().description();
     }
     // Nothing reached the engine: the media's first parse is still to come.
-    const auto metadata = media->parse(Duration(2147483647ms), headlessInstance());
+    const auto metadata = media->parse(Duration(2147483647ms), *headlessInstance());
     EXPECT_TRUE(metadata) << metadata.error().description();
 }
 
@@ -227,8 +222,8 @@ TEST(MediaParsingTests, AParseAfterASuccessIsRejectedByTheEngine)
 {
     const std::shared_ptr<Media> media = mediaAtPath(fixture("tone.mp3"));
     ASSERT_TRUE(media);
-    ASSERT_TRUE(media->parse(generous, headlessInstance()));
-    const auto again = media->parse(generous, headlessInstance());
+    ASSERT_TRUE(media->parse(generous, *headlessInstance()));
+    const auto again = media->parse(generous, *headlessInstance());
     ASSERT_FALSE(again);
     EXPECT_EQ(again.error(), VLCError::parseFailed("parse request rejected"));
 }
@@ -239,10 +234,10 @@ TEST(MediaParsingTests, AFailedParseCanBeRepeatedOnceTheFileIsThere)
     const QString path = folder.filePath(QStringLiteral("arrives later.wav"));
     const std::shared_ptr<Media> media = mediaAtPath(path);
     ASSERT_TRUE(media);
-    ASSERT_FALSE(media->parse(generous, headlessInstance()));
+    ASSERT_FALSE(media->parse(generous, *headlessInstance()));
 
     ASSERT_TRUE(QFile::copy(fixture("tone.wav"), path));
-    const auto metadata = media->parse(generous, headlessInstance());
+    const auto metadata = media->parse(generous, *headlessInstance());
     ASSERT_TRUE(metadata) << metadata.error().description();
     EXPECT_EQ(metadata->duration, Duration(2s));
     EXPECT_EQ(metadata->title, QStringLiteral("arrives later.wav"));
@@ -254,11 +249,11 @@ TEST(MediaParsingTests, AStopBeforeTheCallAnswersCancelledAndLeavesTheMediaUntou
     ASSERT_TRUE(media);
     std::stop_source stop;
     stop.request_stop();
-    const auto cancelled = media->parse(generous, headlessInstance(), stop.get_token());
+    const auto cancelled = media->parse(generous, *headlessInstance(), stop.get_token());
     ASSERT_FALSE(cancelled);
     EXPECT_EQ(cancelled.error(), cancelledError());
 
-    const auto metadata = media->parse(generous, headlessInstance());
+    const auto metadata = media->parse(generous, *headlessInstance());
     EXPECT_TRUE(metadata) << metadata.error().description();
 }
 
@@ -275,14 +270,14 @@ TEST(MediaParsingTests, AStopEndsAParseThatWouldNeverEndAndTheMediaParsesAgainLa
                 std::this_thread::yield();
             stop.request_stop();
         });
-        const auto metadata = media->parse(Duration(0s), headlessInstance(), stop.get_token());
+        const auto metadata = media->parse(Duration(0s), *headlessInstance(), stop.get_token());
         ASSERT_FALSE(metadata);
         EXPECT_EQ(metadata.error(), cancelledError());
     }
 
     ASSERT_TRUE(QFile::remove(path));
     ASSERT_TRUE(QFile::copy(fixture("tone.wav"), path));
-    const auto metadata = media->parse(generous, headlessInstance());
+    const auto metadata = media->parse(generous, *headlessInstance());
     EXPECT_TRUE(metadata) << metadata.error().description();
 }
 
@@ -297,14 +292,14 @@ TEST(MediaParsingTests, AStopNeverEndsAnotherCallersParseOfTheSameMedia)
     std::optional<std::expected<Metadata, VLCError>> firstResult;
     std::atomic<bool> firstReturned = false;
     std::jthread firstCaller([&] {
-        firstResult = (*media)->parse(Duration(0s), headlessInstance(), giveUp.get_token());
+        firstResult = (*media)->parse(Duration(0s), *headlessInstance(), giveUp.get_token());
         firstReturned = true;
     });
     ASSERT_TRUE(server.waitForClient(10s));
 
     std::stop_source stopped;
     stopped.request_stop();
-    const auto secondResult = (*media)->parse(Duration(0s), headlessInstance(), stopped.get_token());
+    const auto secondResult = (*media)->parse(Duration(0s), *headlessInstance(), stopped.get_token());
     ASSERT_FALSE(secondResult);
     EXPECT_EQ(secondResult.error(), cancelledError());
 
@@ -335,7 +330,7 @@ TEST(MediaParsingTests, EveryCallAnswersOnceWhateverTheOrderOfEndStopAndTimeOut)
         });
         // Time-outs of 1 ms race the engine's own end as well.
         const Duration timeout = iteration % 3 == 0 ? Duration(1ms) : generous;
-        const auto metadata = media->parse(timeout, headlessInstance(), stop.get_token());
+        const auto metadata = media->parse(timeout, *headlessInstance(), stop.get_token());
         if (metadata)
             continue;
         const VLCError& error = metadata.error();
@@ -354,7 +349,7 @@ TEST(MediaParsingTests, CallersOnManyThreadsEachGetOneAnswer)
     {
         std::vector<std::jthread> threads;
         for (int index = 0; index < callers; ++index)
-            threads.emplace_back([&, index] { results[index] = media->parse(generous, headlessInstance()); });
+            threads.emplace_back([&, index] { results[index] = media->parse(generous, *headlessInstance()); });
     }
     int successes = 0;
     for (const auto& result : results) {

@@ -1,3 +1,4 @@
+#include "HeadlessEngine.h"
 #include "KordoPrinters.h"
 #include "Media.h"
 #include "MediaSlave.h"
@@ -16,6 +17,7 @@
 #include <gtest/gtest.h>
 
 using namespace kordo;
+using kordo::test::headlessInstance;
 using zivo::test::mediaPath;
 
 namespace {
@@ -25,13 +27,6 @@ std::shared_ptr<Media> mediaAt(const std::string& name)
     Media::Result media = Media::fromPath(QString::fromStdString(mediaPath(name).string()));
     EXPECT_TRUE(media.has_value());
     return media.value_or(nullptr);
-}
-
-std::shared_ptr<VLCInstance> headlessInstance()
-{
-    static const VLCInstance::Result instance =
-        VLCInstance::create({QStringLiteral("--aout=adummy"), QStringLiteral("--vout=vdummy")});
-    return instance.value();
 }
 
 } // namespace
@@ -145,6 +140,18 @@ TEST(MediaTests, TracksListAudioThenVideoThenSubtitles)
     EXPECT_EQ(media->duration(), Duration(std::chrono::milliseconds(3003)));
 }
 
+TEST(MediaTests, SlavesAreEqualAndHashAlikeOverAllThreeFields)
+{
+    const MediaSlave slave{QStringLiteral("file:///a.srt"), MediaSlaveType::subtitle, 1};
+    EXPECT_EQ(std::hash<MediaSlave>{}(slave), std::hash<MediaSlave>{}(MediaSlave{slave}));
+    for (const MediaSlave& other : {MediaSlave{QStringLiteral("file:///b.srt"), MediaSlaveType::subtitle, 1},
+                                    MediaSlave{QStringLiteral("file:///a.srt"), MediaSlaveType::audio, 1},
+                                    MediaSlave{QStringLiteral("file:///a.srt"), MediaSlaveType::subtitle, 2}}) {
+        EXPECT_NE(slave, other);
+        EXPECT_NE(std::hash<MediaSlave>{}(slave), std::hash<MediaSlave>{}(other));
+    }
+}
+
 TEST(MediaTests, SlavesAreAddedListedAndCleared)
 {
     const std::shared_ptr<Media> media = mediaAt("clip.avi");
@@ -178,6 +185,37 @@ TEST(MediaTests, ASlavePriorityOutsideThirtyTwoUnsignedBitsIsRefusedBeforeTheEng
         EXPECT_TRUE(added.error().asInvalidInput()->starts_with("priority must be in 0..."));
     }
     EXPECT_TRUE(media->slaves().empty());
+}
+
+TEST(MediaTests, SavingTagsOfAFileThatIsGoneFails)
+{
+    QTemporaryDir folder;
+    const auto media = Media::fromPath(folder.filePath(QStringLiteral("missing.mp3")));
+    ASSERT_TRUE(media);
+    (*media)->setMetadata(MetadataKey::title, QStringLiteral("Renamed"));
+    const auto saved = (*media)->saveMetadata(*headlessInstance());
+    ASSERT_FALSE(saved);
+    EXPECT_EQ(saved.error(), VLCError::operationFailed("Save metadata"));
+}
+
+TEST(MediaTests, APlayedMediaReportsItsCounters)
+{
+    const std::shared_ptr<Media> media = mediaAt("tone.wav");
+    ASSERT_TRUE(media);
+    libvlc_media_player_t* player = libvlc_media_player_new(headlessInstance()->pointer());
+    ASSERT_NE(player, nullptr);
+    libvlc_media_player_set_media(player, media->pointer());
+    ASSERT_EQ(libvlc_media_player_play(player), 0);
+    const bool counted = zivo::test::waitUntil([&] {
+        const std::optional<MediaStatistics> statistics = media->statistics();
+        return statistics && statistics->decodedAudio > 0 && statistics->readBytes > 0;
+    });
+    libvlc_media_player_stop(player);
+    libvlc_media_player_release(player);
+    ASSERT_TRUE(counted);
+    const MediaStatistics statistics = *media->statistics();
+    EXPECT_EQ(statistics.latePictures, 0u);
+    EXPECT_EQ(statistics.decodedVideo, 0u);
 }
 
 TEST(MediaTests, ChangedTagsAreSavedIntoTheFile)
