@@ -45,7 +45,7 @@ ParseStatus statusFromEngine(int engineStatus)
 
 // This engine calls a parse done even when nothing in the input could be read (random bytes, an
 // empty folder) and for a folder, which holds no stream of its own: without an elementary stream
-// the parse failed. (Asking for a media's sub-items here corrupts the engine's input events.)
+// the parse failed.
 bool engineFoundStreams(libvlc_media_t* media)
 {
     libvlc_media_track_t** tracks = nullptr;
@@ -66,9 +66,9 @@ ParseResult resultOf(ParseStatus status)
 // overflows into an immediate time-out, so longer time-outs are held to it (about 35 minutes).
 constexpr int longestEngineTimeoutMilliseconds = std::numeric_limits<int>::max() / 1000;
 
-// A new engine media of the same location, made on `instance`. It shares nothing with the
-// original: this engine crashes when one input is parsed through two of its media at once, and
-// reports the end of any parse of an input to every media of it.
+// A new engine media of the same location, made on `instance`. It shares no input with the
+// original: this engine reports the end of any parse of an input to every media made from it, so
+// a duplicate would take an earlier parse's late report as its own end.
 libvlc_media_t* freshMediaLike(libvlc_media_t* original, libvlc_instance_t* instance)
 {
     char* location = libvlc_media_get_mrl(original);
@@ -101,7 +101,8 @@ public:
 
     ~ParseOperation()
     {
-        const auto [media, owned] = m_state.withLock([](const State& state) { return std::pair(state.media, state.isFreshMedia); });
+        const auto [media, owned] =
+            m_state.withLock([](const State& state) { return std::pair(state.media, state.isFreshMedia); });
         if (owned)
             libvlc_media_release(media);
     }
@@ -141,7 +142,8 @@ public:
         });
         if (!media)
             return Attempt::finished;
-        const auto flags = static_cast<libvlc_media_parse_flag_t>(libvlc_media_parse_local | libvlc_media_parse_network);
+        const auto flags =
+            static_cast<libvlc_media_parse_flag_t>(libvlc_media_parse_local | libvlc_media_parse_network);
         const int engineTimeout = std::min(timeoutMilliseconds, longestEngineTimeoutMilliseconds);
         if (libvlc_media_parse_with_options(media, flags, engineTimeout) != 0) {
             // What the engine reported meanwhile ended somebody else's parse of this media.
@@ -330,7 +332,8 @@ private:
         ParseStatus status = statusFromEngine(engineStatus);
         if (status == ParseStatus::done && !engineFoundStreams(media))
             status = ParseStatus::failed;
-        ParseResult result = status == ParseStatus::done ? ParseResult(Metadata::fromEngineMedia(media)) : resultOf(status);
+        ParseResult result =
+            status == ParseStatus::done ? ParseResult(Metadata::fromEngineMedia(media)) : resultOf(status);
         std::optional<Resume> resume = m_state.withLock([&result](State& state) -> std::optional<Resume> {
             if (state.isCleanedUp || !state.requestStarted)
                 return std::nullopt;
@@ -386,7 +389,8 @@ void start(std::promise<ParseResult> continuation, libvlc_media_t* original, lib
 
 } // namespace
 
-std::expected<Metadata, VLCError> Media::parse(Duration timeout, const VLCInstance& instance, std::stop_token stop) const
+std::expected<Metadata, VLCError> Media::parse(Duration timeout, const VLCInstance& instance,
+                                               std::stop_token stop) const
 {
     // This engine parses a media with the instance it was made on; `instance` makes the fresh media
     // of a repeated parse.

@@ -66,7 +66,9 @@ public:
 
     // Examines the media and answers its tags. Blocks the calling thread until the engine reports
     // the end of the parse; a stop requested through `stop` ends the wait with the cancellation
-    // failure. A time-out of 0 lets the engine take as long as it needs.
+    // failure. A time-out of 0 lets the engine take as long as it needs. After a parse that failed
+    // or was stopped, a new one examines a fresh engine media of the same location, made on
+    // `instance`: the answer holds its findings, while this media's own properties stay as they were.
     std::expected<Metadata, VLCError> parse(Duration timeout, const VLCInstance& instance,
                                             std::stop_token stop = {}) const;
 

@@ -12,7 +12,8 @@ namespace {
 
 void BM_ParseLocalFile(benchmark::State& state, const char* name)
 {
-    const auto instance = kordo::VLCInstance::create({QStringLiteral("--aout=adummy"), QStringLiteral("--vout=vdummy")});
+    const auto instance =
+        kordo::VLCInstance::create({QStringLiteral("--aout=adummy"), QStringLiteral("--vout=vdummy")});
     if (!instance)
         throw std::runtime_error(instance.error().description());
     const QString path = QStringLiteral(ZIVO_TEST_MEDIA "/") + QString::fromLatin1(name);
