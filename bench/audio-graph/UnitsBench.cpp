@@ -1,15 +1,19 @@
 // Costs of the graph's units on their own, stereo 44.1 kHz in blocks of 512 frames: the equaliser with
-// three active bands, the time-pitch unit at rate 1 (bypass) and 1.5, and decoding each file format on the
-// feeder. "realtime" is seconds of audio handled per second: how many times faster than playback.
+// three active bands, the time-pitch unit at rate 1 (bypass) and 1.5, decoding each file format on the
+// feeder, and seeking far into a long file of each compressed format. "realtime" is seconds of audio handled
+// per second: how many times faster than playback.
 #include "AudioFile.h"
 #include "EQUnit.h"
 #include "TimePitchUnit.h"
 
 #include <benchmark/benchmark.h>
+#include <sndfile.h>
 
 #include <cmath>
+#include <filesystem>
 #include <numbers>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -105,5 +109,61 @@ BENCHMARK_CAPTURE(BM_Decode, flac, "tone.flac");
 BENCHMARK_CAPTURE(BM_Decode, mp3, "tone.mp3");
 BENCHMARK_CAPTURE(BM_Decode, ogg, "tone.ogg");
 BENCHMARK_CAPTURE(BM_Decode, opus, "tone.opus");
+
+// Two minutes of a stereo tone in `format` at 48 kHz (Opus takes no 44.1 kHz), written when the benchmark
+// starts and removed after it.
+class LongFile {
+public:
+    LongFile(int format, const char* extension)
+        : path_(std::filesystem::temp_directory_path() /
+                ("zivo-seek-bench-" + std::to_string(getpid()) + extension))
+    {
+        SF_INFO info{};
+        info.samplerate = 48000;
+        info.channels = channels;
+        info.format = format;
+        SNDFILE* file = sf_open(path_.c_str(), SFM_WRITE, &info);
+        if (!file)
+            return;
+        const std::vector<float> second = tone(info.samplerate);
+        for (int i = 0; i < 120; ++i)
+            sf_writef_float(file, second.data(), info.samplerate);
+        sf_close(file);
+    }
+    ~LongFile() { std::filesystem::remove(path_); }
+
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
+
+// A seek near the end and one near the start, each followed by the first block read there: what a move of
+// the position slider costs the feeder before sound comes again.
+void BM_SeekInALongFile(benchmark::State& state, int format, const char* extension)
+{
+    const LongFile made(format, extension);
+    auto file = AudioFile::open(made.path());
+    if (!file) {
+        state.SkipWithError("this libsndfile cannot write the format");
+        return;
+    }
+    std::vector<float> buffer(4096 * static_cast<std::size_t>(file->processingFormat().channels));
+    const std::int64_t length = file->lengthFrames();
+    for (auto _ : state) {
+        for (const std::int64_t frame : {length * 9 / 10, length / 10}) {
+            if (!file->seek(frame) || file->read(buffer.data(), 4096) <= 0) {
+                state.SkipWithError("the seek failed");
+                return;
+            }
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * 2);
+}
+BENCHMARK_CAPTURE(BM_SeekInALongFile, flac, SF_FORMAT_FLAC | SF_FORMAT_PCM_16, ".flac")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SeekInALongFile, ogg, SF_FORMAT_OGG | SF_FORMAT_VORBIS, ".ogg")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SeekInALongFile, opus, SF_FORMAT_OGG | SF_FORMAT_OPUS, ".opus")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SeekInALongFile, mp3, SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III, ".mp3")
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

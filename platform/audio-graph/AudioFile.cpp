@@ -2,11 +2,14 @@
 
 #include "Mpg123Reader.h"
 #include "SndFileReader.h"
+#include "VorbisFileReader.h"
 
 namespace zivo::audio {
 
 std::unique_ptr<AudioFile> AudioFile::open(const std::filesystem::path& path)
 {
+    if (auto file = VorbisFileReader::open(path))
+        return file;
     if (auto file = SndFileReader::open(path))
         return file;
     return Mpg123Reader::open(path);

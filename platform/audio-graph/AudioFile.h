@@ -13,8 +13,8 @@ class AudioFile {
 public:
     virtual ~AudioFile() = default;
 
-    // MP3 goes to libmpg123, everything else to libsndfile. nullptr when neither reader opens the file:
-    // the caller then treats it as a file it cannot play itself.
+    // Ogg Vorbis goes to libvorbisfile, MP3 to libmpg123, everything else to libsndfile. nullptr when no
+    // reader opens the file: the caller then treats it as a file it cannot play itself.
     static std::unique_ptr<AudioFile> open(const std::filesystem::path& path);
 
     virtual AudioFormat processingFormat() const = 0;

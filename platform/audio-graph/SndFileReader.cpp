@@ -1,7 +1,5 @@
 #include "SndFileReader.h"
 
-#include <algorithm>
-
 namespace zivo::audio {
 
 std::unique_ptr<SndFileReader> SndFileReader::open(const std::filesystem::path& path)
@@ -9,17 +7,15 @@ std::unique_ptr<SndFileReader> SndFileReader::open(const std::filesystem::path& 
     // An unknown length (SF_COUNT_MAX: a cut-off Ogg stream, say) cannot be scheduled frame-exactly.
     SF_INFO info{};
     std::unique_ptr<SNDFILE, Close> file(sf_open(path.c_str(), SFM_READ, &info));
-    if (!file || (info.format & SF_FORMAT_TYPEMASK) == SF_FORMAT_MPEG || info.channels <= 0 ||
+    if (!file || (info.format & SF_FORMAT_TYPEMASK) == SF_FORMAT_MPEG ||
+        (info.format & SF_FORMAT_SUBMASK) == SF_FORMAT_VORBIS || info.channels <= 0 ||
         info.samplerate <= 0 || info.frames < 0 || info.frames == SF_COUNT_MAX)
         return nullptr;
     return std::unique_ptr<SndFileReader>(new SndFileReader(std::move(file), info));
 }
 
 SndFileReader::SndFileReader(std::unique_ptr<SNDFILE, Close> file, const SF_INFO& info)
-    : file_(std::move(file)),
-      info_(info),
-      seeksBySkipping_((info.format & SF_FORMAT_TYPEMASK) == SF_FORMAT_OGG &&
-                       (info.format & SF_FORMAT_SUBMASK) == SF_FORMAT_VORBIS)
+    : file_(std::move(file)), info_(info)
 {
 }
 
@@ -35,30 +31,7 @@ std::int64_t SndFileReader::lengthFrames() const
 
 bool SndFileReader::seek(std::int64_t frame)
 {
-    if (frame < 0 || frame > info_.frames)
-        return false;
-    if (seeksBySkipping_)
-        return decodeForwardTo(frame);
-    if (sf_seek(file_.get(), frame, SEEK_SET) != frame)
-        return false;
-    position_ = frame;
-    return true;
-}
-
-bool SndFileReader::decodeForwardTo(std::int64_t frame)
-{
-    if (frame < position_) {
-        if (sf_seek(file_.get(), 0, SEEK_SET) != 0)
-            return false;
-        position_ = 0;
-    }
-    constexpr std::int64_t block = 4096;
-    skipped_.resize(static_cast<std::size_t>(block * info_.channels));
-    while (position_ < frame) {
-        if (read(skipped_.data(), std::min(block, frame - position_)) <= 0)
-            return false;
-    }
-    return true;
+    return frame >= 0 && frame <= info_.frames && sf_seek(file_.get(), frame, SEEK_SET) == frame;
 }
 
 std::int64_t SndFileReader::read(float* interleaved, std::int64_t frames)
@@ -68,7 +41,6 @@ std::int64_t SndFileReader::read(float* interleaved, std::int64_t frames)
     const sf_count_t got = sf_readf_float(file_.get(), interleaved, frames);
     if (got == 0 && sf_error(file_.get()) != SF_ERR_NO_ERROR)
         return -1;
-    position_ += got;
     return got;
 }
 

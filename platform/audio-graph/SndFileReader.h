@@ -1,4 +1,4 @@
-// Reads the formats libsndfile decodes (WAV, AIFF, CAF, FLAC, Ogg Vorbis, Opus) as 32-bit float.
+// Reads the formats libsndfile decodes (WAV, AIFF, CAF, FLAC, Opus) as 32-bit float.
 #pragma once
 
 #include "AudioFile.h"
@@ -6,14 +6,13 @@
 #include <sndfile.h>
 
 #include <memory>
-#include <vector>
 
 namespace zivo::audio {
 
 class SndFileReader final : public AudioFile {
 public:
-    // nullptr when libsndfile cannot open the file or finds MPEG audio in it (libmpg123 measures that
-    // exactly, libsndfile does not).
+    // nullptr when libsndfile cannot open the file, or finds MPEG audio (libmpg123 measures that exactly,
+    // libsndfile does not) or Ogg Vorbis (libsndfile seeks that up to thousands of frames off) in it.
     static std::unique_ptr<SndFileReader> open(const std::filesystem::path& path);
 
     AudioFormat processingFormat() const override;
@@ -28,15 +27,8 @@ private:
 
     SndFileReader(std::unique_ptr<SNDFILE, Close> file, const SF_INFO& info);
 
-    bool decodeForwardTo(std::int64_t frame);
-
     std::unique_ptr<SNDFILE, Close> file_;
     SF_INFO info_;
-    // libsndfile 1.2.0 lands Ogg Vorbis seeks up to thousands of frames off while reporting success;
-    // those files seek by decoding from the start (or from the current frame when that is before).
-    bool seeksBySkipping_;
-    std::int64_t position_ = 0;
-    std::vector<float> skipped_;
 };
 
 } // namespace zivo::audio

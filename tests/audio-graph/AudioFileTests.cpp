@@ -117,7 +117,8 @@ TEST(AudioFile, SeekThenReadEqualsAStraightReadAtThatFrame)
 
 TEST(AudioFile, FilesNoReaderDecodesAreNotOpened)
 {
-    for (const char* name : {"empty.wav", "garbage.mp3", "garbage.mkv", "photo.jpg", "does-not-exist.wav", ""}) {
+    for (const char* name : {"empty.wav", "garbage.mp3", "garbage.mkv", "photo.jpg", "does-not-exist.wav", "",
+                             "chained-formats.ogg"}) {
         SCOPED_TRACE(name);
         EXPECT_EQ(AudioFile::open(mediaPath(name)), nullptr);
     }
@@ -147,9 +148,10 @@ TEST(AudioFile, DamagedFilesEndCleanly)
         // libsndfile gives up a few blocks before the cut.
         {"truncated-tone.flac", true, 20000},
         {"truncated-tone.mp3", true, 40000},
-        // Without its last page the stream has no known length.
-        {"truncated-tone.ogg", false, 0},
+        // The whole pages before the cut.
+        {"truncated-tone.ogg", true, 9000},
         {"long-header.wav", true, 88200},
+        {"repeated-serial.ogg", true, 88200},
         // Decoding goes on after the damaged stretch in the middle.
         {"corrupt-frame.mp3", true, 70000},
     };

@@ -24,7 +24,7 @@ std::vector<float> slice(const std::vector<float>& samples, std::int64_t fromFra
 
 TEST(PlayerGraph, AtRateOneWithAFlatEqualiserAndUnityVolumeTheFileComesOutBitExact)
 {
-    for (const char* name : {"tone.wav", "tone.flac", "tone-1k-mono-48k.wav", "tone.mp3"}) {
+    for (const char* name : {"tone.wav", "tone.flac", "tone-1k-mono-48k.wav", "tone.mp3", "tone.ogg"}) {
         SCOPED_TRACE(name);
         const auto reference = decodeWhole(mediaPath(name));
         auto file = openShared(mediaPath(name));
@@ -301,8 +301,8 @@ protected:
 
 TEST_F(DamagedFiles, PlayWhatTheyHoldAndCompleteOnce)
 {
-    for (const char* name : {"truncated-tone.wav", "truncated-tone.flac", "truncated-tone.mp3", "long-header.wav",
-                             "corrupt-frame.mp3", "no-frames.wav"}) {
+    for (const char* name : {"truncated-tone.wav", "truncated-tone.flac", "truncated-tone.mp3", "truncated-tone.ogg",
+                             "long-header.wav", "corrupt-frame.mp3", "no-frames.wav"}) {
         SCOPED_TRACE(name);
         const auto reference = decodeWhole(mediaPath(name));
         auto file = openShared(mediaPath(name));
