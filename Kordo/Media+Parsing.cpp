@@ -8,6 +8,7 @@
 #include "Mutex.h"
 #include "VLCInstance.h"
 
+#include <shim_media.h>
 #include <vlc/vlc.h>
 
 #include <algorithm>
@@ -104,7 +105,7 @@ public:
         const auto [media, owned] =
             m_state.withLock([](const State& state) { return std::pair(state.media, state.isFreshMedia); });
         if (owned)
-            libvlc_media_release(media);
+            shim_media_release(media);
     }
 
     // Attaches the callback to the media in hand and sends the request. `refused` means the engine
@@ -287,10 +288,9 @@ private:
         {
         }
 
-        // The engine media being parsed. The caller's media is used without a reference of the
-        // operation's own: this engine counts media references without atomics, so taking one here
-        // would race with the caller's media on other threads; the call holds that media until it
-        // returns, and no callback runs after the call has detached its own.
+        // The engine media being parsed. The caller's media needs no reference of the operation's
+        // own: the call holds that media until it returns, and no callback runs after the call has
+        // detached its own.
         libvlc_media_t* media;
         libvlc_event_manager_t* eventManager;
         std::optional<std::promise<ParseResult>> continuation;

@@ -7,6 +7,7 @@
 #include "Track.h"
 #include "VLCInstance.h"
 
+#include <shim_media.h>
 #include <shim_tracks.h>
 #include <vlc/vlc.h>
 
@@ -41,7 +42,7 @@ Media::Media(libvlc_media_t* pointer)
 
 Media::~Media()
 {
-    libvlc_media_release(m_pointer);
+    shim_media_release(m_pointer);
 }
 
 Media::Result Media::fromURL(const QUrl& url)

@@ -9,6 +9,7 @@
 #include "Track.h"
 #include "VLCInstance.h"
 
+#include <shim_media.h>
 #include <vlc/vlc.h>
 
 #include <QFile>
@@ -98,7 +99,7 @@ TEST(MediaTests, AdoptingKeepsTheCallersReferenceWithoutAddingOne)
 {
     const std::shared_ptr<Media> original = mediaAt("tone.wav");
     ASSERT_TRUE(original);
-    libvlc_media_retain(original->pointer());
+    shim_media_retain(original->pointer());
     {
         const std::shared_ptr<Media> adopted = Media::adopting(original->pointer());
         EXPECT_EQ(adopted->pointer(), original->pointer());
