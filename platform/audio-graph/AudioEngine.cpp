@@ -83,6 +83,8 @@ std::expected<void, std::string> AudioEngine::start()
         return std::unexpected(std::string("nothing is connected"));
     if (output_->isRunning())
         return {};
+    // A lost device may go on calling back until it is closed: the units are prepared only once it is.
+    output_->stop();
     timePitch_.prepare(*format_, maxRenderFrames);
     eq_.prepare(*format_, maxRenderFrames);
     playerNode_.setWaitsForInput(output_->isOffline());
