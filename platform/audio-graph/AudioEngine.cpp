@@ -99,6 +99,8 @@ void AudioEngine::stop()
 
 bool AudioEngine::isRunning() const
 {
+    // Under the lock, so that the output is not asked about a device that a stop is closing.
+    std::lock_guard lock(mutex_);
     return output_->isRunning();
 }
 
