@@ -317,7 +317,7 @@ TEST(MediaParsingTests, AStopNeverEndsAnotherCallersParseOfTheSameMedia)
 
 TEST(MediaParsingTests, EveryCallAnswersOnceWhateverTheOrderOfEndStopAndTimeOut)
 {
-    constexpr int iterations = 40;
+    constexpr int iterations = 80;
     const char* files[] = {"tone.wav", "tone.mp3", "two-languages.mkv", "garbage.mkv"};
     for (int iteration = 0; iteration < iterations; ++iteration) {
         const std::shared_ptr<Media> media = mediaAtPath(fixture(files[iteration % 4]));
