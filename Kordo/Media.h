@@ -23,7 +23,7 @@ struct libvlc_media_t;
 namespace kordo {
 
 struct Metadata;
-class Track;
+struct Track;
 class VLCInstance;
 enum class MetadataKey;
 enum class MediaSlaveType;
