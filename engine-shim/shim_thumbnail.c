@@ -34,7 +34,8 @@ static const libvlc_event_type_t watched_events[] = {
 };
 enum { watched_event_count = sizeof watched_events / sizeof watched_events[0] };
 
-/* The snapshot waits this long for a picture before it gives up; the request then tries again. */
+/* After a snapshot that found no picture the request waits this long, or until it is cancelled,
+ * before it tries again. */
 enum { snapshot_retry_pause_ms = 20 };
 
 static pthread_mutex_t hidden_instance_lock = PTHREAD_MUTEX_INITIALIZER;
@@ -172,7 +173,9 @@ static unsigned char *take_picture(shim_thumbnail_request_t *request, int64_t de
             && libvlc_video_take_snapshot(request->player, 0, path, request->width, request->height) == 0)
             got = read_file(fd, &got_size);
         if (!got) {
-            usleep(snapshot_retry_pause_ms * 1000);
+            const int64_t pause_end = monotonic_ms() + snapshot_retry_pause_ms;
+            const bool never = false;
+            wait_for(request, &never, deadline_ms != 0 && deadline_ms < pause_end ? deadline_ms : pause_end);
             continue;
         }
         free(kept);
