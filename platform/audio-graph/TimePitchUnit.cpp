@@ -139,23 +139,22 @@ int TimePitchUnit::renderAt(float rate, float* out, int frames, Pull pull, void*
 {
     if (channels_ == 0)
         return 0;
-    // Audio already stretched at an earlier rate comes first; a drain left unfinished ends here, and the
-    // silence it fed in goes.
+    // Audio already stretched at an earlier rate comes first. A drain left unfinished ends here, and so does
+    // a return to rate 1: the input the stretcher holds back (up to a tenth of a second) comes out at the
+    // rate it was taken in at, so that nothing is skipped, and only then does the input pass through.
+    const bool stretching = rate != 1 && stretchable_;
     int written = 0;
-    if (draining_) {
+    if (draining_ || (!stretching && stretcherHoldsAudio_)) {
         written = drain(out, frames);
         if (written < frames)
             discardStretched();
     } else {
         written = receive(out, frames);
     }
-    if (rate != 1 && stretchable_) {
+    if (stretching) {
         applyRate(rate);
         return stretch(out, written, frames, pull, context, true);
     }
-    // What the stretcher still holds unprocessed is a few milliseconds; dropping it keeps rate 1 exact.
-    if (written < frames)
-        discardStretched();
     std::int64_t pulled = 0;
     while (written < frames) {
         const int got = pull(context, out + written * channels_, frames - written);

@@ -214,19 +214,26 @@ TEST(TimePitchUnit, SwitchingBackToRateOneFinishesTheStretchedAudioThenPassesInp
     unit.prepare({sampleRate, channels}, block);
     Source source{noise(44100)};
     std::vector<float> buffer(block * channels);
+    std::int64_t stretchedOutput = 0;
     for (int i = 0; i < 20; ++i)
-        ASSERT_EQ(unit.render(buffer.data(), block, Source::pull, &source), block);
+        stretchedOutput += unit.render(buffer.data(), block, Source::pull, &source);
+    ASSERT_EQ(stretchedOutput, 20 * block);
+    const std::int64_t stretchedInput = source.position;
     unit.setRate(1);
     std::int64_t from = -1;
     for (int i = 0; i < 20; ++i) {
         const std::int64_t before = source.position;
         ASSERT_EQ(unit.render(buffer.data(), block, Source::pull, &source), block);
+        // Input is pulled only to pass it through; the rest of the block is the stretched remainder.
+        stretchedOutput += block - (source.position - before);
         if (source.position - before == block) {
             from = before;
             break;
         }
     }
     ASSERT_GE(from, 0) << "the stretched remainder ends within a few blocks";
+    EXPECT_NEAR(static_cast<double>(stretchedOutput), static_cast<double>(stretchedInput) / 1.5, 1)
+        << "every frame taken in at rate 1.5 came out, none was skipped";
     const std::vector<float> expected(source.samples.begin() + from * channels,
                                       source.samples.begin() + (from + block) * channels);
     EXPECT_EQ(buffer, expected);
