@@ -134,6 +134,9 @@ TEST(MediaParsingTests, PlayableFilesAnswerTheirTagsAndDuration)
         const auto metadata = media->parse(generous, *headlessInstance());
         ASSERT_TRUE(metadata) << testCase.file << ": " << metadata.error().description();
         EXPECT_EQ(metadata->title, QString::fromUtf8(testCase.title));
+        // Untagged: nothing but what the engine derives itself.
+        EXPECT_EQ(metadata->artist, std::nullopt) << testCase.file;
+        EXPECT_EQ(metadata->trackNumber, std::nullopt) << testCase.file;
         ASSERT_TRUE(metadata->duration) << testCase.file;
         // Containers round their lengths differently; the fixtures' lengths are whole seconds.
         const auto milliseconds = metadata->duration->millisecondsReportingOverflow().value;
