@@ -88,15 +88,8 @@ static bool wait_for(shim_thumbnail_request_t *request, const bool *ready, int64
             pthread_cond_wait(&request->changed, &request->lock);
             continue;
         }
-        const int64_t left = deadline_ms - monotonic_ms();
-        struct timespec until;
-        clock_gettime(CLOCK_MONOTONIC, &until);
-        until.tv_sec += left / 1000;
-        until.tv_nsec += (left % 1000) * 1000000;
-        if (until.tv_nsec >= 1000000000) {
-            until.tv_sec += 1;
-            until.tv_nsec -= 1000000000;
-        }
+        /* The condition variable runs on the same monotonic clock. */
+        const struct timespec until = {.tv_sec = deadline_ms / 1000, .tv_nsec = (deadline_ms % 1000) * 1000000};
         pthread_cond_timedwait(&request->changed, &request->lock, &until);
     }
     const bool go_on = *ready && !request->cancelled && !request->ended
