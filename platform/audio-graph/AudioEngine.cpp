@@ -88,7 +88,9 @@ std::expected<void, std::string> AudioEngine::start()
     timePitch_.prepare(*format_, maxRenderFrames);
     eq_.prepare(*format_, maxRenderFrames);
     playerNode_.setWaitsForInput(output_->isOffline());
-    return output_->start(*format_, {&AudioEngine::renderCallback, this});
+    auto started = output_->start(*format_, {&AudioEngine::renderCallback, this});
+    playerNode_.setOutputLatency(started ? output_->latency() : std::chrono::nanoseconds{});
+    return started;
 }
 
 void AudioEngine::stop()

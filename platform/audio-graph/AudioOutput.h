@@ -3,6 +3,7 @@
 
 #include "AudioFormat.h"
 
+#include <chrono>
 #include <expected>
 #include <functional>
 #include <string>
@@ -27,6 +28,8 @@ public:
     // True when the output waits for the graph instead of keeping time: the player node then waits for its
     // decoder rather than playing silence.
     virtual bool isOffline() const = 0;
+    // While running: how long after the render source hands a frame over it is heard.
+    virtual std::chrono::nanoseconds latency() const = 0;
     // Called on a thread of the output's own when the device is lost or the output devices change.
     virtual void setConfigurationChangeHandler(std::function<void()> handler) = 0;
 };

@@ -10,11 +10,11 @@ CallbackQueue::~CallbackQueue()
     thread_.join();
 }
 
-void CallbackQueue::post(std::function<void()> callback)
+void CallbackQueue::post(std::function<void()> callback, std::chrono::steady_clock::time_point notBefore)
 {
     {
         std::lock_guard lock(mutex_);
-        callbacks_.push_back(std::move(callback));
+        callbacks_.push_back({notBefore, std::move(callback)});
     }
     posted_.notify_one();
 }
@@ -26,9 +26,10 @@ void CallbackQueue::run(std::stop_token stop)
         posted_.wait(lock, stop, [this] { return !callbacks_.empty(); });
         if (callbacks_.empty())
             return;
-        auto callback = std::move(callbacks_.front());
+        auto [notBefore, callback] = std::move(callbacks_.front());
         callbacks_.pop_front();
         lock.unlock();
+        std::this_thread::sleep_until(notBefore);
         callback();
         lock.lock();
     }

@@ -2,6 +2,7 @@
 // notifications never run on the caller's thread or the render thread.
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -18,15 +19,21 @@ public:
     CallbackQueue(const CallbackQueue&) = delete;
     CallbackQueue& operator=(const CallbackQueue&) = delete;
 
-    // Any thread but the render thread.
-    void post(std::function<void()> callback);
+    // Any thread but the render thread. The callback runs no earlier than `notBefore`, and the ones posted
+    // after it wait for it.
+    void post(std::function<void()> callback, std::chrono::steady_clock::time_point notBefore = {});
 
 private:
     void run(std::stop_token stop);
 
+    struct Posted {
+        std::chrono::steady_clock::time_point notBefore;
+        std::function<void()> callback;
+    };
+
     std::mutex mutex_;
     std::condition_variable_any posted_;
-    std::deque<std::function<void()>> callbacks_;
+    std::deque<Posted> callbacks_;
     std::jthread thread_;
 };
 

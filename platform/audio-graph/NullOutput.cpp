@@ -31,6 +31,11 @@ bool NullOutput::isOffline() const
     return pacing_ == Pacing::offline;
 }
 
+std::chrono::nanoseconds NullOutput::latency() const
+{
+    return {};
+}
+
 void NullOutput::setConfigurationChangeHandler(std::function<void()>) {}
 
 std::span<const float> NullOutput::pull(int frames)

@@ -24,6 +24,8 @@ public:
     void stop() override;
     bool isRunning() const override;
     bool isOffline() const override;
+    // Zero: what is pulled counts as heard.
+    std::chrono::nanoseconds latency() const override;
     // A null output has no device to lose.
     void setConfigurationChangeHandler(std::function<void()> handler) override;
 

@@ -143,6 +143,11 @@ void PlayerNode::setWaitsForInput(bool waits)
     waitsForInput_.store(waits);
 }
 
+void PlayerNode::setOutputLatency(std::chrono::nanoseconds latency)
+{
+    outputLatency_.store(latency.count());
+}
+
 int PlayerNode::pull(float* destination, int frames) noexcept
 {
     RenderEpoch::Visit visit(epoch_);
@@ -279,7 +284,11 @@ void PlayerNode::complete(Segment& segment, CompletionKind kind)
 {
     if (segment.completed.exchange(true) || !segment.completion)
         return;
-    callbacks_.post([completion = std::move(segment.completion), kind] { completion(kind); });
+    // Played back means heard: the last frame is still on its way through the output.
+    const auto notBefore = kind == CompletionKind::playedBack
+        ? std::chrono::steady_clock::now() + std::chrono::nanoseconds(outputLatency_.load())
+        : std::chrono::steady_clock::time_point{};
+    callbacks_.post([completion = std::move(segment.completion), kind] { completion(kind); }, notBefore);
 }
 
 // Takes the segment away from the feeder and the render thread; the caller then waits out render visits

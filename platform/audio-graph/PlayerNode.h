@@ -8,6 +8,7 @@
 #include "RenderEpoch.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -52,6 +53,9 @@ public:
     void setChannels(int channels);
     // Not while rendering: offline, the render thread waits for the decoder instead of under-running.
     void setWaitsForInput(bool waits);
+    // Any time: how long after the render a frame is heard at the output; a played-back completion waits
+    // that long.
+    void setOutputLatency(std::chrono::nanoseconds latency);
     // Render thread: copies up to `frames` frames of the segment to `destination`; returns how many.
     int pull(float* destination, int frames) noexcept;
     // Render thread: the id of the segment whose every frame has been pulled, 0 when there is none.
@@ -83,6 +87,7 @@ private:
     std::atomic<State> state_{State::stopped};
     std::atomic<int> channels_{0};
     std::atomic<bool> waitsForInput_{false};
+    std::atomic<std::chrono::nanoseconds::rep> outputLatency_{0};
     std::atomic<std::int64_t> sampleTime_{0};
     std::atomic<std::int64_t> underruns_{0};
     std::atomic<std::uint32_t> resetRequests_{0};

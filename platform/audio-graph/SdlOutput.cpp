@@ -60,6 +60,7 @@ std::expected<void, std::string> SdlOutput::start(AudioFormat format, RenderSour
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return std::unexpected(std::move(error));
     }
+    latency_ = std::chrono::nanoseconds(std::chrono::seconds(obtained.samples)) / obtained.freq;
     devices_ = outputDevices();
     SDL_PauseAudioDevice(device, 0);
     device_.store(device);
@@ -89,6 +90,11 @@ bool SdlOutput::isRunning() const
 bool SdlOutput::isOffline() const
 {
     return false;
+}
+
+std::chrono::nanoseconds SdlOutput::latency() const
+{
+    return latency_;
 }
 
 void SdlOutput::setConfigurationChangeHandler(std::function<void()> handler)

@@ -30,6 +30,8 @@ public:
     void stop() override;
     bool isRunning() const override;
     bool isOffline() const override;
+    // The callback's buffer, which the device queues before playing it.
+    std::chrono::nanoseconds latency() const override;
     // Watched while running: the device disappearing, or the default device or the set of output devices
     // changing, calls `handler` once.
     void setConfigurationChangeHandler(std::function<void()> handler) override;
@@ -41,6 +43,7 @@ private:
     std::atomic<std::uint32_t> device_{0};  // read by isRunning() on any thread
     RenderSource source_;
     int channels_ = 0;
+    std::chrono::nanoseconds latency_{};
     std::string devices_;
 
     std::mutex mutex_;  // the handler, and the watcher's wait between looks
