@@ -221,6 +221,21 @@ TEST(MediaParsingTests, ATimeOutMustBeWholeNonNegativeThirtyTwoBitMilliseconds)
     EXPECT_TRUE(metadata) << metadata.error().description();
 }
 
+TEST(MediaParsingTests, AStreamThatNeverAnswersTimesOut)
+{
+    HeldServer server;
+    const auto media = Media::fromURL(QUrl(QStringLiteral("http://127.0.0.1:%1/silent.wav").arg(server.port())));
+    ASSERT_TRUE(media);
+    const auto metadata = (*media)->parse(Duration(300ms), *headlessInstance());
+    ASSERT_FALSE(metadata);
+    EXPECT_EQ(metadata.error(), VLCError::parseTimeout());
+
+    // The next parse of the media goes to a fresh engine media and times out the same way.
+    const auto again = (*media)->parse(Duration(300ms), *headlessInstance());
+    ASSERT_FALSE(again);
+    EXPECT_EQ(again.error(), VLCError::parseTimeout());
+}
+
 TEST(MediaParsingTests, AParseAfterASuccessIsRejectedByTheEngine)
 {
     const std::shared_ptr<Media> media = mediaAtPath(fixture("tone.mp3"));
