@@ -1,0 +1,31 @@
+#include "NativePlayerRelease.h"
+
+#include "Drawable.h"
+#include "NativePlayerHandleLifetime.h"
+#include "Precondition.h"
+#include "UtilityQueue.h"
+
+#include <vlc/vlc.h>
+
+#include <utility>
+
+namespace kordo {
+
+void stopAndReleaseNativePlayer(libvlc_media_player_t* player, bool unpause, NativePlayerHandleLifetime& lifetime)
+{
+    precondition(lifetime.pointer() == player, "a native player released through another handle's lifetime");
+    setNativeDrawable(player, nullptr);
+    if (unpause || libvlc_media_player_get_state(player) == libvlc_Paused)
+        libvlc_media_player_set_pause(player, 0);
+    // This engine has no asynchronous stop; the calling thread is the one that may wait.
+    libvlc_media_player_stop(player);
+    libvlc_media_player_release(player);
+    lifetime.endInitialOwner();
+}
+
+void releaseNativePlayer(libvlc_media_player_t* player, bool unpause, std::shared_ptr<NativePlayerHandleLifetime> lifetime)
+{
+    UtilityQueue::async([player, unpause, lifetime = std::move(lifetime)] { stopAndReleaseNativePlayer(player, unpause, *lifetime); });
+}
+
+} // namespace kordo

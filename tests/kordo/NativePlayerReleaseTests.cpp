@@ -1,0 +1,145 @@
+#include "NativePlayerHandleLease.h"
+#include "NativePlayerHandleLifetime.h"
+#include "NativePlayerRelease.h"
+#include "NativeTestPlayer.h"
+#include "TestDrawable.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QThread>
+
+#include <atomic>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <thread>
+
+using namespace kordo;
+using kordo::test::nativePlayerFor;
+using kordo::test::TestDrawable;
+using kordo::test::waitForNativeState;
+
+namespace {
+
+bool isGuiThread()
+{
+    return QThread::currentThread() == QCoreApplication::instance()->thread();
+}
+
+enum class Before { neverPlayed, playing, paused, pauseInFlight, ended };
+
+struct ReleaseCase {
+    const char* name;
+    Before before;
+};
+
+void PrintTo(const ReleaseCase& release, std::ostream* out)
+{
+    *out << release.name;
+}
+
+// Brings a native player on the tone into the state the case names; true when it got there.
+bool bringTo(libvlc_media_player_t* player, Before before)
+{
+    if (before == Before::neverPlayed)
+        return true;
+    if (libvlc_media_player_play(player) != 0 || !waitForNativeState(player, libvlc_Playing))
+        return false;
+    switch (before) {
+    case Before::playing:
+        return true;
+    case Before::paused:
+        libvlc_media_player_set_pause(player, 1);
+        return waitForNativeState(player, libvlc_Paused);
+    case Before::pauseInFlight:
+        libvlc_media_player_set_pause(player, 1);
+        return true;
+    case Before::ended:
+        libvlc_media_player_set_position(player, 0.95f);
+        return waitForNativeState(player, libvlc_Ended);
+    case Before::neverPlayed:
+        break;
+    }
+    return true;
+}
+
+class ReleaseSequence : public testing::TestWithParam<ReleaseCase> { };
+
+// Whatever the engine was doing, the handle is given back off the GUI thread, its release actions
+// run there once, its views go on the GUI thread afterwards, and a waiter resumes after both.
+TEST_P(ReleaseSequence, ReleasesTheHandleOffTheGuiThreadThenDropsItsViews)
+{
+    libvlc_media_player_t* player = nativePlayerFor("tone.wav");
+    ASSERT_NE(player, nullptr);
+    auto view = std::make_shared<TestDrawable>();
+    const auto viewRecord = view->record();
+    view->bindTo(player);
+    ASSERT_TRUE(bringTo(player, GetParam().before));
+
+    const auto lifetime = std::make_shared<NativePlayerHandleLifetime>(player);
+    lifetime->retainUntilRelease({std::exchange(view, nullptr)});
+    std::atomic<int> actionRuns {0};
+    std::atomic<bool> actionOnGuiThread {true};
+    lifetime->addReleaseAction([&] {
+        actionOnGuiThread = isGuiThread();
+        ++actionRuns;
+    });
+    bool resumed = false;
+    bool viewGoneWhenResumed = false;
+    lifetime->waitUntilReleased([&] {
+        resumed = true;
+        viewGoneWhenResumed = viewRecord->destroyed;
+    });
+
+    releaseNativePlayer(player, GetParam().before == Before::pauseInFlight, lifetime);
+    ASSERT_TRUE(zivo::test::waitUntil([&resumed] { return resumed; }));
+    EXPECT_EQ(actionRuns, 1);
+    EXPECT_FALSE(actionOnGuiThread);
+    EXPECT_TRUE(viewGoneWhenResumed);
+    EXPECT_TRUE(viewRecord->destroyedOnGuiThread);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engine, ReleaseSequence,
+    testing::Values(ReleaseCase {"NeverPlayed", Before::neverPlayed}, ReleaseCase {"Playing", Before::playing},
+        ReleaseCase {"Paused", Before::paused}, ReleaseCase {"PauseInFlight", Before::pauseInFlight},
+        ReleaseCase {"Ended", Before::ended}),
+    [](const testing::TestParamInfo<ReleaseCase>& info) { return std::string(info.param.name); });
+
+// A list player still driving the handle keeps it: its release actions wait for the lease, and run
+// where the lease ends.
+TEST(NativePlayerReleaseTests, ALeasedHandleIsReleasedWhenItsLeaseEnds)
+{
+    libvlc_media_player_t* player = nativePlayerFor("tone.wav");
+    ASSERT_NE(player, nullptr);
+    ASSERT_TRUE(bringTo(player, Before::playing));
+    const auto lifetime = std::make_shared<NativePlayerHandleLifetime>(player);
+    NativePlayerHandleLease lease(lifetime);
+    int actionRuns = 0;
+    bool actionOnGuiThread = false;
+    lifetime->addReleaseAction([&] {
+        actionOnGuiThread = isGuiThread();
+        ++actionRuns;
+    });
+
+    std::thread([&] { stopAndReleaseNativePlayer(player, false, *lifetime); }).join();
+    EXPECT_EQ(actionRuns, 0);
+    lease.end();
+    EXPECT_EQ(actionRuns, 1);
+    EXPECT_TRUE(actionOnGuiThread);
+}
+
+TEST(NativePlayerReleaseTests, ReleasingThroughAnotherHandlesLifetimeStopsTheProcess)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(
+        {
+            libvlc_media_player_t* player = nativePlayerFor("tone.wav");
+            NativePlayerHandleLifetime other(nullptr);
+            stopAndReleaseNativePlayer(player, false, other);
+        },
+        "another handle's lifetime");
+}
+
+} // namespace
