@@ -3,6 +3,7 @@
 #include "Media.h"
 #include "Metadata.h"
 #include "TestSupport.h"
+#include "Track.h"
 #include "VLCInstance.h"
 
 #include <QDir>
@@ -185,6 +186,18 @@ TEST(MediaParsingTests, InputTheEngineCannotReadFailsWithItsStatus)
         ASSERT_FALSE(metadata) << testCase.path.toStdString();
         EXPECT_EQ(metadata.error(), VLCError::parseFailed(testCase.reason)) << testCase.path.toStdString();
     }
+}
+
+TEST(MediaParsingTests, OptionsReachTheEngine)
+{
+    // Random bytes read as raw audio once the media asks for that demultiplexer.
+    const std::shared_ptr<Media> media = mediaAtPath(fixture("garbage.mkv"));
+    ASSERT_TRUE(media);
+    media->addOption(QStringLiteral(":demux=rawaud"));
+    const auto metadata = media->parse(generous, *headlessInstance());
+    ASSERT_TRUE(metadata) << metadata.error().description();
+    ASSERT_EQ(media->tracks().size(), 1u);
+    EXPECT_EQ(media->tracks().front().type, TrackType::audio);
 }
 
 TEST(MediaParsingTests, ASchemeTheEngineLacksIsSkippedEveryTime)
