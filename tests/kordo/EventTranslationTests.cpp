@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <optional>
+#include <string>
 #include <variant>
 #include <vector>
 
@@ -24,10 +25,10 @@ libvlc_event_t engineEvent(int type)
     return event;
 }
 
-std::vector<QString> translated(const libvlc_event_t& event, PlaybackEndCoordinator& coordinator)
+std::vector<std::string> translated(const libvlc_event_t& event, PlaybackEndCoordinator& coordinator)
 {
-    std::vector<QString> texts;
-    EventBridge::translate(event, coordinator, [&](const PlayerEvent& decoded) { texts.push_back(description(decoded)); });
+    std::vector<std::string> texts;
+    EventBridge::translate(event, coordinator, [&](const PlayerEvent& decoded) { texts.push_back(description(decoded).toStdString()); });
     return texts;
 }
 
@@ -54,10 +55,10 @@ void apply(Mark mark, PlaybackEndCoordinator& coordinator)
     }
 }
 
-std::vector<QString> run(const std::vector<Step>& steps)
+std::vector<std::string> run(const std::vector<Step>& steps)
 {
     PlaybackEndCoordinator coordinator;
-    std::vector<QString> texts;
+    std::vector<std::string> texts;
     for (const auto& step : steps) {
         if (const auto* mark = std::get_if<Mark>(&step)) {
             apply(*mark, coordinator);
@@ -77,15 +78,15 @@ constexpr int endReached = libvlc_MediaPlayerEndReached;
 constexpr int error = libvlc_MediaPlayerEncounteredError;
 constexpr int mediaChanged = libvlc_MediaPlayerMediaChanged;
 
-const QString sOpening = QStringLiteral("stateChanged(opening)");
-const QString sPlaying = QStringLiteral("stateChanged(playing)");
-const QString sPaused = QStringLiteral("stateChanged(paused)");
-const QString sStopping = QStringLiteral("stateChanged(stopping)");
-const QString sStopped = QStringLiteral("stateChanged(stopped)");
-const QString sMediaStopping = QStringLiteral("mediaStopping");
-const QString sEnd = QStringLiteral("endReached");
-const QString sError = QStringLiteral("encounteredError");
-const QString sMediaChanged = QStringLiteral("mediaChanged");
+const std::string sOpening = "stateChanged(opening)";
+const std::string sPlaying = "stateChanged(playing)";
+const std::string sPaused = "stateChanged(paused)";
+const std::string sStopping = "stateChanged(stopping)";
+const std::string sStopped = "stateChanged(stopped)";
+const std::string sMediaStopping = "mediaStopping";
+const std::string sEnd = "endReached";
+const std::string sError = "encounteredError";
+const std::string sMediaChanged = "mediaChanged";
 
 } // namespace
 
@@ -94,7 +95,7 @@ TEST(EventTranslationTests, StopCyclesOfTheEngine)
     struct Case {
         const char* label;
         std::vector<Step> steps;
-        std::vector<QString> expected;
+        std::vector<std::string> expected;
     };
     const std::vector<Case> cases{
         {"the media runs out: the engine's end and its stop make one end",
@@ -149,7 +150,7 @@ TEST(EventTranslationTests, EventsThatMapOneToOne)
     char snapshot[] = "/tmp/shot 1.png";
     struct Case {
         libvlc_event_t event;
-        std::optional<QString> expected;
+        std::optional<std::string> expected;
     };
     const auto with = [](int type, const std::function<void(libvlc_event_t&)>& fill) {
         auto event = engineEvent(type);
@@ -158,40 +159,40 @@ TEST(EventTranslationTests, EventsThatMapOneToOne)
     };
     const std::vector<Case> cases{
         {with(libvlc_MediaPlayerBuffering, [](auto& e) { e.u.media_player_buffering.new_cache = 45.5F; }),
-         QStringLiteral("bufferingProgress(0.455)")},
+         "bufferingProgress(0.455)"},
         {with(libvlc_MediaPlayerBuffering, [](auto& e) { e.u.media_player_buffering.new_cache = 50.0F; }),
-         QStringLiteral("bufferingProgress(0.5)")},
+         "bufferingProgress(0.5)"},
         {with(libvlc_MediaPlayerTimeChanged, [](auto& e) { e.u.media_player_time_changed.new_time = 83500; }),
-         QStringLiteral("timeChanged(1:23)")},
+         "timeChanged(1:23)"},
         {with(libvlc_MediaPlayerLengthChanged, [](auto& e) { e.u.media_player_length_changed.new_length = 3725000; }),
-         QStringLiteral("lengthChanged(1:02:05)")},
+         "lengthChanged(1:02:05)"},
         {with(libvlc_MediaPlayerPositionChanged, [](auto& e) { e.u.media_player_position_changed.new_position = 0.25F; }),
-         QStringLiteral("positionChanged(0.25)")},
+         "positionChanged(0.25)"},
         {with(libvlc_MediaPlayerSeekableChanged, [](auto& e) { e.u.media_player_seekable_changed.new_seekable = 2; }),
-         QStringLiteral("seekableChanged(true)")},
+         "seekableChanged(true)"},
         {with(libvlc_MediaPlayerPausableChanged, [](auto& e) { e.u.media_player_pausable_changed.new_pausable = 0; }),
-         QStringLiteral("pausableChanged(false)")},
-        {with(libvlc_MediaPlayerVout, [](auto& e) { e.u.media_player_vout.new_count = 2; }), QStringLiteral("voutChanged(2)")},
+         "pausableChanged(false)"},
+        {with(libvlc_MediaPlayerVout, [](auto& e) { e.u.media_player_vout.new_count = 2; }), "voutChanged(2)"},
         {with(libvlc_MediaPlayerChapterChanged, [](auto& e) { e.u.media_player_chapter_changed.new_chapter = -1; }),
-         QStringLiteral("chapterChanged(-1)")},
+         "chapterChanged(-1)"},
         {with(libvlc_MediaPlayerTitleChanged, [](auto& e) { e.u.media_player_title_changed.new_title = 3; }),
-         QStringLiteral("titleSelectionChanged(3)")},
+         "titleSelectionChanged(3)"},
         {with(libvlc_MediaPlayerAudioVolume, [](auto& e) { e.u.media_player_audio_volume.volume = 0.5F; }),
-         QStringLiteral("volumeChanged(0.5)")},
-        {engineEvent(libvlc_MediaPlayerAudioDevice), QStringLiteral("audioDeviceChanged(nil)")},
+         "volumeChanged(0.5)"},
+        {engineEvent(libvlc_MediaPlayerAudioDevice), "audioDeviceChanged(nil)"},
         {with(libvlc_MediaPlayerAudioDevice, [&](auto& e) { e.u.media_player_audio_device.device = device; }),
-         QStringLiteral("audioDeviceChanged(pulse)")},
+         "audioDeviceChanged(pulse)"},
         {with(libvlc_MediaPlayerSnapshotTaken, [&](auto& e) { e.u.media_player_snapshot_taken.psz_filename = snapshot; }),
-         QStringLiteral("snapshotTaken(/tmp/shot 1.png)")},
+         "snapshotTaken(/tmp/shot 1.png)"},
         {engineEvent(libvlc_MediaPlayerSnapshotTaken), std::nullopt},
-        {engineEvent(libvlc_MediaPlayerESAdded), QStringLiteral("tracksChanged")},
-        {engineEvent(libvlc_MediaPlayerESDeleted), QStringLiteral("tracksChanged")},
-        {engineEvent(libvlc_MediaPlayerESSelected), QStringLiteral("tracksChanged")},
-        {engineEvent(libvlc_MediaPlayerCorked), QStringLiteral("corked")},
-        {engineEvent(libvlc_MediaPlayerUncorked), QStringLiteral("uncorked")},
-        {engineEvent(libvlc_MediaPlayerMuted), QStringLiteral("muted")},
-        {engineEvent(libvlc_MediaPlayerUnmuted), QStringLiteral("unmuted")},
-        {engineEvent(libvlc_MediaPlayerNothingSpecial), QStringLiteral("stateChanged(idle)")},
+        {engineEvent(libvlc_MediaPlayerESAdded), "tracksChanged"},
+        {engineEvent(libvlc_MediaPlayerESDeleted), "tracksChanged"},
+        {engineEvent(libvlc_MediaPlayerESSelected), "tracksChanged"},
+        {engineEvent(libvlc_MediaPlayerCorked), "corked"},
+        {engineEvent(libvlc_MediaPlayerUncorked), "uncorked"},
+        {engineEvent(libvlc_MediaPlayerMuted), "muted"},
+        {engineEvent(libvlc_MediaPlayerUnmuted), "unmuted"},
+        {engineEvent(libvlc_MediaPlayerNothingSpecial), "stateChanged(idle)"},
         {engineEvent(libvlc_MediaPlayerForward), std::nullopt},
         {engineEvent(libvlc_MediaPlayerBackward), std::nullopt},
         {engineEvent(libvlc_MediaPlayerScrambledChanged), std::nullopt},
@@ -200,7 +201,7 @@ TEST(EventTranslationTests, EventsThatMapOneToOne)
     for (const auto& [event, expected] : cases) {
         PlaybackEndCoordinator coordinator;
         const auto texts = translated(event, coordinator);
-        EXPECT_EQ(texts, expected ? std::vector<QString>{*expected} : std::vector<QString>{}) << "engine event " << event.type;
+        EXPECT_EQ(texts, expected ? std::vector<std::string>{*expected} : std::vector<std::string>{}) << "engine event " << event.type;
         EXPECT_EQ(coordinator.endState(), PlaybackEndCoordinator::EndState{}) << "engine event " << event.type;
     }
 }
