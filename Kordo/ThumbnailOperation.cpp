@@ -2,7 +2,7 @@
 
 #include "ThumbnailFailure.h"
 
-#include <vlc/vlc.h>
+#include <shim_media.h>
 
 #include <utility>
 
@@ -11,13 +11,13 @@ namespace kordo {
 ThumbnailOperation::ThumbnailOperation(libvlc_media_t* media, std::promise<Result> continuation)
     : m_media(media)
 {
-    libvlc_media_retain(m_media);
+    shim_media_retain(m_media);
     m_state.withLock([&](State& state) { state.continuation = std::move(continuation); });
 }
 
 ThumbnailOperation::~ThumbnailOperation()
 {
-    libvlc_media_release(m_media);
+    shim_media_release(m_media);
 }
 
 ThumbnailOperation::Result ThumbnailOperation::run(libvlc_media_t* media, const Request& request, std::stop_token stop)

@@ -1,5 +1,7 @@
 #include "shim_thumbnail.h"
 
+#include "shim_media.h"
+
 #include <errno.h>
 #include <pthread.h>
 #include <stdio.h>
@@ -213,7 +215,7 @@ static void free_request(shim_thumbnail_request_t *request)
     if (request->player)
         libvlc_media_player_release(request->player);
     if (request->media)
-        libvlc_media_release(request->media);
+        shim_media_release(request->media);
     pthread_cond_destroy(&request->changed);
     pthread_mutex_destroy(&request->lock);
     free(request);

@@ -1,5 +1,7 @@
 #include "shim_tracks.h"
 
+#include "shim_media.h"
+
 #include <errno.h>
 #include <limits.h>
 #include <stdio.h>
@@ -211,7 +213,7 @@ shim_media_tracklist_t *shim_media_player_get_tracklist(libvlc_media_player_t *p
     if (streams)
         libvlc_media_tracks_release(streams, count);
     if (media)
-        libvlc_media_release(media);
+        shim_media_release(media);
     libvlc_track_description_list_release(menu);
     if (!complete) {
         shim_media_tracklist_delete(list);

@@ -6,6 +6,7 @@
 #include "HeadlessEngine.h"
 #include "TestSupport.h"
 
+#include <shim_media.h>
 #include <shim_tracks.h>
 #include <vlc/vlc.h>
 
@@ -237,7 +238,7 @@ protected:
             libvlc_media_player_release(player);
         }
         if (media)
-            libvlc_media_release(media);
+            shim_media_release(media);
     }
 
     std::vector<Track> mediaTracks(libvlc_track_type_t type) { return Track::takeAll(shim_media_get_tracklist(media, type)); }
@@ -326,7 +327,7 @@ TEST(EngineTrackListTests, BadInputParsesToNoTracks)
         EXPECT_TRUE(zivo::test::waitUntil([&] { return libvlc_media_get_parsed_status(media) != 0; }));
         for (const auto type : {libvlc_track_audio, libvlc_track_video, libvlc_track_text, libvlc_track_unknown})
             EXPECT_TRUE(Track::takeAll(shim_media_get_tracklist(media, type)).empty());
-        libvlc_media_release(media);
+        shim_media_release(media);
     }
 }
 
