@@ -155,14 +155,15 @@ TEST(EventBridgeTests, APlaybackToTheEndIsReportedOnceWithItsSourceAndALaterStop
     auto stream = bridged.bridge.sourcedEvents().subscribe(EventBufferingPolicy::unbounded());
     bridged.player.play("tone.wav");
 
-    const auto events = takeThroughStop(stream, bridged.player);
+    auto events = takeThrough(stream, isStopped);
+    // The engine reports this stop as well, though nothing was left to stop. It returns once the
+    // engine's own stop and its callback are done, so the end is waiting by then.
+    bridged.player.stop();
+    for (auto& event : takeWaiting(stream))
+        events.push_back(std::move(event));
     EXPECT_EQ(milestones(events), playedToTheEnd);
     for (const auto& event : events)
         EXPECT_EQ(event.source, bridged.player.address()) << description(event.event).toStdString();
-
-    // The engine reports this stop as well, though nothing was left to stop.
-    bridged.player.stop();
-    EXPECT_EQ(milestones(takeWaiting(stream)), std::vector<std::string>{});
 }
 
 TEST(EventBridgeTests, InputsThatFailAreNoEnd)
