@@ -123,14 +123,18 @@ bool startsInput(const PlayerEvent& event)
     return state == PlayerState::opening || state == PlayerState::playing || state == PlayerState::paused;
 }
 
+void publishStopping(const std::function<void(const PlayerEvent&)>& publish)
+{
+    publish(PlayerEvent::stateChanged(PlayerState::stopping));
+    publish(PlayerEvent::mediaStopping());
+}
+
 void publishStop(const PlaybackEndCoordinator::Stop& stop, const std::function<void(const PlayerEvent&)>& publish)
 {
     if (!stop.endsInput)
         return;
-    if (stop.announcesStopping) {
-        publish(PlayerEvent::stateChanged(PlayerState::stopping));
-        publish(PlayerEvent::mediaStopping());
-    }
+    if (stop.announcesStopping)
+        publishStopping(publish);
     publish(PlayerEvent::stateChanged(PlayerState::stopped));
     if (stop.reachedEnd)
         publish(PlayerEvent::endReached());
@@ -144,10 +148,8 @@ void EventBridge::translate(const libvlc_event_t& event, PlaybackEndCoordinator&
     switch (event.type) {
     case libvlc_MediaPlayerEndReached:
         // The input ran out; the engine's stop follows and decides about the end.
-        if (coordinator.inputEnding()) {
-            publish(PlayerEvent::stateChanged(PlayerState::stopping));
-            publish(PlayerEvent::mediaStopping());
-        }
+        if (coordinator.inputEnding())
+            publishStopping(publish);
         return;
     case libvlc_MediaPlayerStopped:
         publishStop(coordinator.engineStopped(), publish);
