@@ -30,11 +30,6 @@ QString optionalText(const std::optional<QString>& value)
     return value.value_or(QStringLiteral("nil"));
 }
 
-QString clockText(Duration duration)
-{
-    return QString::fromStdString(duration.clockString());
-}
-
 } // namespace
 
 QString description(PlayerEvent::Kind kind)
@@ -103,35 +98,56 @@ QString description(PlayerEvent::Kind kind)
 
 QString description(const PlayerEvent& event)
 {
-    const QString payloadText = std::visit(
-        [](const auto& payload) -> QString {
-            using Payload = std::decay_t<decltype(payload)>;
-            if constexpr (std::is_same_v<Payload, std::monostate>)
-                return {};
-            else if constexpr (std::is_same_v<Payload, PlayerState>)
-                return description(payload);
-            else if constexpr (std::is_same_v<Payload, Duration>)
-                return clockText(payload);
-            else if constexpr (std::is_same_v<Payload, double> || std::is_same_v<Payload, float>)
-                return numberText(payload);
-            else if constexpr (std::is_same_v<Payload, bool>)
-                return boolText(payload);
-            else if constexpr (std::is_same_v<Payload, std::optional<QString>>)
-                return optionalText(payload);
-            else if constexpr (std::is_same_v<Payload, std::int64_t>)
-                return QString::number(payload);
-            else if constexpr (std::is_same_v<Payload, PlayerEvent::Recording>)
-                return QStringLiteral("isRecording: %1, filePath: %2").arg(boolText(payload.isRecording), optionalText(payload.filePath));
-            else if constexpr (std::is_same_v<Payload, QString>)
-                return payload;
-            else
-                return QStringLiteral("unselectedId: %1, selectedId: %2").arg(payload.unselectedId).arg(payload.selectedId);
-        },
-        event.m_payload);
+    using Kind = PlayerEvent::Kind;
+    const auto& payload = event.m_payload;
+    const std::optional<QString> payloadText = [&]() -> std::optional<QString> {
+        switch (event.kind()) {
+        case Kind::stateChanged:
+            return description(payload.state);
+        case Kind::timeChanged:
+        case Kind::lengthChanged:
+            return QString::fromStdString(payload.duration.clockString());
+        case Kind::positionChanged:
+            return numberText(payload.position);
+        case Kind::volumeChanged:
+        case Kind::bufferingProgress:
+            return numberText(payload.fraction);
+        case Kind::seekableChanged:
+        case Kind::pausableChanged:
+            return boolText(payload.flag);
+        case Kind::audioDeviceChanged:
+            return optionalText(payload.text());
+        case Kind::snapshotTaken:
+            return payload.textValue;
+        case Kind::recordingChanged:
+            return QStringLiteral("isRecording: %1, filePath: %2").arg(boolText(payload.flag), optionalText(payload.text()));
+        case Kind::programSelected:
+            return QStringLiteral("unselectedId: %1, selectedId: %2").arg(payload.integer).arg(payload.secondInteger);
+        case Kind::voutChanged:
+        case Kind::chapterChanged:
+        case Kind::titleSelectionChanged:
+        case Kind::programAdded:
+        case Kind::programDeleted:
+        case Kind::programUpdated:
+            return QString::number(payload.integer);
+        case Kind::tracksChanged:
+        case Kind::mediaChanged:
+        case Kind::encounteredError:
+        case Kind::muted:
+        case Kind::unmuted:
+        case Kind::corked:
+        case Kind::uncorked:
+        case Kind::mediaStopping:
+        case Kind::endReached:
+        case Kind::titleListChanged:
+            return std::nullopt;
+        }
+        std::unreachable();
+    }();
     const QString name = description(event.kind());
-    if (std::holds_alternative<std::monostate>(event.m_payload))
+    if (!payloadText)
         return name;
-    return name + QLatin1Char('(') + payloadText + QLatin1Char(')');
+    return name + QLatin1Char('(') + *payloadText + QLatin1Char(')');
 }
 
 } // namespace kordo

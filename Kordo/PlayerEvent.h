@@ -8,7 +8,6 @@
 
 #include <cstdint>
 #include <optional>
-#include <variant>
 
 namespace kordo {
 
@@ -57,77 +56,122 @@ public:
         friend bool operator==(const ProgramSelection&, const ProgramSelection&) = default;
     };
 
-    static PlayerEvent stateChanged(PlayerState state) { return {Kind::stateChanged, state}; }
-    static PlayerEvent timeChanged(Duration time) { return {Kind::timeChanged, time}; }
-    static PlayerEvent positionChanged(double position) { return {Kind::positionChanged, position}; }
-    static PlayerEvent lengthChanged(Duration length) { return {Kind::lengthChanged, length}; }
-    static PlayerEvent seekableChanged(bool isSeekable) { return {Kind::seekableChanged, isSeekable}; }
-    static PlayerEvent pausableChanged(bool isPausable) { return {Kind::pausableChanged, isPausable}; }
+    static PlayerEvent stateChanged(PlayerState state) { return with(Kind::stateChanged, [&](Payload& p) { p.state = state; }); }
+    static PlayerEvent timeChanged(Duration time) { return with(Kind::timeChanged, [&](Payload& p) { p.duration = time; }); }
+    static PlayerEvent positionChanged(double position) { return with(Kind::positionChanged, [&](Payload& p) { p.position = position; }); }
+    static PlayerEvent lengthChanged(Duration length) { return with(Kind::lengthChanged, [&](Payload& p) { p.duration = length; }); }
+    static PlayerEvent seekableChanged(bool isSeekable) { return with(Kind::seekableChanged, [&](Payload& p) { p.flag = isSeekable; }); }
+    static PlayerEvent pausableChanged(bool isPausable) { return with(Kind::pausableChanged, [&](Payload& p) { p.flag = isPausable; }); }
     // 1.0 is 100 %.
-    static PlayerEvent volumeChanged(float volume) { return {Kind::volumeChanged, volume}; }
-    static PlayerEvent audioDeviceChanged(const std::optional<QString>& device) { return {Kind::audioDeviceChanged, device}; }
-    static PlayerEvent voutChanged(std::int64_t count) { return {Kind::voutChanged, count}; }
+    static PlayerEvent volumeChanged(float volume) { return with(Kind::volumeChanged, [&](Payload& p) { p.fraction = volume; }); }
+    static PlayerEvent audioDeviceChanged(const std::optional<QString>& device) { return with(Kind::audioDeviceChanged, [&](Payload& p) { p.setText(device); }); }
+    static PlayerEvent voutChanged(std::int64_t count) { return with(Kind::voutChanged, [&](Payload& p) { p.integer = count; }); }
     // A fraction, 0...1.
-    static PlayerEvent bufferingProgress(float fill) { return {Kind::bufferingProgress, fill}; }
-    static PlayerEvent chapterChanged(std::int64_t chapter) { return {Kind::chapterChanged, chapter}; }
-    static PlayerEvent recordingChanged(Recording recording) { return {Kind::recordingChanged, std::move(recording)}; }
-    static PlayerEvent titleSelectionChanged(std::int64_t title) { return {Kind::titleSelectionChanged, title}; }
-    static PlayerEvent snapshotTaken(QString fileName) { return {Kind::snapshotTaken, std::move(fileName)}; }
-    static PlayerEvent programAdded(std::int64_t id) { return {Kind::programAdded, id}; }
-    static PlayerEvent programDeleted(std::int64_t id) { return {Kind::programDeleted, id}; }
-    static PlayerEvent programSelected(ProgramSelection selection) { return {Kind::programSelected, selection}; }
-    static PlayerEvent programUpdated(std::int64_t id) { return {Kind::programUpdated, id}; }
-    static PlayerEvent tracksChanged() { return {Kind::tracksChanged, {}}; }
-    static PlayerEvent mediaChanged() { return {Kind::mediaChanged, {}}; }
-    static PlayerEvent encounteredError() { return {Kind::encounteredError, {}}; }
-    static PlayerEvent muted() { return {Kind::muted, {}}; }
-    static PlayerEvent unmuted() { return {Kind::unmuted, {}}; }
-    static PlayerEvent corked() { return {Kind::corked, {}}; }
-    static PlayerEvent uncorked() { return {Kind::uncorked, {}}; }
-    static PlayerEvent mediaStopping() { return {Kind::mediaStopping, {}}; }
-    static PlayerEvent endReached() { return {Kind::endReached, {}}; }
-    static PlayerEvent titleListChanged() { return {Kind::titleListChanged, {}}; }
+    static PlayerEvent bufferingProgress(float fill) { return with(Kind::bufferingProgress, [&](Payload& p) { p.fraction = fill; }); }
+    static PlayerEvent chapterChanged(std::int64_t chapter) { return with(Kind::chapterChanged, [&](Payload& p) { p.integer = chapter; }); }
+    static PlayerEvent recordingChanged(const Recording& recording)
+    {
+        return with(Kind::recordingChanged, [&](Payload& p) {
+            p.flag = recording.isRecording;
+            p.setText(recording.filePath);
+        });
+    }
+    static PlayerEvent titleSelectionChanged(std::int64_t title) { return with(Kind::titleSelectionChanged, [&](Payload& p) { p.integer = title; }); }
+    static PlayerEvent snapshotTaken(const QString& fileName) { return with(Kind::snapshotTaken, [&](Payload& p) { p.setText(fileName); }); }
+    static PlayerEvent programAdded(std::int64_t id) { return with(Kind::programAdded, [&](Payload& p) { p.integer = id; }); }
+    static PlayerEvent programDeleted(std::int64_t id) { return with(Kind::programDeleted, [&](Payload& p) { p.integer = id; }); }
+    static PlayerEvent programSelected(ProgramSelection selection)
+    {
+        return with(Kind::programSelected, [&](Payload& p) {
+            p.integer = selection.unselectedId;
+            p.secondInteger = selection.selectedId;
+        });
+    }
+    static PlayerEvent programUpdated(std::int64_t id) { return with(Kind::programUpdated, [&](Payload& p) { p.integer = id; }); }
+    static PlayerEvent tracksChanged() { return PlayerEvent(Kind::tracksChanged); }
+    static PlayerEvent mediaChanged() { return PlayerEvent(Kind::mediaChanged); }
+    static PlayerEvent encounteredError() { return PlayerEvent(Kind::encounteredError); }
+    static PlayerEvent muted() { return PlayerEvent(Kind::muted); }
+    static PlayerEvent unmuted() { return PlayerEvent(Kind::unmuted); }
+    static PlayerEvent corked() { return PlayerEvent(Kind::corked); }
+    static PlayerEvent uncorked() { return PlayerEvent(Kind::uncorked); }
+    static PlayerEvent mediaStopping() { return PlayerEvent(Kind::mediaStopping); }
+    static PlayerEvent endReached() { return PlayerEvent(Kind::endReached); }
+    static PlayerEvent titleListChanged() { return PlayerEvent(Kind::titleListChanged); }
 
     Kind kind() const { return m_kind; }
     // The test for a case; the only one a case without a payload needs.
     bool is(Kind kind) const { return m_kind == kind; }
 
     // Each gives the payload of its case, and nothing for an event of another case.
-    std::optional<PlayerState> state() const { return payload<PlayerState>(Kind::stateChanged); }
-    std::optional<Duration> time() const { return payload<Duration>(Kind::timeChanged); }
-    std::optional<double> position() const { return payload<double>(Kind::positionChanged); }
-    std::optional<Duration> length() const { return payload<Duration>(Kind::lengthChanged); }
-    std::optional<bool> isSeekable() const { return payload<bool>(Kind::seekableChanged); }
-    std::optional<bool> isPausable() const { return payload<bool>(Kind::pausableChanged); }
-    std::optional<float> volume() const { return payload<float>(Kind::volumeChanged); }
-    std::optional<std::optional<QString>> audioDevice() const { return payload<std::optional<QString>>(Kind::audioDeviceChanged); }
-    std::optional<std::int64_t> voutCount() const { return payload<std::int64_t>(Kind::voutChanged); }
-    std::optional<float> bufferFill() const { return payload<float>(Kind::bufferingProgress); }
-    std::optional<std::int64_t> chapter() const { return payload<std::int64_t>(Kind::chapterChanged); }
-    std::optional<Recording> recording() const { return payload<Recording>(Kind::recordingChanged); }
-    std::optional<std::int64_t> titleIndex() const { return payload<std::int64_t>(Kind::titleSelectionChanged); }
-    std::optional<QString> snapshotFileName() const { return payload<QString>(Kind::snapshotTaken); }
-    std::optional<std::int64_t> addedProgramId() const { return payload<std::int64_t>(Kind::programAdded); }
-    std::optional<std::int64_t> deletedProgramId() const { return payload<std::int64_t>(Kind::programDeleted); }
-    std::optional<ProgramSelection> programSelection() const { return payload<ProgramSelection>(Kind::programSelected); }
-    std::optional<std::int64_t> updatedProgramId() const { return payload<std::int64_t>(Kind::programUpdated); }
+    std::optional<PlayerState> state() const { return when(Kind::stateChanged, m_payload.state); }
+    std::optional<Duration> time() const { return when(Kind::timeChanged, m_payload.duration); }
+    std::optional<double> position() const { return when(Kind::positionChanged, m_payload.position); }
+    std::optional<Duration> length() const { return when(Kind::lengthChanged, m_payload.duration); }
+    std::optional<bool> isSeekable() const { return when(Kind::seekableChanged, m_payload.flag); }
+    std::optional<bool> isPausable() const { return when(Kind::pausableChanged, m_payload.flag); }
+    std::optional<float> volume() const { return when(Kind::volumeChanged, m_payload.fraction); }
+    std::optional<std::optional<QString>> audioDevice() const { return when(Kind::audioDeviceChanged, m_payload.text()); }
+    std::optional<std::int64_t> voutCount() const { return when(Kind::voutChanged, m_payload.integer); }
+    std::optional<float> bufferFill() const { return when(Kind::bufferingProgress, m_payload.fraction); }
+    std::optional<std::int64_t> chapter() const { return when(Kind::chapterChanged, m_payload.integer); }
+    std::optional<Recording> recording() const { return when(Kind::recordingChanged, Recording{m_payload.flag, m_payload.text()}); }
+    std::optional<std::int64_t> titleIndex() const { return when(Kind::titleSelectionChanged, m_payload.integer); }
+    std::optional<QString> snapshotFileName() const { return when(Kind::snapshotTaken, m_payload.textValue); }
+    std::optional<std::int64_t> addedProgramId() const { return when(Kind::programAdded, m_payload.integer); }
+    std::optional<std::int64_t> deletedProgramId() const { return when(Kind::programDeleted, m_payload.integer); }
+    std::optional<ProgramSelection> programSelection() const
+    {
+        return when(Kind::programSelected, ProgramSelection{m_payload.integer, m_payload.secondInteger});
+    }
+    std::optional<std::int64_t> updatedProgramId() const { return when(Kind::programUpdated, m_payload.integer); }
 
 private:
-    using Payload = std::variant<std::monostate, PlayerState, Duration, double, bool, float, std::optional<QString>,
-                                 std::int64_t, Recording, QString, ProgramSelection>;
+    // One field per kind of payload rather than a variant: moving a variant of texts inside an
+    // optional makes g++ 12 warn of uninitialised reads that cannot happen, wherever a stream of
+    // events is read.
+    struct Payload {
+        PlayerState state = PlayerState::idle;
+        Duration duration;
+        double position = 0;
+        // A volume or a buffer fill.
+        float fraction = 0;
+        // A count, an index or a program id; the unselected id of a program selection.
+        std::int64_t integer = 0;
+        // The selected id of a program selection.
+        std::int64_t secondInteger = 0;
+        bool flag = false;
+        // A device, a file name or a recording's path.
+        QString textValue;
+        bool hasText = false;
 
-    PlayerEvent(Kind kind, Payload payload)
+        void setText(const std::optional<QString>& value)
+        {
+            hasText = value.has_value();
+            textValue = value.value_or(QString());
+        }
+        std::optional<QString> text() const { return hasText ? std::optional<QString>(textValue) : std::nullopt; }
+    };
+
+    explicit PlayerEvent(Kind kind)
         : m_kind(kind)
-        , m_payload(std::move(payload))
     {
     }
 
+    template <typename Fill>
+    static PlayerEvent with(Kind kind, Fill fill)
+    {
+        PlayerEvent event(kind);
+        fill(event.m_payload);
+        return event;
+    }
+
     template <typename Value>
-    std::optional<Value> payload(Kind kind) const
+    std::optional<Value> when(Kind kind, const Value& value) const
     {
         if (m_kind != kind)
             return std::nullopt;
-        return std::get<Value>(m_payload);
+        return value;
     }
 
     friend QString description(const PlayerEvent& event);
