@@ -10,11 +10,13 @@
 #include <QCoreApplication>
 #include <QThread>
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
 #include <ostream>
 #include <string>
 #include <thread>
+#include <vector>
 
 using namespace kordo;
 using kordo::test::nativePlayerFor;
@@ -128,6 +130,52 @@ TEST(NativePlayerReleaseTests, ALeasedHandleIsReleasedWhenItsLeaseEnds)
     lease.end();
     EXPECT_EQ(actionRuns, 1);
     EXPECT_TRUE(actionOnGuiThread);
+}
+
+// Native players given back on the utility queue while list players on other threads still lease
+// them: each handle's actions run once, its view goes on the GUI thread, and nothing is left over.
+TEST(NativePlayerReleaseTests, ManyLeasedPlayersReleasedAcrossThreadsEndCleanly)
+{
+    constexpr int players = 12;
+    constexpr int leasesPerPlayer = 4;
+    std::vector<std::shared_ptr<NativePlayerHandleLifetime>> lifetimes;
+    std::vector<std::shared_ptr<TestDrawable::Record>> views;
+    std::vector<std::unique_ptr<std::atomic<int>>> actionRuns;
+    std::vector<std::unique_ptr<NativePlayerHandleLease>> leases;
+    for (int index = 0; index < players; ++index) {
+        libvlc_media_player_t* player = nativePlayerFor("tone.wav");
+        ASSERT_NE(player, nullptr);
+        auto view = std::make_shared<TestDrawable>();
+        view->bindTo(player);
+        views.push_back(view->record());
+        lifetimes.push_back(std::make_shared<NativePlayerHandleLifetime>(player));
+        lifetimes.back()->retainUntilRelease({std::move(view)});
+        actionRuns.push_back(std::make_unique<std::atomic<int>>(0));
+        lifetimes.back()->addReleaseAction([runs = actionRuns.back().get()] { ++*runs; });
+        for (int lease = 0; lease < leasesPerPlayer; ++lease)
+            leases.push_back(std::make_unique<NativePlayerHandleLease>(lifetimes.back()));
+    }
+
+    for (const auto& lifetime : lifetimes)
+        releaseNativePlayer(lifetime->pointer(), false, lifetime);
+    std::vector<std::thread> listPlayers;
+    for (int thread = 0; thread < leasesPerPlayer; ++thread)
+        listPlayers.emplace_back([&, thread] {
+            for (int index = thread; index < int(leases.size()); index += leasesPerPlayer) {
+                leases[index]->end();
+                leases[index]->end();
+            }
+        });
+    for (auto& listPlayer : listPlayers)
+        listPlayer.join();
+
+    ASSERT_TRUE(zivo::test::waitUntil([&] {
+        return std::all_of(views.begin(), views.end(), [](const auto& view) { return view->destroyed.load(); });
+    }));
+    for (int index = 0; index < players; ++index) {
+        EXPECT_EQ(*actionRuns[index], 1) << "player " << index;
+        EXPECT_TRUE(views[index]->destroyedOnGuiThread) << "player " << index;
+    }
 }
 
 TEST(NativePlayerReleaseTests, ReleasingThroughAnotherHandlesLifetimeStopsTheProcess)
