@@ -67,19 +67,6 @@ ParseResult resultOf(ParseStatus status)
 // overflows into an immediate time-out, so longer time-outs are held to it (about 35 minutes).
 constexpr int longestEngineTimeoutMilliseconds = std::numeric_limits<int>::max() / 1000;
 
-// A new engine media of the same location, made on `instance`. It shares no input with the
-// original: this engine reports the end of any parse of an input to every media made from it, so
-// a duplicate would take an earlier parse's late report as its own end.
-libvlc_media_t* freshMediaLike(libvlc_media_t* original, libvlc_instance_t* instance)
-{
-    char* location = libvlc_media_get_mrl(original);
-    if (!location)
-        return nullptr;
-    libvlc_media_t* fresh = libvlc_media_new_location(instance, location);
-    libvlc_free(location);
-    return fresh;
-}
-
 VLCError cancelled()
 {
     return VLCError::parseFailed("cancelled");
@@ -199,7 +186,7 @@ public:
         }
         if (libvlc_media_get_parsed_status(original) == libvlc_media_parsed_status_done)
             return false;
-        libvlc_media_t* fresh = freshMediaLike(original, instance);
+        libvlc_media_t* fresh = shim_media_new_like(original, instance);
         if (!fresh)
             return false;
         m_state.withLock([fresh](State& state) {
@@ -368,7 +355,7 @@ void start(std::promise<ParseResult> continuation, libvlc_media_t* original, lib
     const libvlc_media_parsed_status_t previous = libvlc_media_get_parsed_status(original);
     const bool needsFreshMedia = previous == libvlc_media_parsed_status_skipped
         || previous == libvlc_media_parsed_status_failed || previous == libvlc_media_parsed_status_timeout;
-    libvlc_media_t* media = needsFreshMedia ? freshMediaLike(original, instance) : original;
+    libvlc_media_t* media = needsFreshMedia ? shim_media_new_like(original, instance) : original;
     if (!media) {
         continuation.set_value(std::unexpected(VLCError::parseFailed("parse request rejected")));
         return;

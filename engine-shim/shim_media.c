@@ -17,3 +17,13 @@ void shim_media_release(libvlc_media_t *media)
     libvlc_media_release(media);
     pthread_mutex_unlock(&references);
 }
+
+libvlc_media_t *shim_media_new_like(libvlc_media_t *media, libvlc_instance_t *instance)
+{
+    char *location = libvlc_media_get_mrl(media);
+    if (!location)
+        return NULL;
+    libvlc_media_t *fresh = libvlc_media_new_location(instance, location);
+    libvlc_free(location);
+    return fresh;
+}

@@ -14,6 +14,11 @@ extern "C" {
 void shim_media_retain(libvlc_media_t *media);
 void shim_media_release(libvlc_media_t *media);
 
+/* A new media of the same location as `media`, made on `instance`, with one reference for the
+ * caller; NULL when `media` has no location or the engine refuses. Unlike this engine's duplicate
+ * it shares no input with `media`: neither the options added to it nor the reports of its parses. */
+libvlc_media_t *shim_media_new_like(libvlc_media_t *media, libvlc_instance_t *instance);
+
 #ifdef __cplusplus
 }
 #endif

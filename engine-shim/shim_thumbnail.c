@@ -262,8 +262,9 @@ shim_thumbnail_request_t *shim_media_thumbnail_request_by_time(libvlc_media_t *m
     request->callback = callback;
     request->opaque = opaque;
 
-    /* The options go to a copy, so the caller's media keeps playing from its start with sound. */
-    request->media = libvlc_media_duplicate(media);
+    /* The options go to a media of its own: this engine's duplicate would share them with the
+     * caller's media, which would then play from the picture's time without sound. */
+    request->media = shim_media_new_like(media, instance);
     request->player = libvlc_media_player_new(instance);
     if (!request->media || !request->player) {
         free_request(request);

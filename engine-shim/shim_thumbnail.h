@@ -1,5 +1,5 @@
 /* Thumbnail requests in the shape of the engine's later thumbnailer, which libVLC 3 lacks: each
- * request plays a duplicate of the media on a hidden player of an engine instance of its own (no
+ * request plays a media of the same location on a hidden player of an engine instance of its own (no
  * video or audio output), starting at the requested time without audio, and snapshots the first
  * picture into PNG bytes. */
 #ifndef ZIVO_SHIM_THUMBNAIL_H

@@ -13,6 +13,8 @@
 #include <QTemporaryDir>
 #include <QUrl>
 
+#include <vlc/vlc.h>
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -87,6 +89,21 @@ TEST(ThumbnailTests, PictureComesFromTheRequestedTime)
         EXPECT_NEAR(centre.blue(), check.colour.blue(), 24) << check.at.seconds();
     }
     EXPECT_FALSE(media->thumbnailCoordinator().isBusy());
+}
+
+// The picture is taken at its time without sound, yet the media itself still plays from its start.
+TEST(ThumbnailTests, PicturingLeavesTheMediaPlayingFromItsStart)
+{
+    const auto media = fixture("colours.mkv");
+    ASSERT_TRUE(thumbnailOf(*media, 2500ms).has_value());
+    libvlc_media_player_t* player = libvlc_media_player_new(test::headlessInstance()->pointer());
+    ASSERT_NE(player, nullptr);
+    libvlc_media_player_set_media(player, media->pointer());
+    ASSERT_EQ(libvlc_media_player_play(player), 0);
+    EXPECT_TRUE(zivo::test::waitUntil([&] { return libvlc_media_player_get_time(player) > 0; }));
+    EXPECT_LT(libvlc_media_player_get_time(player), 2000);
+    libvlc_media_player_stop(player);
+    libvlc_media_player_release(player);
 }
 
 TEST(ThumbnailTests, RequestedSizesKeepOrCutTheAspectRatio)
