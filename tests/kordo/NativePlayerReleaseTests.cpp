@@ -70,10 +70,11 @@ bool bringTo(libvlc_media_player_t* player, Before before)
 class ReleaseSequence : public testing::TestWithParam<ReleaseCase> { };
 
 // Whatever the engine was doing, the handle is given back off the GUI thread, its release actions
-// run there once, its views go on the GUI thread afterwards, and a waiter resumes after both.
+// run there once, its views go on the GUI thread afterwards, and a waiter resumes after both. The
+// view is drawn into until the engine lets go of it, so dropping it early would be caught.
 TEST_P(ReleaseSequence, ReleasesTheHandleOffTheGuiThreadThenDropsItsViews)
 {
-    libvlc_media_player_t* player = nativePlayerFor("tone.wav");
+    libvlc_media_player_t* player = nativePlayerFor("two-languages.mkv");
     ASSERT_NE(player, nullptr);
     auto view = std::make_shared<TestDrawable>();
     const auto viewRecord = view->record();
