@@ -179,6 +179,10 @@ TEST_F(MusicFolderDiscoveryTests, DroppingARunningDiscovererReleasesItOffTheDrop
     ASSERT_TRUE(discoverer->start().has_value());
     const auto list = discoverer->mediaList();
     ASSERT_NE(list, nullptr);
+    // The engine's end event comes before its release finishes: a scan of the folder still under way
+    // then would outlive the test's folder, and the engine's probe of a vanished folder leaks.
+    ASSERT_TRUE(zivo::test::waitUntil([&] { return list->count() == 1; }));
+    ASSERT_TRUE(discoverer->isRunning());
 
     struct Ending {
         std::atomic<bool> ended = false;
