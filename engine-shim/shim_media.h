@@ -1,7 +1,8 @@
 /* References to engine media. libVLC 3 counts them with plain arithmetic, not atomically, so two
  * threads taking or giving back references to one media at once can lose a count and free the
  * media early. Every reference the program takes or gives back goes through these calls, one at a
- * time across the process. */
+ * time across the process, including those that engine calls hand out (a player's current media, a
+ * list's item); what the engine does with its own references inside stays beyond this lock. */
 #ifndef ZIVO_SHIM_MEDIA_H
 #define ZIVO_SHIM_MEDIA_H
 
