@@ -52,7 +52,10 @@ protected:
     // itself is not looked at, since the sanitizer cannot see Qt hand it over.
     void customEvent(QEvent*) override
     {
-        while (auto block = next())
+        // Reached through the static's guard rather than `this`: the guard shows the sanitizer that
+        // the object was fully made on whichever thread first used it.
+        GuiThreadBlocks& self = shared(*QCoreApplication::instance());
+        while (auto block = self.next())
             block();
     }
 
