@@ -1,6 +1,7 @@
 #include "NativePlayerRelease.h"
 
 #include "Drawable.h"
+#include "EventBridge.h"
 #include "NativePlayerHandleLifetime.h"
 #include "Precondition.h"
 #include "UtilityQueue.h"
@@ -26,6 +27,18 @@ void stopAndReleaseNativePlayer(libvlc_media_player_t* player, bool unpause, Nat
 void releaseNativePlayer(libvlc_media_player_t* player, bool unpause, std::shared_ptr<NativePlayerHandleLifetime> lifetime)
 {
     UtilityQueue::async([player, unpause, lifetime = std::move(lifetime)] { stopAndReleaseNativePlayer(player, unpause, *lifetime); });
+}
+
+void tearDownNativePlayer(NativePlayerTeardown teardown, std::function<void()> then)
+{
+    UtilityQueue::async([teardown = std::move(teardown), then = std::move(then)]() mutable {
+        precondition(teardown.lifetime->pointer() == teardown.player, "a native player torn down through another handle's lifetime");
+        teardown.lifetime->retainUntilRelease(std::move(teardown.keepAlive));
+        teardown.eventBridge->invalidate();
+        stopAndReleaseNativePlayer(teardown.player, teardown.unpause, *teardown.lifetime);
+        if (then)
+            then();
+    });
 }
 
 } // namespace kordo

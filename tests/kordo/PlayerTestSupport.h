@@ -1,0 +1,29 @@
+// A Player on the tests' headless engine, and what its tests wait for.
+#pragma once
+
+#include "HeadlessEngine.h"
+#include "Media.h"
+#include "Player.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+namespace kordo::test {
+
+inline std::shared_ptr<Media> fixtureMedia(const std::string& name)
+{
+    auto media = Media::fromPath(QString::fromStdString(zivo::test::mediaPath(name).string()));
+    return media ? *media : nullptr;
+}
+
+class PlayerTest : public ::testing::Test {
+protected:
+    bool waitForState(PlayerState state) { return zivo::test::waitUntil([&] { return player->state() == state; }); }
+
+    std::shared_ptr<Player> player = Player::create(headlessInstance());
+};
+
+} // namespace kordo::test
