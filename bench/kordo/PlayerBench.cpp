@@ -1,0 +1,250 @@
+// The Player against a real engine: how soon a local WAV plays, how soon an engine event reaches an
+// observed property on the GUI thread, and whether making and dropping Players keeps memory flat.
+// A Player lives on a thread with a Qt application and its event loop, so this program has a main
+// of its own that makes the application; the GUI thread is the benchmarks' thread.
+#include "Media.h"
+#include "NativePlayerHandleLifetime.h"
+#include "Player.h"
+#include "VLCInstance.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QTimer>
+
+#include <vlc/vlc.h>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include <unistd.h>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using Milliseconds = std::chrono::duration<double, std::milli>;
+using kordo::Player;
+using kordo::PlayerState;
+
+// Without sound or picture output, reading files without a cache: the engine paces playback by its
+// clock alone, as it does for a user's file.
+const std::shared_ptr<kordo::VLCInstance>& headlessInstance()
+{
+    static const auto* const instance =
+        new kordo::VLCInstance::Result(kordo::VLCInstance::create({"--aout=adummy", "--vout=vdummy", "--file-caching=0"}));
+    if (!*instance)
+        throw std::runtime_error(instance->error().description());
+    return **instance;
+}
+
+std::shared_ptr<kordo::Media> tone()
+{
+    auto media = kordo::Media::fromPath(QStringLiteral(ZIVO_TEST_MEDIA "/tone.wav"));
+    if (!media)
+        throw std::runtime_error(media.error().description());
+    return *media;
+}
+
+// Runs the GUI event loop until `done()` holds; the tick wakes it for what other threads change
+// without posting an event. Every timestamp is taken where the change happens, never here.
+void runEventLoopUntil(const std::function<bool()>& done, const char* what)
+{
+    QDeadlineTimer deadline(std::chrono::seconds(10));
+    QTimer tick;
+    tick.start(1);
+    while (!done()) {
+        if (deadline.hasExpired())
+            throw std::runtime_error(std::string("timed out waiting for ") + what);
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+}
+
+void stopAndWait(Player& player)
+{
+    bool stopped = false;
+    player.stopAndWait([&stopped] { stopped = true; });
+    runEventLoopUntil([&stopped] { return stopped; }, "the stop");
+}
+
+void play(Player& player, const std::shared_ptr<kordo::Media>& media)
+{
+    if (const auto played = player.play(media); !played)
+        throw std::runtime_error(played.error().description());
+}
+
+// Google Benchmark's statistics are over repetitions; these are over the single samples.
+void reportDistribution(benchmark::State& state, std::vector<double> milliseconds)
+{
+    if (milliseconds.empty())
+        throw std::runtime_error("no samples");
+    std::ranges::sort(milliseconds);
+    const auto at = [&milliseconds](double fraction) {
+        return milliseconds[static_cast<std::size_t>(std::ceil(fraction * double(milliseconds.size()))) - 1];
+    };
+    state.counters["median_ms"] = at(0.5);
+    state.counters["p90_ms"] = at(0.9);
+    state.counters["max_ms"] = milliseconds.back();
+    state.counters["samples"] = double(milliseconds.size());
+}
+
+// From play(media) to the Player's state reading `playing`: on a new Player, or on one that played
+// the media before and was stopped.
+void BM_PlayToPlaying(benchmark::State& state)
+{
+    const bool newPlayer = state.range(0) != 0;
+    const auto media = tone();
+    auto player = Player::create(headlessInstance());
+    std::vector<double> spans;
+    for (auto _ : state) {
+        if (newPlayer)
+            player = Player::create(headlessInstance());
+        std::optional<Clock::time_point> playing;
+        const auto connection = QObject::connect(player.get(), &Player::stateChanged, [&] {
+            if (!playing && player->state() == PlayerState::playing)
+                playing = Clock::now();
+        });
+        const auto start = Clock::now();
+        play(*player, media);
+        runEventLoopUntil([&playing] { return playing.has_value(); }, "playing");
+        QObject::disconnect(connection);
+        const Milliseconds span = *playing - start;
+        state.SetIterationTime(span.count() / 1000);
+        spans.push_back(span.count());
+        stopAndWait(*player);
+    }
+    reportDistribution(state, std::move(spans));
+}
+BENCHMARK(BM_PlayToPlaying)->ArgName("newPlayer")->Arg(1)->Arg(0)->UseManualTime()->Iterations(50)->Unit(benchmark::kMillisecond);
+
+// When the engine reported each playback time, by time; filled on the engine's thread.
+struct EngineTimeReports {
+    std::mutex mutex;
+    std::unordered_map<std::int64_t, Clock::time_point> at;
+
+    static void record(const libvlc_event_t* event, void* reports)
+    {
+        const auto now = Clock::now();
+        auto& self = *static_cast<EngineTimeReports*>(reports);
+        std::lock_guard lock(self.mutex);
+        self.at.try_emplace(event->u.media_player_time_changed.new_time, now);
+    }
+};
+
+// From the engine reporting a playback time to the Player's currentTimeChanged with that time, on
+// the GUI thread. The listener here was attached after the Player's own, so the engine calls it right
+// after the Player's bridge has taken the event: the span leaves out the bridge's decoding (a few
+// microseconds, measured by the bridge's own benchmark). Each iteration plays the two-second tone to
+// its end; its time is the mean over its reports, and the counters give the single reports'
+// distribution.
+void BM_EngineTimeToCurrentTime(benchmark::State& state)
+{
+    const auto media = tone();
+    const auto player = Player::create(headlessInstance());
+    std::vector<double> latencies;
+    for (auto _ : state) {
+        EngineTimeReports engine;
+        std::vector<std::pair<std::int64_t, Clock::time_point>> observed;
+        bool played = false;
+        const auto timeConnection = QObject::connect(player.get(), &Player::currentTimeChanged, [&] {
+            observed.emplace_back(player->currentTime().millisecondsReportingOverflow().value, Clock::now());
+        });
+        const auto stateConnection = QObject::connect(player.get(), &Player::stateChanged, [&] {
+            played = played || player->state() == PlayerState::playing;
+        });
+        play(*player, media);
+        // Attached once play() has settled which native player plays; a report made before is not
+        // counted.
+        libvlc_event_manager_t* events = libvlc_media_player_event_manager(player->pointer());
+        libvlc_event_attach(events, libvlc_MediaPlayerTimeChanged, &EngineTimeReports::record, &engine);
+        runEventLoopUntil([&] { return played && player->state() == PlayerState::stopped; }, "the end of the tone");
+        libvlc_event_detach(events, libvlc_MediaPlayerTimeChanged, &EngineTimeReports::record, &engine);
+        QObject::disconnect(timeConnection);
+        QObject::disconnect(stateConnection);
+
+        Milliseconds sum{};
+        int count = 0;
+        for (const auto& [time, shown] : observed) {
+            const auto reported = engine.at.find(time);
+            if (reported == engine.at.end())
+                continue;
+            const Milliseconds latency = shown - reported->second;
+            latencies.push_back(latency.count());
+            sum += latency;
+            ++count;
+        }
+        if (count == 0)
+            throw std::runtime_error("no playback time reached the Player");
+        state.SetIterationTime(sum.count() / count / 1000);
+    }
+    reportDistribution(state, std::move(latencies));
+}
+BENCHMARK(BM_EngineTimeToCurrentTime)->UseManualTime()->Iterations(12)->Unit(benchmark::kMicrosecond);
+
+double residentMebibytes()
+{
+    std::ifstream statm("/proc/self/statm");
+    long size = 0;
+    long resident = 0;
+    if (!(statm >> size >> resident))
+        throw std::runtime_error("cannot read /proc/self/statm");
+    return double(resident) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+// One Player made, given the tone when asked, and dropped; returns once the engine has taken its
+// native player back and the utility queue has let go of what went with it.
+void createAndDestroy(const std::shared_ptr<kordo::Media>& media)
+{
+    auto player = Player::create(headlessInstance());
+    if (media)
+        player->load(media);
+    const std::weak_ptr<kordo::NativePlayerHandleLifetime> lifetime = player->nativeHandleLifetime();
+    player.reset();
+    runEventLoopUntil([&lifetime] { return lifetime.expired(); }, "the native player's release");
+}
+
+// Resident memory growth over 1,000 Players made and dropped, after 100 that warm the allocator,
+// the engine and the utility queue's threads up.
+void BM_PlayerCreateDestroyMemory(benchmark::State& state)
+{
+    const auto media = state.range(0) != 0 ? tone() : nullptr;
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (int i = 0; i < 100; ++i)
+            createAndDestroy(media);
+        const double before = residentMebibytes();
+        state.ResumeTiming();
+        for (int i = 0; i < 1000; ++i)
+            createAndDestroy(media);
+        state.PauseTiming();
+        state.counters["rss_before_MiB"] = before;
+        state.counters["rss_growth_MiB"] = residentMebibytes() - before;
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_PlayerCreateDestroyMemory)->ArgName("withMedia")->Arg(0)->Arg(1)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    QCoreApplication application(argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
