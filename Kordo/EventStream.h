@@ -1,11 +1,10 @@
 // A consumer's stream of values from one producer handle (its Continuation): a lock-guarded buffer
 // with a buffering policy, read one way only: by next()/nextBefore() from one thread at a time, or
-// by a queued delivery to a QObject.
+// by a delivery on the GUI thread (which needs the application to exist).
 #pragma once
 
 #include "EventBufferingPolicy.h"
-
-#include <QObject>
+#include "GuiThread.h"
 
 #include <algorithm>
 #include <atomic>
@@ -129,22 +128,21 @@ public:
             m_core->end(true);
     }
 
-    // Hands every value, in order, to `onValue` on `receiver`'s thread through queued invocations,
-    // then calls `onEnd` once the stream has ended and was drained. `receiver` must outlive this
-    // stream, or the stream must be cancelled first (a QObject that owns its stream does this).
-    void deliverTo(QObject* receiver, std::function<void(const T&)> onValue, std::function<void()> onEnd = {})
+    // Hands every value, in order, to `onValue` on the GUI thread, then calls `onEnd` once the stream
+    // has ended and was drained. What the two reach must outlive this stream, or the stream must be
+    // cancelled first (an object that owns its stream does this): nothing is delivered after that.
+    void deliverOnGuiThread(std::function<void(const T&)> onValue, std::function<void()> onEnd = {})
     {
         if (!m_core)
             return;
         std::lock_guard lock(m_core->mutex);
-        m_core->delivery = std::make_shared<const Delivery>(Delivery{receiver, std::move(onValue), std::move(onEnd)});
+        m_core->delivery = std::make_shared<const Delivery>(Delivery{std::move(onValue), std::move(onEnd)});
         if (!m_core->buffer.empty() || m_core->ended)
             m_core->postDeliveryLocked();
     }
 
 private:
     struct Delivery {
-        QObject* receiver;
         std::function<void(const T&)> onValue;
         std::function<void()> onEnd;
     };
@@ -275,20 +273,17 @@ private:
             return value;
         }
 
-        // One queued invocation serves every value buffered until it runs. Posting under the lock
-        // lets cancel() guarantee that nothing is posted to the receiver after it returns.
+        // One dispatched block serves every value buffered until it runs; cancel() takes the
+        // delivery away, so the block then delivers nothing.
         void postDeliveryLocked()
         {
             if (deliveryPosted)
                 return;
             deliveryPosted = true;
-            QMetaObject::invokeMethod(
-                delivery->receiver,
-                [weakCore = this->weak_from_this()] {
-                    if (auto core = weakCore.lock())
-                        core->deliver();
-                },
-                Qt::QueuedConnection);
+            dispatchToGuiThread([weakCore = this->weak_from_this()] {
+                if (auto core = weakCore.lock())
+                    core->deliver();
+            });
         }
 
         void deliver()

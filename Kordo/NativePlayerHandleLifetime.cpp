@@ -1,10 +1,10 @@
 #include "NativePlayerHandleLifetime.h"
 
 #include "Drawable.h"
+#include "GuiThread.h"
 #include "Precondition.h"
 
 #include <QCoreApplication>
-#include <QEvent>
 #include <QThread>
 
 #include <deque>
@@ -15,77 +15,6 @@
 namespace kordo {
 
 namespace {
-
-bool isOnGuiThread()
-{
-    const QCoreApplication* application = QCoreApplication::instance();
-    return application && QThread::currentThread() == application->thread();
-}
-
-// Runs blocks on the GUI thread in the order they were dispatched. The blocks wait in a queue of
-// our own, behind a lock the thread sanitizer can see (Qt's own locking is invisible to it); Qt's
-// posted event only wakes the GUI thread.
-class GuiThreadBlocks final : public QObject {
-public:
-    // Made once, on first use from any thread, and kept for the whole run.
-    static GuiThreadBlocks& shared(QCoreApplication& application)
-    {
-        static GuiThreadBlocks* const blocks = [&application] {
-            auto* made = new GuiThreadBlocks;
-            made->moveToThread(application.thread());
-            return made;
-        }();
-        return *blocks;
-    }
-
-    void dispatch(std::function<void()> block)
-    {
-        // Made before the lock is taken: the GUI thread takes the lock before Qt frees the event, which
-        // lets the sanitizer see that the event was handed over.
-        auto* wakeUp = new QEvent(QEvent::User);
-        m_blocks.withLock([&block](std::deque<std::function<void()>>& blocks) { blocks.push_back(std::move(block)); });
-        QCoreApplication::postEvent(this, wakeUp);
-    }
-
-protected:
-    // Every event of ours is a wake-up; Qt routes only events of user types here, and the event
-    // itself is not looked at, since the sanitizer cannot see Qt hand it over.
-    void customEvent(QEvent*) override
-    {
-        // Reached through the static's guard rather than `this`: the guard shows the sanitizer that
-        // the object was fully made on whichever thread first used it.
-        GuiThreadBlocks& self = shared(*QCoreApplication::instance());
-        while (auto block = self.next())
-            block();
-    }
-
-private:
-    std::function<void()> next()
-    {
-        return m_blocks.withLock([](std::deque<std::function<void()>>& blocks) {
-            std::function<void()> first;
-            if (!blocks.empty()) {
-                first = std::move(blocks.front());
-                blocks.pop_front();
-            }
-            return first;
-        });
-    }
-
-    Mutex<std::deque<std::function<void()>>> m_blocks;
-};
-
-// Runs `block` on the GUI thread after what its event loop already holds. Once the application is
-// gone there is no GUI thread left to wait for, and the block runs here.
-void dispatchToGuiThread(std::function<void()> block)
-{
-    QCoreApplication* application = QCoreApplication::instance();
-    if (!application) {
-        block();
-        return;
-    }
-    GuiThreadBlocks::shared(*application).dispatch(std::move(block));
-}
 
 // Views that must outlive a handle; dropped together on the GUI thread.
 class RetainedObjects {

@@ -11,6 +11,7 @@
 
 #include <vlc/vlc.h>
 
+#include <QPointer>
 #include <QTimer>
 
 #include <algorithm>
@@ -190,21 +191,20 @@ void Player::stopAndWait(std::function<void()> done)
     }
     const auto source = reinterpret_cast<std::uintptr_t>(m_pointer);
     stop();
-    const auto finish = [this, weakWait = std::weak_ptr<Wait>(wait)] {
+    const auto finish = [player = QPointer<Player>(this), weakWait = std::weak_ptr<Wait>(wait)] {
         const auto wait = weakWait.lock();
-        if (!wait || wait->finished)
+        if (!player || !wait || wait->finished)
             return;
         wait->finished = true;
         wait->events.cancel();
         // The observable state matches the engine even when its event is missed or still queued.
-        const PlayerState native = nativeState();
-        if ((native == PlayerState::stopped || native == PlayerState::error) && native != m_state)
-            handleEvent(PlayerEvent::stateChanged(native));
+        const PlayerState native = player->nativeState();
+        if ((native == PlayerState::stopped || native == PlayerState::error) && native != player->m_state)
+            player->handleEvent(PlayerEvent::stateChanged(native));
         if (wait->done)
             wait->done();
     };
-    wait->events.deliverTo(
-        this,
+    wait->events.deliverOnGuiThread(
         [finish, source](const SourcedPlayerEvent& event) {
             if (event.source == source && (event.event.state() == PlayerState::stopped || event.event.state() == PlayerState::error))
                 finish();

@@ -1,9 +1,12 @@
 #include "Player.h"
 
 #include "EventBridge.h"
+#include "GuiThread.h"
 #include "Signposts.h"
 
 #include <vlc/vlc.h>
+
+#include <QPointer>
 
 #include <cmath>
 
@@ -24,12 +27,20 @@ void Player::startEventTask()
 {
     // Subscribed before any event can be emitted, and unbounded, so none is lost or dropped.
     m_eventSubscription = m_eventBridge->sourcedEvents().subscribe(EventBufferingPolicy::unbounded());
-    m_eventSubscription->deliverTo(this, [this](const SourcedPlayerEvent& event) {
+    m_eventSubscription->deliverOnGuiThread([this](const SourcedPlayerEvent& event) {
         m_pendingEvents.push_back(event);
-        if (!m_eventTurnScheduled) {
-            m_eventTurnScheduled = true;
-            QMetaObject::invokeMethod(this, &Player::runEventTurn, Qt::QueuedConnection);
-        }
+        scheduleEventTurn();
+    });
+}
+
+void Player::scheduleEventTurn()
+{
+    if (m_eventTurnScheduled)
+        return;
+    m_eventTurnScheduled = true;
+    dispatchToGuiThread([player = QPointer<Player>(this)] {
+        if (player)
+            player->runEventTurn();
     });
 }
 
@@ -44,10 +55,8 @@ void Player::runEventTurn()
     if (event.source == reinterpret_cast<std::uintptr_t>(m_pointer))
         handleEvent(event.event);
     // One event per turn: what was posted meanwhile (a user's command) runs before the next.
-    if (!m_pendingEvents.empty() && !m_eventTurnScheduled) {
-        m_eventTurnScheduled = true;
-        QMetaObject::invokeMethod(this, &Player::runEventTurn, Qt::QueuedConnection);
-    }
+    if (!m_pendingEvents.empty())
+        scheduleEventTurn();
 }
 
 void Player::handleEvent(const PlayerEvent& event)

@@ -155,7 +155,8 @@ public:
     bool resume();
     void togglePlayPause();
     void stop();
-    // Stops and calls `done` on the GUI thread once the engine reports the stop, or after 10 seconds.
+    // Stops and calls `done` on the GUI thread once the engine reports the stop, or after 10 seconds;
+    // never when the Player is destroyed first.
     void stopAndWait(std::function<void()> done);
     std::expected<void, VLCError> seek(Duration time, bool fast = false);
 
@@ -289,6 +290,7 @@ private:
 
     // Event handling.
     void startEventTask();
+    void scheduleEventTurn();
     void runEventTurn();
     void setState(PlayerState state);
     void reconcilePauseTransition(PlayerState state);

@@ -137,18 +137,16 @@ TEST(EventStreamTests, BoundedStreamUnderABusyProducerKeepsOrderAndTheNewestValu
     }
 }
 
-TEST(EventStreamTests, DeliversInOrderOnTheReceiversThreadThenEnds)
+TEST(EventStreamTests, DeliversInOrderOnTheGuiThreadThenEnds)
 {
-    QObject receiver;
     auto [stream, continuation] = EventStream<int>::make(EventBufferingPolicy::unbounded());
     continuation.yield(0);
     std::vector<int> received;
     int ends = 0;
-    bool onReceiverThread = true;
-    stream.deliverTo(
-        &receiver,
+    bool onGuiThread = true;
+    stream.deliverOnGuiThread(
         [&](const int& value) {
-            onReceiverThread = onReceiverThread && QThread::currentThread() == receiver.thread();
+            onGuiThread = onGuiThread && QThread::currentThread() == QCoreApplication::instance()->thread();
             received.push_back(value);
         },
         [&] { ++ends; });
@@ -159,7 +157,7 @@ TEST(EventStreamTests, DeliversInOrderOnTheReceiversThreadThenEnds)
     });
     producer.join();
     ASSERT_TRUE(zivo::test::waitUntil([&] { return ends == 1; }));
-    EXPECT_TRUE(onReceiverThread);
+    EXPECT_TRUE(onGuiThread);
     ASSERT_EQ(received.size(), 500u);
     for (int value = 0; value < 500; ++value)
         ASSERT_EQ(received[value], value);
@@ -169,15 +167,13 @@ TEST(EventStreamTests, DeliversInOrderOnTheReceiversThreadThenEnds)
 
 TEST(EventStreamTests, CancelStopsDeliveryEvenOfPostedValues)
 {
-    auto receiver = std::make_unique<QObject>();
     auto [stream, continuation] = EventStream<int>::make(EventBufferingPolicy::newest(8));
     int delivered = 0;
     bool ended = false;
-    stream.deliverTo(receiver.get(), [&](const int&) { ++delivered; }, [&] { ended = true; });
+    stream.deliverOnGuiThread([&](const int&) { ++delivered; }, [&] { ended = true; });
     continuation.yield(1);
     stream.cancel();
     continuation.yield(2);
-    receiver.reset();
     QCoreApplication::processEvents();
     EXPECT_EQ(delivered, 0);
     EXPECT_FALSE(ended);
