@@ -2,6 +2,7 @@
 
 #include "Drawable.h"
 #include "EventBridge.h"
+#include "GuiThread.h"
 #include "NativePlayerHandleLifetime.h"
 #include "NativePlayerRelease.h"
 #include "PlaybackEndCoordinator.h"
@@ -27,10 +28,10 @@ constexpr std::int64_t intentBufferSize = 16;
 std::shared_ptr<Player> Player::create(std::shared_ptr<VLCInstance> instance)
 {
     return std::shared_ptr<Player>(new Player(std::move(instance)), [](Player* player) {
-        if (QThread::currentThread() == player->thread())
+        if (isOnGuiThread())
             delete player;
         else
-            player->deleteLater();
+            dispatchToGuiThread([player] { delete player; });
     });
 }
 
