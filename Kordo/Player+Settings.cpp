@@ -22,12 +22,16 @@ std::expected<void, VLCError> Player::setVolume(Volume volume)
     m_volume = value;
     const int result = libvlc_audio_set_volume(m_pointer, percent);
     emit volumeChanged();
-    // Without a running output the engine refuses; the value is remembered for the next one.
-    if (result != 0 && m_currentMedia && isPlaying()) {
+    if (result == 0)
+        return {};
+    // The engine refuses while it has no audio output.
+    if (m_currentMedia && isPlaying()) {
         m_volume = previous;
         emit volumeChanged();
         return std::unexpected(VLCError::operationFailed(("Set audio volume to " + numberText(value)).toStdString()));
     }
+    // A native player's next output would come back with its old volume: a fresh one is given this.
+    assign(m_nativePlayerNeedsReplacementBeforePlayback, true, &Player::nativePlayerNeedsReplacementBeforePlaybackChanged);
     return {};
 }
 
@@ -37,6 +41,9 @@ void Player::setMuted(bool muted)
     m_isMuted = muted;
     libvlc_audio_set_mute(m_pointer, muted ? 1 : 0);
     emit isMutedChanged();
+    // Without an audio output the engine drops the mute, and its next output would not have it.
+    if (libvlc_audio_get_mute(m_pointer) < 0)
+        assign(m_nativePlayerNeedsReplacementBeforePlayback, true, &Player::nativePlayerNeedsReplacementBeforePlaybackChanged);
 }
 
 float Player::rate() const
@@ -137,12 +144,13 @@ std::optional<MediaStatistics> Player::statistics() const
 void Player::setEqualizer(std::shared_ptr<Equalizer> equalizer)
 {
     assertOnGuiThread();
-    if (m_equalizer)
-        m_equalizer->setOnChange({});
-    assign(m_equalizer, equalizer, &Player::equalizerChanged);
+    // The old equaliser keeps its action: that does nothing once the equaliser is no longer this
+    // player's, and by now it may be the action of another player that bound it since.
+    m_equalizer = std::move(equalizer);
+    emit equalizerChanged();
     applyEqualizer();
-    if (equalizer) {
-        equalizer->setOnChange([player = QPointer<Player>(this), weakEqualizer = std::weak_ptr<Equalizer>(equalizer)] {
+    if (m_equalizer) {
+        m_equalizer->setOnChange([player = QPointer<Player>(this), weakEqualizer = std::weak_ptr<Equalizer>(m_equalizer)] {
             if (player && weakEqualizer.lock() == player->m_equalizer)
                 player->applyEqualizer();
         });

@@ -74,8 +74,11 @@ void Player::selectTrack(const std::optional<Track>& track, TrackType type)
 std::expected<void, VLCError> Player::addExternalTrack(const QUrl& url, MediaSlaveType type, bool select)
 {
     assertOnGuiThread();
-    const QByteArray location = url.toString(QUrl::FullyEncoded).toUtf8();
-    if (libvlc_media_player_add_slave(m_pointer, libvlc_media_slave_type_t(libVLCValue(type)), location.constData(), select) != 0) {
+    // Without a scheme the engine would try the text on its network inputs, and an empty one
+    // crashes it when the input ends.
+    const QByteArray location = url.isValid() && !url.isRelative() ? url.toString(QUrl::FullyEncoded).toUtf8() : QByteArray();
+    if (location.isEmpty()
+        || libvlc_media_player_add_slave(m_pointer, libvlc_media_slave_type_t(libVLCValue(type)), location.constData(), select) != 0) {
         const char* kind = type == MediaSlaveType::audio ? "audio" : "subtitle";
         return std::unexpected(VLCError::operationFailed(std::string("Add external ") + kind + " track"));
     }

@@ -9,7 +9,8 @@
 extern "C" {
 #endif
 
-/* The scale of subtitle text, 1.0 = 100 %; the next video output of the player takes it up. */
+/* The scale of subtitle text, 1.0 = 100 %, kept in whole percents. Every subtitle shown after the
+ * change takes it up; the one on screen keeps its size. */
 float shim_video_get_spu_text_scale(libvlc_media_player_t *player);
 void shim_video_set_spu_text_scale(libvlc_media_player_t *player, float scale);
 
