@@ -17,6 +17,24 @@ void PlaybackEndCoordinator::setSuppressSynthesis(bool suppress)
     m_state.withLock([suppress](State& state) { state.flags.suppressSynthesis = suppress; });
 }
 
+void PlaybackEndCoordinator::beginPlay()
+{
+    m_state.withLock([](State& state) {
+        state.flags.libraryStopPending = false;
+        state.flags.sawErrorSinceLastPlay = false;
+        if (state.input == InputPhase::none)
+            state.input = InputPhase::requested;
+    });
+}
+
+void PlaybackEndCoordinator::markStopOfRunningInput(bool engineReportsInput)
+{
+    m_state.withLock([engineReportsInput](State& state) {
+        if (engineReportsInput || state.input != InputPhase::none)
+            state.flags.libraryStopPending = true;
+    });
+}
+
 void PlaybackEndCoordinator::resetStopCycle()
 {
     m_state.withLock([](State& state) {
@@ -29,7 +47,7 @@ void PlaybackEndCoordinator::resetStopCycle()
 void PlaybackEndCoordinator::inputStarted()
 {
     m_state.withLock([](State& state) {
-        if (state.input == InputPhase::none)
+        if (state.input == InputPhase::none || state.input == InputPhase::requested)
             state.input = InputPhase::running;
     });
 }
@@ -38,7 +56,7 @@ void PlaybackEndCoordinator::errorSeen()
 {
     m_state.withLock([](State& state) {
         state.flags.sawErrorSinceLastPlay = true;
-        if (state.input == InputPhase::none)
+        if (state.input == InputPhase::none || state.input == InputPhase::requested)
             state.input = InputPhase::running;
     });
 }
@@ -70,8 +88,10 @@ PlaybackEndCoordinator::Stop PlaybackEndCoordinator::consumeStop(bool mayReachEn
         const bool marked = state.flags.libraryStopPending || state.flags.sawErrorSinceLastPlay;
         state.flags.libraryStopPending = false;
         state.flags.sawErrorSinceLastPlay = false;
-        if (state.input == InputPhase::none)
+        if (state.input == InputPhase::none || state.input == InputPhase::requested) {
+            state.input = InputPhase::none;
             return stop;
+        }
         stop.endsInput = true;
         stop.announcesStopping = state.input == InputPhase::running;
         stop.reachedEnd = mayReachEnd && !marked && !state.flags.suppressSynthesis;

@@ -39,6 +39,13 @@ public:
     // Before the wrapper asks the engine to stop a running input.
     void setLibraryStopPending();
     void setSuppressSynthesis(bool suppress);
+    // Before the wrapper asks the engine to play. The engine reports the input's opening only later,
+    // from its input thread; and a mark left by a stop that found no input to stop (the engine then
+    // reports nothing) must not hide the end of the input about to start.
+    void beginPlay();
+    // Before the wrapper asks the engine to stop: marks the stop when the engine reports an input or
+    // one of the wrapper's plays may have started one the engine has not reported yet.
+    void markStopOfRunningInput(bool engineReportsInput);
     // A fresh native player: its stops owe nothing to the marks of the one it replaces.
     void resetStopCycle();
 
@@ -54,6 +61,8 @@ public:
 private:
     enum class InputPhase {
         none,
+        // Asked for, not reported by the engine yet: a stop before the report ended nothing it told.
+        requested,
         running,
         ending,
     };

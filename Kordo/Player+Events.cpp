@@ -91,7 +91,8 @@ void Player::handleEvent(const PlayerEvent& event)
         emit positionChanged();
         break;
     case Kind::lengthChanged:
-        assign(m_duration, event.length(), &Player::durationChanged);
+        // The engine reports a length it does not know, as of a stream or an unreadable file, as 0.
+        assign(m_duration, *event.length() > Duration() ? event.length() : std::nullopt, &Player::durationChanged);
         break;
     case Kind::seekableChanged:
         assign(m_isSeekable, *event.isSeekable(), &Player::isSeekableChanged);

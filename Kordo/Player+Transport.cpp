@@ -32,6 +32,8 @@ std::expected<void, VLCError> Player::play()
     if (auto prepared = prepareForPlayback(); !prepared)
         return prepared;
     assign(m_didReachEnd, false, &Player::didReachEndChanged);
+    // No stop of this native player is in flight here: a play with one in flight gets a fresh one.
+    m_endCoordinator->beginPlay();
     libvlc_clearerr();
     if (libvlc_media_player_play(m_pointer) == -1) {
         setPlaybackRequestedActive(false);
@@ -211,8 +213,9 @@ void Player::stop()
     } else {
         assign(m_needsDrawableRebindForPlayback, m_drawable != nullptr, &Player::needsDrawableRebindForPlaybackChanged);
     }
-    if (native != PlayerState::idle && native != PlayerState::stopped && native != PlayerState::error)
-        m_endCoordinator->setLibraryStopPending();
+    // The engine reads stopped until its input thread reports the opening of a play, yet a stop in
+    // that gap stops an input all the same: the coordinator knows of the play.
+    m_endCoordinator->markStopOfRunningInput(isActive(native) && native != PlayerState::error);
     stopNativePlayerInBackground();
 }
 

@@ -8,13 +8,10 @@
 #include "PlaybackEndCoordinator.h"
 #include "Precondition.h"
 
-#include <QCoreApplication>
 #include <QThread>
 
 #include <vlc/vlc.h>
 
-#include <stop_token>
-#include <thread>
 #include <utility>
 
 namespace kordo {
@@ -84,29 +81,55 @@ std::vector<std::shared_ptr<Drawable>> Player::takeDrawablesToKeep()
     return keep;
 }
 
+namespace {
+
+// What a stream of a shut down Player gives: its engine events reach nobody any more.
+template <typename T>
+EventStream<T> endedStream()
+{
+    auto [stream, continuation] = EventStream<T>::make(EventBufferingPolicy::newest(1));
+    continuation.finish();
+    return std::move(stream);
+}
+
+} // namespace
+
 EventStream<PlayerEvent> Player::events()
 {
+    if (m_isShutdown)
+        return endedStream<PlayerEvent>();
     return m_eventBridge->events().subscribe();
 }
 
 EventStream<PlayerEvent> Player::events(EventBufferingPolicy policy, std::function<bool(const PlayerEvent&)> filter)
 {
+    if (m_isShutdown)
+        return endedStream<PlayerEvent>();
     return m_eventBridge->events().subscribe(policy, std::move(filter));
 }
 
 EventStream<PlayerState> Player::stateChanges()
 {
-    auto input = m_eventBridge->events().subscribe(EventBufferingPolicy::unbounded(),
-                                                   [](const PlayerEvent& event) { return event.is(PlayerEvent::Kind::stateChanged); });
+    if (m_isShutdown)
+        return endedStream<PlayerState>();
     auto [output, continuation] = EventStream<PlayerState>::make(EventBufferingPolicy::unbounded());
-    std::stop_source stop;
-    continuation.setOnTermination([stop]() mutable { stop.request_stop(); });
-    // The forwarding owns the subscription and ends with it, or when the consumer drops its stream.
-    std::thread([input = std::move(input), continuation, token = stop.get_token()]() mutable {
-        while (const auto event = input.next(token))
-            continuation.yield(*event->state());
-        continuation.finish();
-    }).detach();
+    // The states are forwarded as the events are broadcast, by a forwarder that only the subscription
+    // holds: the output ends the moment the subscription does, so a teardown has ended it before it
+    // goes on to stop the native player.
+    struct Forwarder {
+        EventStream<PlayerState>::Continuation output;
+        ~Forwarder() { output.finish(); }
+    };
+    auto forwarder = std::make_shared<Forwarder>(continuation);
+    auto subscription = std::make_shared<EventStream<PlayerEvent>>(
+        m_eventBridge->events().subscribe(EventBufferingPolicy::unbounded(), [forwarder](const PlayerEvent& event) {
+            if (const auto state = event.state())
+                forwarder->output.yield(*state);
+            // Nothing is kept for the subscription itself: the forwarder has taken what it needs.
+            return false;
+        }));
+    // The consumer giving up ends the subscription, and with it the forwarding.
+    continuation.setOnTermination([subscription] { subscription->cancel(); });
     return std::move(output);
 }
 

@@ -33,7 +33,9 @@ std::vector<std::string> translated(const libvlc_event_t& event, PlaybackEndCoor
 }
 
 // The wrapper's own moves between engine events.
-enum class Mark { libraryStop, suppress, unsuppress, newNativePlayer };
+// `play` and `stopAsStopped` are the Player's play and stop, the latter while the engine still reads
+// stopped.
+enum class Mark { libraryStop, suppress, unsuppress, newNativePlayer, play, stopAsStopped };
 
 using Step = std::variant<int, Mark>;
 
@@ -51,6 +53,12 @@ void apply(Mark mark, PlaybackEndCoordinator& coordinator)
         return;
     case Mark::newNativePlayer:
         coordinator.resetStopCycle();
+        return;
+    case Mark::play:
+        coordinator.beginPlay();
+        return;
+    case Mark::stopAsStopped:
+        coordinator.markStopOfRunningInput(false);
         return;
     }
 }
@@ -136,6 +144,16 @@ TEST(EventTranslationTests, StopCyclesOfTheEngine)
         {"a new media after the end stops nothing more",
          {mediaChanged, opening, playing, endReached, stopped, mediaChanged},
          {sMediaChanged, sOpening, sPlaying, sStopping, sMediaStopping, sStopped, sEnd, sMediaChanged}},
+        {"a stop right after a play, before the engine reports the opening, is no end",
+         {Mark::play, Mark::stopAsStopped, opening, stopped, Mark::play, Mark::stopAsStopped, stopped},
+         {sOpening, sStopping, sMediaStopping, sStopped}},
+        {"a stop that beat the opening, and so brought no event, does not swallow the next end",
+         {Mark::play, Mark::stopAsStopped, Mark::play, opening, playing, endReached, stopped},
+         {sOpening, sPlaying, sStopping, sMediaStopping, sStopped, sEnd}},
+        {"a stop after the end marks nothing",
+         {Mark::play, opening, playing, endReached, stopped, Mark::stopAsStopped, Mark::play, opening, endReached, stopped},
+         {sOpening, sPlaying, sStopping, sMediaStopping, sStopped, sEnd, sOpening, sStopping, sMediaStopping, sStopped,
+          sEnd}},
         {"a fresh native player owes nothing to the marks of the old one",
          {opening, error, Mark::libraryStop, Mark::newNativePlayer, stopped, opening, playing, endReached, stopped},
          {sOpening, sError, sOpening, sPlaying, sStopping, sMediaStopping, sStopped, sEnd}},

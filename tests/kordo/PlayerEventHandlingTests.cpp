@@ -6,12 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <optional>
+#include <ostream>
 #include <string>
-#include <tuple>
-#include <algorithm>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 using namespace kordo;
@@ -60,6 +61,11 @@ struct ReconciliationRow {
     std::optional<Deferred> deferred;
     bool intent;
 };
+
+void PrintTo(const ReconciliationRow& row, std::ostream* out)
+{
+    *out << row.name;
+}
 
 PlayerEvent to(PlayerState state)
 {

@@ -259,10 +259,10 @@ TEST_F(PausedInputTest, DelaysReachTheRunningInputInMicroseconds)
         for (const Duration value : {Duration(1500ms), Duration(-250ms), Duration(std::chrono::microseconds(7)), Duration()}) {
             QSignalSpy announced(player.get(), delay.changed);
             ASSERT_TRUE(((*player).*delay.set)(value));
-            // The input takes the delay over on its own thread, and may for a moment report the one before.
+            // The input takes the delays over on its own thread, and reports each as it does: one set
+            // before may for a moment come back after this one.
             const std::int64_t microseconds = value.microsecondsReportingOverflow().value;
-            EXPECT_TRUE(waitUntil([&] { return delay.engineMicroseconds(player->pointer()) == microseconds; }));
-            EXPECT_EQ(((*player).*delay.get)(), value);
+            EXPECT_TRUE(waitUntil([&] { return delay.engineMicroseconds(player->pointer()) == microseconds && ((*player).*delay.get)() == value; }));
             EXPECT_EQ(announced.count(), 1);
         }
     }

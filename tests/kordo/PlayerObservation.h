@@ -1,0 +1,99 @@
+// What the tests of a Player's views, streams and teardown watch: a view showing real video, where
+// things were destroyed, and streams read to their end.
+#pragma once
+
+#include "EventStream.h"
+#include "NativePlayerHandleLifetime.h"
+#include "Player.h"
+#include "PlayerTestSupport.h"
+#include "TestDrawable.h"
+
+#include <QCoreApplication>
+#include <QThread>
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <vector>
+
+namespace kordo::test {
+
+inline bool isGuiThread()
+{
+    return QThread::currentThread() == QCoreApplication::instance()->thread();
+}
+
+// True once the view has received `more` pictures beyond those it had.
+inline bool framesArrive(const TestDrawable::Record& record, int more = 1)
+{
+    const int before = record.frames;
+    return zivo::test::waitUntil([&] { return record.frames >= before + more; });
+}
+
+// Makes `player` show the clip in a view of the tests' own until the view has received pictures;
+// the view's record, or null when no picture came. Only the Player keeps the view.
+inline std::shared_ptr<TestDrawable::Record> showVideo(Player& player)
+{
+    auto view = std::make_shared<TestDrawable>();
+    auto record = view->record();
+    player.setDrawable(std::move(view));
+    if (!player.play(fixtureMedia("clip.avi")))
+        return nullptr;
+    return framesArrive(*record) ? record : nullptr;
+}
+
+// Drops the Player and waits until the engine has let go of its native player and of the views it
+// kept: nothing of the Player is then still on its way to the GUI thread when the test ends, after
+// which the application object is gone.
+inline bool dropPlayer(std::shared_ptr<Player>& player)
+{
+    const auto released = std::make_shared<bool>(false);
+    player->nativeHandleLifetime()->waitUntilReleased([released] { *released = true; });
+    player.reset();
+    return zivo::test::waitUntil([&] { return *released; });
+}
+
+// Where an object was destroyed, told by its own `destroyed` signal.
+struct Destruction {
+    std::atomic<bool> happened{false};
+    std::atomic<bool> onGuiThread{false};
+
+    void watch(QObject& object)
+    {
+        QObject::connect(&object, &QObject::destroyed, [this] {
+            onGuiThread = isGuiThread();
+            happened = true;
+        });
+    }
+};
+
+// Every value up to the stream's end, or up to a deadline when it does not end.
+template <typename T>
+std::vector<T> readToEnd(EventStream<T>& stream)
+{
+    std::vector<T> values;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (auto value = stream.nextBefore(deadline))
+        values.push_back(*value);
+    return values;
+}
+
+// The values waiting in the stream, without waiting for more.
+template <typename T>
+std::vector<T> takeWaiting(EventStream<T>& stream)
+{
+    std::vector<T> values;
+    while (auto value = stream.nextBefore(std::chrono::steady_clock::now()))
+        values.push_back(*value);
+    return values;
+}
+
+// Whether the stream has ended, once the values waiting in it are taken.
+template <typename T>
+bool hasEnded(EventStream<T>& stream)
+{
+    takeWaiting(stream);
+    return stream.isDrained();
+}
+
+} // namespace kordo::test

@@ -1,0 +1,114 @@
+// Many Players made, played, stopped and dropped in quick succession, and commands faster than the
+// engine answers them: nothing may crash, leak, race or be left inconsistent.
+#include "NativePlayerHandleLifetime.h"
+#include "PlayerTestSupport.h"
+
+#include <vlc/vlc.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <random>
+#include <vector>
+
+using namespace kordo;
+using namespace std::chrono_literals;
+using kordo::test::fixtureMedia;
+using kordo::test::PlayerTest;
+using zivo::test::waitUntil;
+
+namespace {
+
+TEST(PlayerStressTest, FiveHundredPlayersPlayedStoppedAndDroppedAreAllReleased)
+{
+    const auto media = fixtureMedia("tone.wav");
+    auto released = std::make_shared<int>(0);
+    for (int cycle = 0; cycle < 500; ++cycle) {
+        auto player = Player::create(test::headlessInstance());
+        player->nativeHandleLifetime()->waitUntilReleased([released] { ++*released; });
+        ASSERT_TRUE(player->play(media));
+        switch (cycle % 4) {
+        case 0:
+            // Dropped while the engine opens.
+            break;
+        case 1:
+            player->stop();
+            break;
+        case 2:
+            // A fresh native player takes over while the first still stops.
+            player->stop();
+            ASSERT_TRUE(player->play());
+            break;
+        case 3:
+            // Dropped while playing, now and then.
+            if (cycle % 40 == 3) {
+                ASSERT_TRUE(waitUntil([&] { return player->state() == PlayerState::playing; }));
+            }
+            player->stop();
+            break;
+        }
+    }
+    // Every native player ever made, the replaced ones included, is given back to the engine.
+    EXPECT_TRUE(waitUntil([&] { return *released == 500; }, 60s));
+}
+
+TEST_F(PlayerTest, StopsRightAfterPlayAreNeverEnds)
+{
+    auto reported = player->events(EventBufferingPolicy::unbounded());
+    const auto media = fixtureMedia("tone.wav");
+    for (int round = 0; round < 50; ++round) {
+        ASSERT_TRUE(round == 0 ? player->play(media) : player->play());
+        player->stop();
+        // Waits for the engine's stop, so the next play finds the same native player stopped.
+        libvlc_media_player_stop(player->pointer());
+    }
+    while (const auto event = reported.nextBefore(std::chrono::steady_clock::now()))
+        EXPECT_FALSE(event->is(PlayerEvent::Kind::endReached));
+    EXPECT_FALSE(player->didReachEnd());
+
+    // A stop that found no input to stop leaves nothing behind that would hide the next real end.
+    const auto ending = fixtureMedia("tone.wav");
+    ending->addOption(":start-time=1.5");
+    ASSERT_TRUE(player->play(ending));
+    EXPECT_TRUE(waitUntil([&] { return player->didReachEnd(); }));
+}
+
+TEST_F(PlayerTest, RapidPauseResumeAndSeekCommandsLeaveAConsistentPlayer)
+{
+    ASSERT_TRUE(player->play(fixtureMedia("two-languages.mkv")));
+    ASSERT_TRUE(waitUntil([&] { return player->state() == PlayerState::playing && player->isSeekable() && player->duration(); }));
+    std::mt19937 random(7);
+    std::uniform_int_distribution<int> command(0, 3);
+    std::uniform_int_distribution<int> target(0, 1500);
+    for (int step = 0; step < 300; ++step) {
+        switch (command(random)) {
+        case 0:
+            player->pause();
+            break;
+        case 1:
+            player->resume();
+            break;
+        case 2:
+            player->togglePlayPause();
+            break;
+        case 3:
+            (void)player->seek(Duration(std::chrono::milliseconds(target(random))));
+            break;
+        }
+        // Now and then the engine's answers are applied between two commands.
+        if (step % 3 == 0)
+            QCoreApplication::processEvents();
+    }
+
+    player->resume();
+    ASSERT_TRUE(player->seek(Duration(0ms)));
+    EXPECT_TRUE(waitUntil([&] {
+        return player->state() == PlayerState::playing && player->nativeState() == PlayerState::playing && !player->pauseTransition()
+            && !player->deferredPauseCommand() && player->currentTime() > Duration(100ms);
+    }));
+    EXPECT_TRUE(player->isPlaybackRequestedActive());
+}
+
+} // namespace
