@@ -5,6 +5,7 @@
 #include "VLCInstance.h"
 
 #include "HeadlessEngine.h"
+#include "StreamReading.h"
 #include "TestSupport.h"
 
 #include <vlc/vlc.h>
@@ -21,6 +22,7 @@
 
 using namespace kordo;
 using namespace std::chrono_literals;
+using kordo::test::takeWaiting;
 
 namespace {
 
@@ -69,16 +71,6 @@ const PlayerEvent& eventOf(const PlayerEvent& event)
 const PlayerEvent& eventOf(const SourcedPlayerEvent& sourced)
 {
     return sourced.event;
-}
-
-// What is waiting in the stream now.
-template <typename Event>
-std::vector<Event> takeWaiting(EventStream<Event>& stream)
-{
-    std::vector<Event> taken;
-    while (auto waiting = stream.nextBefore(std::chrono::steady_clock::now()))
-        taken.push_back(*waiting);
-    return taken;
 }
 
 // Takes events up to the first that `last` accepts, then whatever is already waiting behind it.

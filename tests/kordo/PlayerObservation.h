@@ -1,20 +1,18 @@
-// What the tests of a Player's views, streams and teardown watch: a view showing real video, where
-// things were destroyed, and streams read to their end.
+// What the tests of a Player's views, streams and teardown watch: a view showing real video, and
+// where things were destroyed.
 #pragma once
 
-#include "EventStream.h"
 #include "NativePlayerHandleLifetime.h"
 #include "Player.h"
 #include "PlayerTestSupport.h"
+#include "StreamReading.h"
 #include "TestDrawable.h"
 
 #include <QCoreApplication>
 #include <QThread>
 
 #include <atomic>
-#include <chrono>
 #include <memory>
-#include <vector>
 
 namespace kordo::test {
 
@@ -66,34 +64,5 @@ struct Destruction {
         });
     }
 };
-
-// Every value up to the stream's end, or up to a deadline when it does not end.
-template <typename T>
-std::vector<T> readToEnd(EventStream<T>& stream)
-{
-    std::vector<T> values;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (auto value = stream.nextBefore(deadline))
-        values.push_back(*value);
-    return values;
-}
-
-// The values waiting in the stream, without waiting for more.
-template <typename T>
-std::vector<T> takeWaiting(EventStream<T>& stream)
-{
-    std::vector<T> values;
-    while (auto value = stream.nextBefore(std::chrono::steady_clock::now()))
-        values.push_back(*value);
-    return values;
-}
-
-// Whether the stream has ended, once the values waiting in it are taken.
-template <typename T>
-bool hasEnded(EventStream<T>& stream)
-{
-    takeWaiting(stream);
-    return stream.isDrained();
-}
 
 } // namespace kordo::test

@@ -2,6 +2,7 @@
 // engine answers them: nothing may crash, leak, race or be left inconsistent.
 #include "NativePlayerHandleLifetime.h"
 #include "PlayerTestSupport.h"
+#include "StreamReading.h"
 
 #include <vlc/vlc.h>
 
@@ -64,8 +65,8 @@ TEST_F(PlayerTest, StopsRightAfterPlayAreNeverEnds)
         // Waits for the engine's stop, so the next play finds the same native player stopped.
         libvlc_media_player_stop(player->pointer());
     }
-    while (const auto event = reported.nextBefore(std::chrono::steady_clock::now()))
-        EXPECT_FALSE(event->is(PlayerEvent::Kind::endReached));
+    for (const auto& event : test::takeWaiting(reported))
+        EXPECT_FALSE(event.is(PlayerEvent::Kind::endReached));
     EXPECT_FALSE(player->didReachEnd());
 
     // A stop that found no input to stop leaves nothing behind that would hide the next real end.

@@ -4,6 +4,7 @@
 #include "NativePlayerHandleLifetime.h"
 #include "PlaybackEndCoordinator.h"
 #include "PlayerTestSupport.h"
+#include "StreamReading.h"
 
 #include <vlc/vlc.h>
 
@@ -78,10 +79,7 @@ protected:
     std::vector<PlayerEvent> reportedUntilStopped()
     {
         libvlc_media_player_stop(player->pointer());
-        std::vector<PlayerEvent> reported;
-        while (const auto event = m_reported.nextBefore(std::chrono::steady_clock::now()))
-            reported.push_back(*event);
-        return reported;
+        return test::takeWaiting(m_reported);
     }
 
     static long count(const std::vector<PlayerEvent>& events, const PlayerEvent& wanted)
