@@ -68,6 +68,14 @@ void Player::detachDrawableView(const Drawable* view)
     setDrawable(nullptr);
 }
 
+void Player::setNativeMedia(libvlc_media_player_t* native, const Media& media)
+{
+    libvlc_media_t* copy = libvlc_media_duplicate(media.pointer());
+    precondition(copy != nullptr, "the engine refused to copy a media");
+    libvlc_media_player_set_media(native, copy);
+    libvlc_media_release(copy);
+}
+
 std::expected<void, VLCError> Player::prepareForPlayback()
 {
     // The engine plays nothing again on a native player whose input ended or failed, and a stop
@@ -108,7 +116,7 @@ std::expected<void, VLCError> Player::replaceNativePlayer(std::shared_ptr<Drawab
     if (!media)
         media = m_currentMedia;
     if (media)
-        libvlc_media_player_set_media(fresh, media->pointer());
+        setNativeMedia(fresh, *media);
 
     // Settings the engine keeps per native player; the volume is truncated to a whole percent.
     libvlc_audio_set_volume(fresh, int(m_volume * 100.0f));

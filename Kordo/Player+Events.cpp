@@ -275,8 +275,8 @@ void Player::syncFromNativePlayer()
 
 void Player::refreshCurrentMediaFromNativePlayer()
 {
-    libvlc_media_t* media = libvlc_media_player_get_media(m_pointer);
-    m_currentMedia = media ? Media::adopting(media) : nullptr;
+    // Only this Player gives its native player a media, and that is a copy of the current media:
+    // the current media stays. A reference taken to the copy here would race with its input thread.
     emit currentMediaChanged();
 }
 

@@ -20,7 +20,8 @@ std::optional<Track> firstSelected(const std::vector<Track>& tracks)
 
 std::vector<Track> Player::trackList(TrackType type) const
 {
-    return Track::takeAll(shim_media_player_get_tracklist(m_pointer, libvlc_track_type_t(libVLCValue(type))));
+    return Track::takeAll(shim_media_player_get_tracklist(m_pointer, m_currentMedia ? m_currentMedia->pointer() : nullptr,
+                                                          libvlc_track_type_t(libVLCValue(type))));
 }
 
 void Player::refreshTracks()
@@ -64,7 +65,8 @@ void Player::selectTrack(const std::optional<Track>& track, TrackType type)
         return;
     }
     // A track of another media is unknown here, and ignored.
-    shim_media_track_t* engineTrack = shim_media_player_get_track_from_id(m_pointer, track->id.toUtf8().constData());
+    shim_media_track_t* engineTrack = shim_media_player_get_track_from_id(m_pointer, m_currentMedia ? m_currentMedia->pointer() : nullptr,
+                                                                           track->id.toUtf8().constData());
     if (!engineTrack)
         return;
     shim_media_player_select_track(m_pointer, engineTrack);

@@ -60,7 +60,7 @@ std::expected<void, VLCError> Player::play(std::shared_ptr<Media> media)
     } else {
         assign(m_currentMedia, media, &Player::currentMediaChanged);
         resetMediaDerivedState();
-        libvlc_media_player_set_media(m_pointer, media->pointer());
+        setNativeMedia(m_pointer, *media);
         notifyEngineDerivedProperties();
     }
     return play();
@@ -90,7 +90,7 @@ void Player::load(std::shared_ptr<Media> media)
     }
     assign(m_currentMedia, media, &Player::currentMediaChanged);
     resetMediaDerivedState();
-    libvlc_media_player_set_media(m_pointer, media->pointer());
+    setNativeMedia(m_pointer, *media);
     notifyEngineDerivedProperties();
 }
 

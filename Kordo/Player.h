@@ -318,6 +318,11 @@ private:
     void selectTrack(const std::optional<Track>& track, TrackType type);
 
     // Native player.
+    // The engine counts references to a media without atomics, and each native player takes and
+    // gives back references to its media on its own threads. A media shared with the program or
+    // with another native player would lose a count and be freed early, so every native player
+    // plays a copy of its own, which shares the media's input, options and reports.
+    static void setNativeMedia(libvlc_media_player_t* native, const Media& media);
     std::expected<void, VLCError> prepareForPlayback();
     // Gives playback a fresh native player with `media` (the current one when null), the
     // remembered settings and `drawable`; the old one is stopped and released in the background.

@@ -1,7 +1,5 @@
 #include "shim_tracks.h"
 
-#include "shim_media.h"
-
 #include <errno.h>
 #include <limits.h>
 #include <stdio.h>
@@ -191,7 +189,7 @@ static shim_media_track_t *player_track(const libvlc_track_description_t *entry,
     return track;
 }
 
-shim_media_tracklist_t *shim_media_player_get_tracklist(libvlc_media_player_t *player,
+shim_media_tracklist_t *shim_media_player_get_tracklist(libvlc_media_player_t *player, libvlc_media_t *media,
                                                         libvlc_track_type_t type)
 {
     shim_media_tracklist_t *list = calloc(1, sizeof *list);
@@ -199,9 +197,8 @@ shim_media_tracklist_t *shim_media_player_get_tracklist(libvlc_media_player_t *p
         return NULL;
     int current = -1;
     libvlc_track_description_t *menu = player_menu(player, type, &current);
-    libvlc_media_t *media = menu ? libvlc_media_player_get_media(player) : NULL;
     libvlc_media_track_t **streams = NULL;
-    const unsigned count = media ? libvlc_media_tracks_get(media, &streams) : 0;
+    const unsigned count = menu && media ? libvlc_media_tracks_get(media, &streams) : 0;
 
     bool complete = true;
     /* The entry numbered -1 is the menu's "Disable" choice, not a track. */
@@ -212,8 +209,6 @@ shim_media_tracklist_t *shim_media_player_get_tracklist(libvlc_media_player_t *p
 
     if (streams)
         libvlc_media_tracks_release(streams, count);
-    if (media)
-        shim_media_release(media);
     libvlc_track_description_list_release(menu);
     if (!complete) {
         shim_media_tracklist_delete(list);
@@ -260,14 +255,15 @@ static bool parse_id(const char *text, int *id)
     return true;
 }
 
-shim_media_track_t *shim_media_player_get_track_from_id(libvlc_media_player_t *player, const char *id)
+shim_media_track_t *shim_media_player_get_track_from_id(libvlc_media_player_t *player, libvlc_media_t *media,
+                                                        const char *id)
 {
     int wanted = 0;
     if (!parse_id(id, &wanted))
         return NULL;
     static const libvlc_track_type_t types[] = {libvlc_track_audio, libvlc_track_video, libvlc_track_text};
     for (size_t t = 0; t < sizeof types / sizeof types[0]; ++t) {
-        shim_media_tracklist_t *list = shim_media_player_get_tracklist(player, types[t]);
+        shim_media_tracklist_t *list = shim_media_player_get_tracklist(player, media, types[t]);
         if (!list)
             return NULL;
         for (size_t i = 0; i < list->count; ++i) {

@@ -38,8 +38,11 @@ typedef struct shim_media_tracklist_t shim_media_tracklist_t;
 /* The media's tracks of one type, in the engine's order; NULL only when memory runs out. */
 shim_media_tracklist_t *shim_media_get_tracklist(libvlc_media_t *media, libvlc_track_type_t type);
 
-/* The player's tracks of one type (none without a running input); NULL only when memory runs out. */
-shim_media_tracklist_t *shim_media_player_get_tracklist(libvlc_media_player_t *player,
+/* The player's tracks of one type (none without a running input), with what `media` (the media
+ * the player plays, or one sharing its input; may be NULL) knows of their streams; NULL only when
+ * memory runs out. The player's own media is not asked: a reference taken to it here would race
+ * with the player's threads, which count them without atomics. */
+shim_media_tracklist_t *shim_media_player_get_tracklist(libvlc_media_player_t *player, libvlc_media_t *media,
                                                         libvlc_track_type_t type);
 
 size_t shim_media_tracklist_count(const shim_media_tracklist_t *list);
@@ -49,7 +52,8 @@ void shim_media_tracklist_delete(shim_media_tracklist_t *list);
 
 /* The player's track with the identifier `id`, for the caller to release; NULL when the player
  * has none (an identifier must be a decimal stream number, written as this layer writes it). */
-shim_media_track_t *shim_media_player_get_track_from_id(libvlc_media_player_t *player, const char *id);
+shim_media_track_t *shim_media_player_get_track_from_id(libvlc_media_player_t *player, libvlc_media_t *media,
+                                                        const char *id);
 void shim_media_track_release(shim_media_track_t *track);
 
 /* Selects `track` among the player's tracks of its type; a track the player lacks changes nothing. */

@@ -1,5 +1,6 @@
 // An engine instance without sound or picture output, shared by the tests of one process. Files are
-// read without a cache, so the engine reports their end when the sound has really run out.
+// read without a cache, so the engine reports their end when the sound has really run out. It keeps
+// its messages off the console, where thousands of them would bury a failing test's report.
 #pragma once
 
 #include "VLCInstance.h"
@@ -12,7 +13,7 @@ namespace kordo::test {
 // plug-in keeps for the whole run could no longer be traced to it by the leak checker.
 inline std::shared_ptr<VLCInstance> headlessInstance()
 {
-    static const auto* const instance = new VLCInstance::Result(VLCInstance::create({"--aout=adummy", "--vout=vdummy", "--file-caching=0"}));
+    static const auto* const instance = new VLCInstance::Result(VLCInstance::create({"--aout=adummy", "--vout=vdummy", "--file-caching=0", "--quiet"}));
     return instance->value_or(nullptr);
 }
 

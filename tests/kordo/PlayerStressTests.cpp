@@ -4,14 +4,17 @@
 #include "PlayerTestSupport.h"
 #include "StreamReading.h"
 
+#include <shim_media.h>
 #include <vlc/vlc.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <memory>
 #include <random>
+#include <thread>
 #include <vector>
 
 using namespace kordo;
@@ -26,9 +29,14 @@ TEST(PlayerStressTest, FiveHundredPlayersPlayedStoppedAndDroppedAreAllReleased)
 {
     const auto media = fixtureMedia("tone.wav");
     auto released = std::make_shared<int>(0);
+    int made = 0;
+    const auto countRelease = [&](const Player& player) {
+        ++made;
+        player.nativeHandleLifetime()->waitUntilReleased([released] { ++*released; });
+    };
     for (int cycle = 0; cycle < 500; ++cycle) {
         auto player = Player::create(test::headlessInstance());
-        player->nativeHandleLifetime()->waitUntilReleased([released] { ++*released; });
+        countRelease(*player);
         ASSERT_TRUE(player->play(media));
         switch (cycle % 4) {
         case 0:
@@ -41,6 +49,7 @@ TEST(PlayerStressTest, FiveHundredPlayersPlayedStoppedAndDroppedAreAllReleased)
             // A fresh native player takes over while the first still stops.
             player->stop();
             ASSERT_TRUE(player->play());
+            countRelease(*player);
             break;
         case 3:
             // Dropped while playing, now and then.
@@ -52,7 +61,36 @@ TEST(PlayerStressTest, FiveHundredPlayersPlayedStoppedAndDroppedAreAllReleased)
         }
     }
     // Every native player ever made, the replaced ones included, is given back to the engine.
-    EXPECT_TRUE(waitUntil([&] { return *released == 500; }, 60s));
+    EXPECT_TRUE(waitUntil([&] { return *released == made; }, 60s));
+}
+
+// The engine counts references to a media without atomics. Players that share one media open and
+// stop it on threads of their own while the program takes and gives back references to it.
+TEST(PlayerStressTest, PlayersSharingOneMediaWithTheProgramLoseNoReference)
+{
+    const auto media = fixtureMedia("tone.wav");
+    std::atomic<bool> playing = true;
+    std::thread holder([&] {
+        while (playing) {
+            shim_media_retain(media->pointer());
+            shim_media_release(media->pointer());
+        }
+    });
+    auto released = std::make_shared<int>(0);
+    constexpr int rounds = 10;
+    constexpr int players = 8;
+    for (int round = 0; round < rounds; ++round) {
+        std::vector<std::shared_ptr<Player>> group;
+        for (int i = 0; i < players; ++i) {
+            group.push_back(Player::create(test::headlessInstance()));
+            group.back()->nativeHandleLifetime()->waitUntilReleased([released] { ++*released; });
+            ASSERT_TRUE(group.back()->play(media));
+        }
+        ASSERT_TRUE(waitUntil([&] { return std::ranges::all_of(group, [](const auto& p) { return p->state() == PlayerState::playing; }); }));
+    }
+    EXPECT_TRUE(waitUntil([&] { return *released == rounds * players; }, 60s));
+    playing = false;
+    holder.join();
 }
 
 TEST_F(PlayerTest, StopsRightAfterPlayAreNeverEnds)

@@ -242,7 +242,7 @@ protected:
     }
 
     std::vector<Track> mediaTracks(libvlc_track_type_t type) { return Track::takeAll(shim_media_get_tracklist(media, type)); }
-    std::vector<Track> playerTracks(libvlc_track_type_t type) { return Track::takeAll(shim_media_player_get_tracklist(player, type)); }
+    std::vector<Track> playerTracks(libvlc_track_type_t type) { return Track::takeAll(shim_media_player_get_tracklist(player, media, type)); }
 
     static std::optional<Track> selected(const std::vector<Track>& tracks)
     {
@@ -363,7 +363,7 @@ TEST_F(EngineTrackTests, TracksAreSelectedAndUnselectedByIdentifier)
     openPaused();
     const auto audio = playerTracks(libvlc_track_audio);
 
-    shim_media_track_t* french = shim_media_player_get_track_from_id(player, audio[1].id.toUtf8().constData());
+    shim_media_track_t* french = shim_media_player_get_track_from_id(player, media, audio[1].id.toUtf8().constData());
     ASSERT_NE(french, nullptr);
     EXPECT_EQ(Track(french).language, QString("fra"));
     shim_media_player_select_track(player, french);
@@ -371,7 +371,7 @@ TEST_F(EngineTrackTests, TracksAreSelectedAndUnselectedByIdentifier)
     EXPECT_TRUE(zivo::test::waitUntil([&] { return selected(playerTracks(libvlc_track_audio)) == audio[1]; }));
 
     const auto subtitle = playerTracks(libvlc_track_text).front();
-    shim_media_track_t* english = shim_media_player_get_track_from_id(player, subtitle.id.toUtf8().constData());
+    shim_media_track_t* english = shim_media_player_get_track_from_id(player, media, subtitle.id.toUtf8().constData());
     ASSERT_NE(english, nullptr);
     shim_media_player_select_track(player, english);
     shim_media_track_release(english);
@@ -390,11 +390,11 @@ TEST_F(EngineTrackTests, IdentifiersThePlayerDoesNotKnowFindNoTrack)
     const QByteArray known = playerTracks(libvlc_track_audio).front().id.toUtf8();
     for (const QByteArray& id : {QByteArray("999"), QByteArray("-1"), QByteArray(""), QByteArray("audio"),
                                  "+" + known, "0" + known, " " + known, known + " ", QByteArray("99999999999")}) {
-        shim_media_track_t* track = shim_media_player_get_track_from_id(player, id.constData());
+        shim_media_track_t* track = shim_media_player_get_track_from_id(player, media, id.constData());
         EXPECT_EQ(track, nullptr) << id.constData();
         shim_media_track_release(track);
     }
-    EXPECT_EQ(shim_media_player_get_track_from_id(player, nullptr), nullptr);
+    EXPECT_EQ(shim_media_player_get_track_from_id(player, media, nullptr), nullptr);
 }
 
 } // namespace
