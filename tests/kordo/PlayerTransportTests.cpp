@@ -369,6 +369,8 @@ TEST_F(PlayerTransportTest, PlayingAnotherMediaWhilePausedBuildsAFreshNativePlay
 
     EXPECT_TRUE(waitForPlayingWithTime());
     EXPECT_TRUE(waitUntil([&] { return oldReleased; }));
+    // The engine's report of the media change keeps the media the caller gave.
+    EXPECT_EQ(player->currentMedia(), next);
 }
 
 TEST_F(PlayerTransportTest, PlayingAMediaOnAnIdlePlayerKeepsItsNativePlayer)
