@@ -2,7 +2,8 @@
  * threads taking or giving back references to one media at once can lose a count and free the
  * media early. Every reference the program takes or gives back goes through these calls, one at a
  * time across the process, including those that engine calls hand out (a player's current media, a
- * list's item); what the engine does with its own references inside stays beyond this lock. */
+ * list's item); what the engine does with its own references inside stays beyond this lock, so a
+ * media that an engine player opens and stops on its own threads is one no other code touches. */
 #ifndef ZIVO_SHIM_MEDIA_H
 #define ZIVO_SHIM_MEDIA_H
 
