@@ -240,7 +240,8 @@ TEST_F(PulseAudioNullSink, AToneComesOutOfTheDeviceAtItsFrequencyAndLevel)
         playedBack += kind == CompletionKind::playedBack;
     });
     engine.playerNode().play();
-    ASSERT_TRUE(waitUntil([&] { return playedBack.load() == 1; })) << "the tone never finished playing";
+    // The sink plays in real time, and a machine busy with other tests may starve it for a while.
+    ASSERT_TRUE(waitUntil([&] { return playedBack.load() == 1; }, std::chrono::seconds(30))) << "the tone never finished playing";
 
     // Wait until the recording holds the whole tone and some silence after it.
     std::vector<std::vector<float>> tone;

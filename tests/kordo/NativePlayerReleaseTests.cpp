@@ -170,8 +170,11 @@ TEST(NativePlayerReleaseTests, ManyLeasedPlayersReleasedAcrossThreadsEndCleanly)
     for (auto& listPlayer : listPlayers)
         listPlayer.join();
 
+    // The views go on the GUI thread, which may drop them before the utility queue has run the
+    // actions registered after them.
     ASSERT_TRUE(zivo::test::waitUntil([&] {
-        return std::all_of(views.begin(), views.end(), [](const auto& view) { return view->destroyed.load(); });
+        return std::all_of(views.begin(), views.end(), [](const auto& view) { return view->destroyed.load(); })
+            && std::all_of(actionRuns.begin(), actionRuns.end(), [](const auto& runs) { return runs->load() > 0; });
     }));
     for (int index = 0; index < players; ++index) {
         EXPECT_EQ(*actionRuns[index], 1) << "player " << index;
