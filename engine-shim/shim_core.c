@@ -1,4 +1,4 @@
-#include "shim_core.h"
+#include "engine-shim/shim_core.h"
 
 #include <math.h>
 

@@ -1,4 +1,4 @@
-#include "shim_dialog.h"
+#include "engine-shim/shim_dialog.h"
 
 #include <pthread.h>
 #include <stdlib.h>

@@ -1,4 +1,4 @@
-#include "shim_extensions.h"
+#include "engine-shim/shim_extensions.h"
 
 #include <stddef.h>
 

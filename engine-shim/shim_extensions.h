@@ -5,7 +5,7 @@
 
 #include <stdbool.h>
 
-#include "engine_extension.h"
+#include "engine-shim/engine_extension.h"
 
 #ifdef __cplusplus
 extern "C" {

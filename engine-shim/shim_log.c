@@ -1,4 +1,4 @@
-#include "shim_log.h"
+#include "engine-shim/shim_log.h"
 
 #include <stdio.h>
 #include <stdlib.h>

@@ -1,4 +1,4 @@
-#include "shim_media.h"
+#include "engine-shim/shim_media.h"
 
 #include <pthread.h>
 

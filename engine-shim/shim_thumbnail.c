@@ -1,6 +1,6 @@
-#include "shim_thumbnail.h"
+#include "engine-shim/shim_thumbnail.h"
 
-#include "shim_media.h"
+#include "engine-shim/shim_media.h"
 
 #include <errno.h>
 #include <pthread.h>

@@ -1,4 +1,4 @@
-#include "shim_tracks.h"
+#include "engine-shim/shim_tracks.h"
 
 #include <errno.h>
 #include <limits.h>

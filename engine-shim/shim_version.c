@@ -1,4 +1,4 @@
-#include "shim_version.h"
+#include "engine-shim/shim_version.h"
 
 #include <stdio.h>
 

@@ -1,9 +1,9 @@
 // The whole graph (player node, time-pitch, three-band equaliser, main mixer) rendering a 30-second stereo
 // 44.1 kHz file offline with the process held to one core, the same work done by sox, and the time from
 // play() until the first frame reaches the sound device. "realtime" is seconds of playback rendered per second.
-#include "AudioEngine.h"
-#include "NullOutput.h"
-#include "SdlOutput.h"
+#include "platform/audio-graph/AudioEngine.h"
+#include "platform/audio-graph/NullOutput.h"
+#include "platform/audio-graph/SdlOutput.h"
 
 #include <benchmark/benchmark.h>
 #include <sndfile.h>

@@ -2,9 +2,9 @@
 // three active bands, the time-pitch unit at rate 1 (bypass) and 1.5, decoding each file format on the
 // feeder, and seeking far into a long file of each compressed format. "realtime" is seconds of audio handled
 // per second: how many times faster than playback.
-#include "AudioFile.h"
-#include "EQUnit.h"
-#include "TimePitchUnit.h"
+#include "platform/audio-graph/AudioFile.h"
+#include "platform/audio-graph/EQUnit.h"
+#include "platform/audio-graph/TimePitchUnit.h"
 
 #include <benchmark/benchmark.h>
 #include <sndfile.h>

@@ -1,6 +1,6 @@
 // Broadcast costs: no subscriber (no allocation), one newest-64 subscriber, and a sustained rate to
 // four unbounded subscribers with every value delivered.
-#include "Broadcaster.h"
+#include "Kordo/Base/Broadcaster.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,10 +1,10 @@
 // An engine player event through the event bridge to a subscriber. Setting a media makes the engine
 // report a media change on the calling thread, so each iteration is one engine event delivered and
 // taken; with no subscriber it measures the engine's own part and the bridge's decoding.
-#include "EventBridge.h"
-#include "Media.h"
-#include "PlaybackEndCoordinator.h"
-#include "VLCInstance.h"
+#include "Kordo/Player/EventBridge.h"
+#include "Kordo/Media/Media.h"
+#include "Kordo/Player/PlaybackEndCoordinator.h"
+#include "Kordo/Base/VLCInstance.h"
 
 #include <vlc/vlc.h>
 

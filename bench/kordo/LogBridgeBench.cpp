@@ -1,9 +1,9 @@
 // Cost of the engine log bridge when nobody listens, and when the only stream rejects a message's
 // level: no engine callback in the first case, no string built in the second.
-#include "LogBroadcaster.h"
-#include "VLCInstance.h"
+#include "Kordo/Base/LogBroadcaster.h"
+#include "Kordo/Base/VLCInstance.h"
 
-#include <shim_log.h>
+#include "engine-shim/shim_log.h"
 #include <vlc/vlc.h>
 
 #include <benchmark/benchmark.h>

@@ -1,7 +1,7 @@
 // Parsing a local file end to end: the request, the engine's examination and the tags read back.
-#include "Media.h"
-#include "Metadata.h"
-#include "VLCInstance.h"
+#include "Kordo/Media/Media.h"
+#include "Kordo/Media/Metadata.h"
+#include "Kordo/Base/VLCInstance.h"
 
 #include <benchmark/benchmark.h>
 

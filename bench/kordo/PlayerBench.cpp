@@ -2,10 +2,10 @@
 // observed property on the GUI thread, and whether making and dropping Players keeps memory flat.
 // A Player lives on a thread with a Qt application and its event loop, so this program has a main
 // of its own that makes the application; the GUI thread is the benchmarks' thread.
-#include "Media.h"
-#include "NativePlayerHandleLifetime.h"
-#include "Player.h"
-#include "VLCInstance.h"
+#include "Kordo/Media/Media.h"
+#include "Kordo/Player/NativePlayerHandleLifetime.h"
+#include "Kordo/Player/Player.h"
+#include "Kordo/Base/VLCInstance.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

@@ -1,7 +1,7 @@
 // Thumbnails of the MKV fixture at one second: one alone, and sixteen of different media at once.
-#include "Media.h"
-#include "ThumbnailSeekMode.h"
-#include "VLCInstance.h"
+#include "Kordo/Media/Media.h"
+#include "Kordo/Media/ThumbnailSeekMode.h"
+#include "Kordo/Base/VLCInstance.h"
 
 #include <benchmark/benchmark.h>
 

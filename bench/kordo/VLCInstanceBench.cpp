@@ -1,5 +1,5 @@
 // Starting an engine instance with the default arguments (the plug-in cache present).
-#include "VLCInstance.h"
+#include "Kordo/Base/VLCInstance.h"
 
 #include <benchmark/benchmark.h>
 

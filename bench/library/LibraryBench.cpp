@@ -1,7 +1,7 @@
 // Loading, saving and importing at the sizes a large personal library reaches.
-#include <Bookmark.h>
-#include <LibraryCoding.h>
-#include <MediaLibrary.h>
+#include "platform/bookmarks/Bookmark.h"
+#include "ZIVOPlayer/Library/LibraryCoding.h"
+#include "ZIVOPlayer/Library/MediaLibrary.h"
 
 #include <QDir>
 #include <QFile>

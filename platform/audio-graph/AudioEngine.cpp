@@ -1,6 +1,6 @@
-#include "AudioEngine.h"
+#include "platform/audio-graph/AudioEngine.h"
 
-#include "SdlOutput.h"
+#include "platform/audio-graph/SdlOutput.h"
 
 #include <algorithm>
 #include <future>

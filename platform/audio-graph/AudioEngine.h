@@ -3,12 +3,12 @@
 // the output.
 #pragma once
 
-#include "AudioOutput.h"
-#include "CallbackQueue.h"
-#include "EQUnit.h"
-#include "MainMixer.h"
-#include "PlayerNode.h"
-#include "TimePitchUnit.h"
+#include "platform/audio-graph/AudioOutput.h"
+#include "platform/audio-graph/CallbackQueue.h"
+#include "platform/audio-graph/EQUnit.h"
+#include "platform/audio-graph/MainMixer.h"
+#include "platform/audio-graph/PlayerNode.h"
+#include "platform/audio-graph/TimePitchUnit.h"
 
 #include <expected>
 #include <functional>

@@ -1,8 +1,8 @@
-#include "AudioFile.h"
+#include "platform/audio-graph/AudioFile.h"
 
-#include "Mpg123Reader.h"
-#include "SndFileReader.h"
-#include "VorbisFileReader.h"
+#include "platform/audio-graph/Mpg123Reader.h"
+#include "platform/audio-graph/SndFileReader.h"
+#include "platform/audio-graph/VorbisFileReader.h"
 
 namespace zivo::audio {
 

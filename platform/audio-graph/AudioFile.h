@@ -1,7 +1,7 @@
 // One open audio file, decoded to the processing format. Used by one thread at a time (the feeder).
 #pragma once
 
-#include "AudioFormat.h"
+#include "platform/audio-graph/AudioFormat.h"
 
 #include <cstdint>
 #include <filesystem>

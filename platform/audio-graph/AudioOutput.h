@@ -1,7 +1,7 @@
 // Where the graph's output goes: the sound device, or a test that pulls it.
 #pragma once
 
-#include "AudioFormat.h"
+#include "platform/audio-graph/AudioFormat.h"
 
 #include <chrono>
 #include <expected>

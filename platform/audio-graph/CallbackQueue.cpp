@@ -1,4 +1,4 @@
-#include "CallbackQueue.h"
+#include "platform/audio-graph/CallbackQueue.h"
 
 namespace zivo::audio {
 

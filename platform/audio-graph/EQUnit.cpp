@@ -1,4 +1,4 @@
-#include "EQUnit.h"
+#include "platform/audio-graph/EQUnit.h"
 
 #include <algorithm>
 #include <cmath>

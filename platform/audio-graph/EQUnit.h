@@ -2,9 +2,9 @@
 // are computed there and reach the render thread through a lock-free hand-over.
 #pragma once
 
-#include "AudioFormat.h"
-#include "BiquadCoefficients.h"
-#include "TripleBuffer.h"
+#include "platform/audio-graph/AudioFormat.h"
+#include "platform/audio-graph/BiquadCoefficients.h"
+#include "platform/audio-graph/TripleBuffer.h"
 
 #include <atomic>
 #include <mutex>

@@ -1,6 +1,6 @@
-#include "MainMixer.h"
+#include "platform/audio-graph/MainMixer.h"
 
-#include "SpscRing.h"
+#include "platform/audio-graph/SpscRing.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,8 +2,8 @@
 // fixed-size blocks on a thread of its own.
 #pragma once
 
-#include "AudioFormat.h"
-#include "RenderEpoch.h"
+#include "platform/audio-graph/AudioFormat.h"
+#include "platform/audio-graph/RenderEpoch.h"
 
 #include <atomic>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "Mpg123Reader.h"
+#include "platform/audio-graph/Mpg123Reader.h"
 
 namespace zivo::audio {
 

@@ -2,7 +2,7 @@
 // that the length and every seek are exact to the frame.
 #pragma once
 
-#include "AudioFile.h"
+#include "platform/audio-graph/AudioFile.h"
 
 #include <mpg123.h>
 

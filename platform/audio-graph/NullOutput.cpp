@@ -1,4 +1,4 @@
-#include "NullOutput.h"
+#include "platform/audio-graph/NullOutput.h"
 
 namespace zivo::audio {
 

@@ -2,7 +2,7 @@
 // rendering).
 #pragma once
 
-#include "AudioOutput.h"
+#include "platform/audio-graph/AudioOutput.h"
 
 #include <atomic>
 #include <cstdint>

@@ -1,6 +1,6 @@
-#include "PlayerNode.h"
+#include "platform/audio-graph/PlayerNode.h"
 
-#include "SpscRing.h"
+#include "platform/audio-graph/SpscRing.h"
 
 #include <algorithm>
 #include <vector>

@@ -2,10 +2,10 @@
 // render thread only copies out of it. Every segment's completion runs exactly once, on a callback thread.
 #pragma once
 
-#include "AudioFile.h"
-#include "CallbackQueue.h"
-#include "CompletionKind.h"
-#include "RenderEpoch.h"
+#include "platform/audio-graph/AudioFile.h"
+#include "platform/audio-graph/CallbackQueue.h"
+#include "platform/audio-graph/CompletionKind.h"
+#include "platform/audio-graph/RenderEpoch.h"
 
 #include <atomic>
 #include <chrono>

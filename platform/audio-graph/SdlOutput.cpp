@@ -1,4 +1,4 @@
-#include "SdlOutput.h"
+#include "platform/audio-graph/SdlOutput.h"
 
 #include <SDL.h>
 

@@ -1,7 +1,7 @@
 // The sound device through SDL2 audio (PulseAudio, PipeWire or ALSA underneath), pulled by SDL's callback.
 #pragma once
 
-#include "AudioOutput.h"
+#include "platform/audio-graph/AudioOutput.h"
 
 #include <atomic>
 #include <condition_variable>

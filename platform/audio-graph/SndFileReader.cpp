@@ -1,4 +1,4 @@
-#include "SndFileReader.h"
+#include "platform/audio-graph/SndFileReader.h"
 
 namespace zivo::audio {
 

@@ -1,7 +1,7 @@
 // Reads the formats libsndfile decodes (WAV, AIFF, CAF, FLAC, Opus) as 32-bit float.
 #pragma once
 
-#include "AudioFile.h"
+#include "platform/audio-graph/AudioFile.h"
 
 #include <sndfile.h>
 

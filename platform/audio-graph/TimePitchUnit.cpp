@@ -1,4 +1,4 @@
-#include "TimePitchUnit.h"
+#include "platform/audio-graph/TimePitchUnit.h"
 
 #include <SoundTouch.h>
 

@@ -1,7 +1,7 @@
 // Changes the playback rate while keeping the pitch. Rate 1 is an exact bypass.
 #pragma once
 
-#include "AudioFormat.h"
+#include "platform/audio-graph/AudioFormat.h"
 
 #include <atomic>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "VorbisFileReader.h"
+#include "platform/audio-graph/VorbisFileReader.h"
 
 #include <algorithm>
 #include <climits>

@@ -2,7 +2,7 @@
 // decoding from the start.
 #pragma once
 
-#include "AudioFile.h"
+#include "platform/audio-graph/AudioFile.h"
 
 #include <vorbis/vorbisfile.h>
 

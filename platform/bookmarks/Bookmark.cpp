@@ -1,4 +1,4 @@
-#include "Bookmark.h"
+#include "platform/bookmarks/Bookmark.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "SecurityScope.h"
+#include "platform/bookmarks/SecurityScope.h"
 
 #include <QDir>
 #include <QHash>

@@ -1,6 +1,6 @@
-#include "AppLanguage.h"
-#include "QStringPrinter.h"
-#include "UserFolders.h"
+#include "ZIVOPlayer/App/AppLanguage.h"
+#include "tests/app/QStringPrinter.h"
+#include "tests/app/UserFolders.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "InterfaceLanguage.h"
-#include "QStringPrinter.h"
-#include "UserFolders.h"
-#include "ZIVOPlayerApp.h"
+#include "ZIVOPlayer/App/InterfaceLanguage.h"
+#include "tests/app/QStringPrinter.h"
+#include "tests/app/UserFolders.h"
+#include "ZIVOPlayer/App/ZIVOPlayerApp.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "PhotoWindowModel.h"
-#include "VideoWindowModel.h"
+#include "ZIVOPlayer/Photos/PhotoWindowModel.h"
+#include "ZIVOPlayer/Video/VideoWindowModel.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "LibraryCoding.h"
-#include "QStringPrinter.h"
-#include "UserFolders.h"
-#include "ZIVOPlayerApp.h"
+#include "ZIVOPlayer/Library/LibraryCoding.h"
+#include "tests/app/QStringPrinter.h"
+#include "tests/app/UserFolders.h"
+#include "ZIVOPlayer/App/ZIVOPlayerApp.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@
 #include <QWindow>
 #include <QtQml/QQmlExtensionPlugin>
 
-#include <TestSupport.h>
+#include "tests/support/TestSupport.h"
 
 #include <algorithm>
 #include <array>

@@ -1,4 +1,4 @@
-#include "AllocationCounter.h"
+#include "tests/audio-graph/AllocationCounter.h"
 
 #include <cstdlib>
 #include <new>

@@ -1,6 +1,6 @@
-#include "AudioFile.h"
+#include "platform/audio-graph/AudioFile.h"
 
-#include "TestSupport.h"
+#include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
 

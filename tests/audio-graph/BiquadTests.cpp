@@ -1,4 +1,4 @@
-#include "BiquadCoefficients.h"
+#include "platform/audio-graph/BiquadCoefficients.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "CallbackQueue.h"
+#include "platform/audio-graph/CallbackQueue.h"
 
-#include "TestSupport.h"
+#include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "EQUnit.h"
+#include "platform/audio-graph/EQUnit.h"
 
-#include "AllocationCounter.h"
+#include "tests/audio-graph/AllocationCounter.h"
 
 #include <gtest/gtest.h>
 

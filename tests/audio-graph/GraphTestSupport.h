@@ -1,11 +1,11 @@
 // An audio engine on an offline null output, and what the graph tests compare its output with.
 #pragma once
 
-#include "AudioEngine.h"
-#include "AudioFile.h"
-#include "NullOutput.h"
+#include "platform/audio-graph/AudioEngine.h"
+#include "platform/audio-graph/AudioFile.h"
+#include "platform/audio-graph/NullOutput.h"
 
-#include "TestSupport.h"
+#include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "GraphTestSupport.h"
+#include "tests/audio-graph/GraphTestSupport.h"
 
 #include <mutex>
 

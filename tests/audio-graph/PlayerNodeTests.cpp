@@ -1,5 +1,5 @@
-#include "AllocationCounter.h"
-#include "GraphTestSupport.h"
+#include "tests/audio-graph/AllocationCounter.h"
+#include "tests/audio-graph/GraphTestSupport.h"
 
 #include <QTemporaryDir>
 

@@ -1,6 +1,6 @@
 // End to end through the sound device: SDL2 plays into a private PulseAudio null sink whose monitor is
 // recorded, as a listener would hear it.
-#include "GraphTestSupport.h"
+#include "tests/audio-graph/GraphTestSupport.h"
 
 #include <sndfile.h>
 

@@ -1,4 +1,4 @@
-#include "SpscRing.h"
+#include "platform/audio-graph/SpscRing.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "TimePitchUnit.h"
+#include "platform/audio-graph/TimePitchUnit.h"
 
-#include "AllocationCounter.h"
+#include "tests/audio-graph/AllocationCounter.h"
 
 #include <gtest/gtest.h>
 

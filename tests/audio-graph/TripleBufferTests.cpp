@@ -1,4 +1,4 @@
-#include "TripleBuffer.h"
+#include "platform/audio-graph/TripleBuffer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "ArgumentChecks.h"
-#include "KordoPrinters.h"
+#include "Kordo/Base/ArgumentChecks.h"
+#include "tests/kordo/KordoPrinters.h"
 
 #include <gtest/gtest.h>
 

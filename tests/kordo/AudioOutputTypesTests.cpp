@@ -1,8 +1,8 @@
-#include "AudioDevice.h"
-#include "AudioOutput.h"
-#include "MixMode.h"
-#include "StereoMode.h"
-#include "VLCInstance.h"
+#include "Kordo/Base/AudioDevice.h"
+#include "Kordo/Base/AudioOutput.h"
+#include "Kordo/Base/MixMode.h"
+#include "Kordo/Base/StereoMode.h"
+#include "Kordo/Base/VLCInstance.h"
 
 #include <gtest/gtest.h>
 

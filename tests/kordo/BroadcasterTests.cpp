@@ -1,4 +1,4 @@
-#include "Broadcaster.h"
+#include "Kordo/Base/Broadcaster.h"
 
 #include <gtest/gtest.h>
 

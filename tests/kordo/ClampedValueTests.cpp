@@ -1,8 +1,8 @@
-#include "EqualizerGain.h"
-#include "PlaybackPosition.h"
-#include "PlaybackRate.h"
-#include "SubtitleScale.h"
-#include "Volume.h"
+#include "Kordo/Base/EqualizerGain.h"
+#include "Kordo/Base/PlaybackPosition.h"
+#include "Kordo/Base/PlaybackRate.h"
+#include "Kordo/Base/SubtitleScale.h"
+#include "Kordo/Base/Volume.h"
 
 #include <gtest/gtest.h>
 

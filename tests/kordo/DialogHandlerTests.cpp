@@ -1,9 +1,9 @@
-#include "DialogHandler.h"
+#include "Kordo/Media/DialogHandler.h"
 
-#include "DialogIDRegistry.h"
-#include "EngineDialogs.h"
-#include "TestSupport.h"
-#include "VLCInstance.h"
+#include "Kordo/Media/DialogIDRegistry.h"
+#include "tests/kordo/EngineDialogs.h"
+#include "tests/support/TestSupport.h"
+#include "Kordo/Base/VLCInstance.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "Drawable.h"
-#include "NativeTestPlayer.h"
-#include "TestDrawable.h"
-#include "TestSupport.h"
+#include "Kordo/Player/Drawable.h"
+#include "tests/kordo/NativeTestPlayer.h"
+#include "tests/kordo/TestDrawable.h"
+#include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
 

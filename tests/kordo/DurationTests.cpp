@@ -1,4 +1,4 @@
-#include "Duration.h"
+#include "Kordo/Base/Duration.h"
 
 #include <gtest/gtest.h>
 

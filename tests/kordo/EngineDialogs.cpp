@@ -1,4 +1,4 @@
-#include "EngineDialogs.h"
+#include "tests/kordo/EngineDialogs.h"
 
 #include <vlc_common.h>
 #include <vlc_dialog.h>

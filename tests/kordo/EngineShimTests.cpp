@@ -1,5 +1,5 @@
-#include <shim_extensions.h>
-#include <shim_version.h>
+#include "engine-shim/shim_extensions.h"
+#include "engine-shim/shim_version.h"
 #include <vlc/libvlc_version.h>
 #include <vlc/vlc.h>
 

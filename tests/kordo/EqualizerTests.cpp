@@ -1,5 +1,5 @@
-#include "Equalizer.h"
-#include "KordoPrinters.h"
+#include "Kordo/Base/Equalizer.h"
+#include "tests/kordo/KordoPrinters.h"
 
 #include <vlc/vlc.h>
 

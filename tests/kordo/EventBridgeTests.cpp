@@ -1,12 +1,12 @@
 // The event bridge on real native players of the engine, playing the fixture media.
-#include "EventBridge.h"
-#include "Media.h"
-#include "PlaybackEndCoordinator.h"
-#include "VLCInstance.h"
+#include "Kordo/Player/EventBridge.h"
+#include "Kordo/Media/Media.h"
+#include "Kordo/Player/PlaybackEndCoordinator.h"
+#include "Kordo/Base/VLCInstance.h"
 
-#include "HeadlessEngine.h"
-#include "StreamReading.h"
-#include "TestSupport.h"
+#include "tests/kordo/HeadlessEngine.h"
+#include "tests/kordo/StreamReading.h"
+#include "tests/support/TestSupport.h"
 
 #include <vlc/vlc.h>
 

@@ -1,6 +1,6 @@
-#include "EventStream.h"
+#include "Kordo/Base/EventStream.h"
 
-#include "TestSupport.h"
+#include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
 

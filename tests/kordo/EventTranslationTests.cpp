@@ -1,8 +1,8 @@
 // What the event bridge makes of sequences of the engine's player events, and when it reports the
 // end of playback.
-#include "EventBridge.h"
-#include "PlaybackEndCoordinator.h"
-#include "PlayerEvent.h"
+#include "Kordo/Player/EventBridge.h"
+#include "Kordo/Player/PlaybackEndCoordinator.h"
+#include "Kordo/Player/PlayerEvent.h"
 
 #include <vlc/vlc.h>
 

@@ -3,7 +3,7 @@
 // its messages off the console, where thousands of them would bury a failing test's report.
 #pragma once
 
-#include "VLCInstance.h"
+#include "Kordo/Base/VLCInstance.h"
 
 #include <memory>
 

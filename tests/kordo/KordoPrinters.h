@@ -1,7 +1,7 @@
 // Readable failure messages for the wrapper's values in test output.
 #pragma once
 
-#include "VLCError.h"
+#include "Kordo/Base/VLCError.h"
 
 #include <ostream>
 

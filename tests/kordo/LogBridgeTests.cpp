@@ -1,8 +1,8 @@
-#include "LogBroadcaster.h"
-#include "LogLevel.h"
-#include "VLCInstance.h"
+#include "Kordo/Base/LogBroadcaster.h"
+#include "Kordo/Base/LogLevel.h"
+#include "Kordo/Base/VLCInstance.h"
 
-#include <shim_log.h>
+#include "engine-shim/shim_log.h"
 #include <vlc/vlc.h>
 
 #include <gtest/gtest.h>

@@ -1,12 +1,12 @@
-#include "DiscoveryCategory.h"
-#include "DiscoveryService.h"
-#include "Media.h"
-#include "MediaDiscoverer.h"
-#include "MediaList.h"
+#include "Kordo/Media/DiscoveryCategory.h"
+#include "Kordo/Media/DiscoveryService.h"
+#include "Kordo/Media/Media.h"
+#include "Kordo/Media/MediaDiscoverer.h"
+#include "Kordo/Media/MediaList.h"
 
-#include "HeadlessEngine.h"
-#include "KordoPrinters.h"
-#include "TestSupport.h"
+#include "tests/kordo/HeadlessEngine.h"
+#include "tests/kordo/KordoPrinters.h"
+#include "tests/support/TestSupport.h"
 
 #include <vlc/vlc.h>
 

@@ -1,10 +1,10 @@
-#include "HeadlessEngine.h"
-#include "KordoPrinters.h"
-#include "Media.h"
-#include "Metadata.h"
-#include "TestSupport.h"
-#include "Track.h"
-#include "VLCInstance.h"
+#include "tests/kordo/HeadlessEngine.h"
+#include "tests/kordo/KordoPrinters.h"
+#include "Kordo/Media/Media.h"
+#include "Kordo/Media/Metadata.h"
+#include "tests/support/TestSupport.h"
+#include "Kordo/Media/Track.h"
+#include "Kordo/Base/VLCInstance.h"
 
 #include <QDir>
 #include <QFile>

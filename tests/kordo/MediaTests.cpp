@@ -1,15 +1,15 @@
-#include "HeadlessEngine.h"
-#include "KordoPrinters.h"
-#include "Media.h"
-#include "MediaSlave.h"
-#include "MediaStatistics.h"
-#include "Metadata.h"
-#include "MetadataKey.h"
-#include "TestSupport.h"
-#include "Track.h"
-#include "VLCInstance.h"
+#include "tests/kordo/HeadlessEngine.h"
+#include "tests/kordo/KordoPrinters.h"
+#include "Kordo/Media/Media.h"
+#include "Kordo/Media/MediaSlave.h"
+#include "Kordo/Media/MediaStatistics.h"
+#include "Kordo/Media/Metadata.h"
+#include "Kordo/Media/MetadataKey.h"
+#include "tests/support/TestSupport.h"
+#include "Kordo/Media/Track.h"
+#include "Kordo/Base/VLCInstance.h"
 
-#include <shim_media.h>
+#include "engine-shim/shim_media.h"
 #include <vlc/vlc.h>
 
 #include <QFile>

@@ -1,6 +1,6 @@
-#include "MediaStatistics.h"
-#include "Metadata.h"
-#include "MetadataKey.h"
+#include "Kordo/Media/MediaStatistics.h"
+#include "Kordo/Media/Metadata.h"
+#include "Kordo/Media/MetadataKey.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "NativePlayerHandleLease.h"
-#include "NativePlayerHandleLifetime.h"
-#include "TestDrawable.h"
-#include "TestSupport.h"
+#include "Kordo/Player/NativePlayerHandleLease.h"
+#include "Kordo/Player/NativePlayerHandleLifetime.h"
+#include "tests/kordo/TestDrawable.h"
+#include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "NativePlayerHandleLease.h"
-#include "NativePlayerHandleLifetime.h"
-#include "NativePlayerRelease.h"
-#include "NativeTestPlayer.h"
-#include "TestDrawable.h"
-#include "TestSupport.h"
+#include "Kordo/Player/NativePlayerHandleLease.h"
+#include "Kordo/Player/NativePlayerHandleLifetime.h"
+#include "Kordo/Player/NativePlayerRelease.h"
+#include "tests/kordo/NativeTestPlayer.h"
+#include "tests/kordo/TestDrawable.h"
+#include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "NativePlayerVariables.h"
+#include "tests/kordo/NativePlayerVariables.h"
 
 #include <vlc_common.h>
 #include <vlc_variables.h>

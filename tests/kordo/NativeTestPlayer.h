@@ -1,8 +1,8 @@
 // A raw native media player on a fixture, for tests of what sits below the Player.
 #pragma once
 
-#include "HeadlessEngine.h"
-#include "TestSupport.h"
+#include "tests/kordo/HeadlessEngine.h"
+#include "tests/support/TestSupport.h"
 
 #include <vlc/vlc.h>
 

@@ -2,7 +2,7 @@
 // English and French sound, an English subtitle), paused once it plays.
 #pragma once
 
-#include "PlayerTestSupport.h"
+#include "tests/kordo/PlayerTestSupport.h"
 
 #include <gtest/gtest.h>
 

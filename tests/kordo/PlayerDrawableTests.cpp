@@ -1,6 +1,6 @@
-#include "Equalizer.h"
-#include "PlaybackEndCoordinator.h"
-#include "PlayerObservation.h"
+#include "Kordo/Base/Equalizer.h"
+#include "Kordo/Player/PlaybackEndCoordinator.h"
+#include "tests/kordo/PlayerObservation.h"
 
 #include <gtest/gtest.h>
 

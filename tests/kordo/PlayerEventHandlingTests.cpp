@@ -1,6 +1,6 @@
 // How the Player applies the engine's events: its state machine, the reconciliation of pauses and
 // resumes in flight, the playback intent and the values it re-reads from the engine.
-#include "PlayerTestSupport.h"
+#include "tests/kordo/PlayerTestSupport.h"
 
 #include <vlc/vlc.h>
 

@@ -2,11 +2,11 @@
 // where things were destroyed.
 #pragma once
 
-#include "NativePlayerHandleLifetime.h"
-#include "Player.h"
-#include "PlayerTestSupport.h"
-#include "StreamReading.h"
-#include "TestDrawable.h"
+#include "Kordo/Player/NativePlayerHandleLifetime.h"
+#include "Kordo/Player/Player.h"
+#include "tests/kordo/PlayerTestSupport.h"
+#include "tests/kordo/StreamReading.h"
+#include "tests/kordo/TestDrawable.h"
 
 #include <QCoreApplication>
 #include <QThread>

@@ -1,7 +1,7 @@
-#include "NativePlayerVariables.h"
-#include "PausedInputTest.h"
+#include "tests/kordo/NativePlayerVariables.h"
+#include "tests/kordo/PausedInputTest.h"
 
-#include <shim_core.h>
+#include "engine-shim/shim_core.h"
 
 #include <vlc/vlc.h>
 

@@ -1,5 +1,5 @@
-#include "NativeTestPlayer.h"
-#include "PlayerObservation.h"
+#include "tests/kordo/NativeTestPlayer.h"
+#include "tests/kordo/PlayerObservation.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

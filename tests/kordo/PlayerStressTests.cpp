@@ -1,10 +1,10 @@
 // Many Players made, played, stopped and dropped in quick succession, and commands faster than the
 // engine answers them: nothing may crash, leak, race or be left inconsistent.
-#include "NativePlayerHandleLifetime.h"
-#include "PlayerTestSupport.h"
-#include "StreamReading.h"
+#include "Kordo/Player/NativePlayerHandleLifetime.h"
+#include "tests/kordo/PlayerTestSupport.h"
+#include "tests/kordo/StreamReading.h"
 
-#include <shim_media.h>
+#include "engine-shim/shim_media.h"
 #include <vlc/vlc.h>
 
 #include <gtest/gtest.h>

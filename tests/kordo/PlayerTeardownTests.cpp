@@ -1,7 +1,7 @@
-#include "NativePlayerHandleLease.h"
-#include "NativePlayerHandleLifetime.h"
-#include "NativeTestPlayer.h"
-#include "PlayerObservation.h"
+#include "Kordo/Player/NativePlayerHandleLease.h"
+#include "Kordo/Player/NativePlayerHandleLifetime.h"
+#include "tests/kordo/NativeTestPlayer.h"
+#include "tests/kordo/PlayerObservation.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // A Player on the tests' headless engine, and what its tests wait for.
 #pragma once
 
-#include "HeadlessEngine.h"
-#include "Media.h"
-#include "Player.h"
-#include "TestSupport.h"
+#include "tests/kordo/HeadlessEngine.h"
+#include "Kordo/Media/Media.h"
+#include "Kordo/Player/Player.h"
+#include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "PausedInputTest.h"
+#include "tests/kordo/PausedInputTest.h"
 
 #include <vlc/vlc.h>
 

@@ -1,10 +1,10 @@
 // Playing, pausing, resuming, stopping and seeking on the real engine, whose answers arrive later as
 // events.
-#include "KordoPrinters.h"
-#include "NativePlayerHandleLifetime.h"
-#include "PlaybackEndCoordinator.h"
-#include "PlayerTestSupport.h"
-#include "StreamReading.h"
+#include "tests/kordo/KordoPrinters.h"
+#include "Kordo/Player/NativePlayerHandleLifetime.h"
+#include "Kordo/Player/PlaybackEndCoordinator.h"
+#include "tests/kordo/PlayerTestSupport.h"
+#include "tests/kordo/StreamReading.h"
 
 #include <vlc/vlc.h>
 

@@ -1,7 +1,7 @@
-#include "PlayerEvent.h"
-#include "PlayerRole.h"
-#include "PlayerState.h"
-#include "Program.h"
+#include "Kordo/Player/PlayerEvent.h"
+#include "Kordo/Player/PlayerRole.h"
+#include "Kordo/Player/PlayerState.h"
+#include "Kordo/Player/Program.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
-#include "RendererDiscoverer.h"
-#include "RendererEvent.h"
-#include "RendererItem.h"
-#include "RendererService.h"
+#include "Kordo/Media/RendererDiscoverer.h"
+#include "Kordo/Media/RendererEvent.h"
+#include "Kordo/Media/RendererItem.h"
+#include "Kordo/Media/RendererService.h"
 
-#include "HeadlessEngine.h"
-#include "KordoPrinters.h"
+#include "tests/kordo/HeadlessEngine.h"
+#include "tests/kordo/KordoPrinters.h"
 
 #include <vlc/vlc.h>
 

@@ -1,4 +1,4 @@
-#include "SerialQueue.h"
+#include "Kordo/Base/SerialQueue.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Reading an event stream in a test: what waits in it now, or everything up to its end.
 #pragma once
 
-#include "EventStream.h"
+#include "Kordo/Base/EventStream.h"
 
 #include <chrono>
 #include <vector>

@@ -2,7 +2,7 @@
 // counts them, and tells where it was destroyed.
 #pragma once
 
-#include "Drawable.h"
+#include "Kordo/Player/Drawable.h"
 
 #include <QCoreApplication>
 #include <QThread>

@@ -1,10 +1,10 @@
-#include "ThumbnailCoordinator.h"
+#include "Kordo/Media/ThumbnailCoordinator.h"
 
-#include "KordoPrinters.h"
-#include "ThumbnailFailure.h"
-#include "ThumbnailGate.h"
+#include "tests/kordo/KordoPrinters.h"
+#include "Kordo/Media/ThumbnailFailure.h"
+#include "Kordo/Media/ThumbnailGate.h"
 
-#include <TestSupport.h>
+#include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
-#include "HeadlessEngine.h"
-#include "KordoPrinters.h"
-#include "Media.h"
-#include "TestSupport.h"
-#include "ThumbnailCoordinator.h"
-#include "ThumbnailFailure.h"
-#include "ThumbnailSeekMode.h"
+#include "tests/kordo/HeadlessEngine.h"
+#include "tests/kordo/KordoPrinters.h"
+#include "Kordo/Media/Media.h"
+#include "tests/support/TestSupport.h"
+#include "Kordo/Media/ThumbnailCoordinator.h"
+#include "Kordo/Media/ThumbnailFailure.h"
+#include "Kordo/Media/ThumbnailSeekMode.h"
 
 #include <QColor>
 #include <QDir>

@@ -1,13 +1,13 @@
-#include "MediaSlaveType.h"
-#include "Track.h"
-#include "TrackType.h"
-#include "VLCInstance.h"
+#include "Kordo/Media/MediaSlaveType.h"
+#include "Kordo/Media/Track.h"
+#include "Kordo/Media/TrackType.h"
+#include "Kordo/Base/VLCInstance.h"
 
-#include "HeadlessEngine.h"
-#include "TestSupport.h"
+#include "tests/kordo/HeadlessEngine.h"
+#include "tests/support/TestSupport.h"
 
-#include <shim_media.h>
-#include <shim_tracks.h>
+#include "engine-shim/shim_media.h"
+#include "engine-shim/shim_tracks.h"
 #include <vlc/vlc.h>
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "UtilityQueue.h"
+#include "Kordo/Base/UtilityQueue.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "KordoPrinters.h"
-#include "VLCError.h"
+#include "tests/kordo/KordoPrinters.h"
+#include "Kordo/Base/VLCError.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "KordoPrinters.h"
-#include "VLCInstance.h"
+#include "tests/kordo/KordoPrinters.h"
+#include "Kordo/Base/VLCInstance.h"
 
 #include <gtest/gtest.h>
 

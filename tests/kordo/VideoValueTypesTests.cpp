@@ -1,5 +1,5 @@
-#include "AspectRatio.h"
-#include "Viewpoint.h"
+#include "Kordo/Base/AspectRatio.h"
+#include "Kordo/Base/Viewpoint.h"
 
 #include <gtest/gtest.h>
 

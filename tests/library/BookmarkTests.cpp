@@ -1,5 +1,5 @@
-#include <Bookmark.h>
-#include <SecurityScope.h>
+#include "platform/bookmarks/Bookmark.h"
+#include "platform/bookmarks/SecurityScope.h"
 
 #include <QDir>
 #include <QFile>

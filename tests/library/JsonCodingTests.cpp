@@ -1,5 +1,5 @@
-#include <JsonReader.h>
-#include <LibraryCoding.h>
+#include "ZIVOPlayer/Library/JsonReader.h"
+#include "ZIVOPlayer/Library/LibraryCoding.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "LibraryTestSupport.h"
+#include "tests/library/LibraryTestSupport.h"
 
-#include <LibraryCoding.h>
+#include "ZIVOPlayer/Library/LibraryCoding.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,8 +1,8 @@
-#include "LibraryTestSupport.h"
+#include "tests/library/LibraryTestSupport.h"
 
-#include <Bookmark.h>
-#include <LibraryCoding.h>
-#include <SecurityScope.h>
+#include "platform/bookmarks/Bookmark.h"
+#include "ZIVOPlayer/Library/LibraryCoding.h"
+#include "platform/bookmarks/SecurityScope.h"
 
 #include <QDir>
 #include <QFile>

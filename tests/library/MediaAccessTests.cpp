@@ -1,7 +1,7 @@
-#include "LibraryTestSupport.h"
+#include "tests/library/LibraryTestSupport.h"
 
-#include <MediaAccess.h>
-#include <SecurityScope.h>
+#include "ZIVOPlayer/Library/MediaAccess.h"
+#include "platform/bookmarks/SecurityScope.h"
 
 #include <QFile>
 

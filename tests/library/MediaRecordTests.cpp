@@ -1,8 +1,8 @@
-#include "LibraryTestSupport.h"
+#include "tests/library/LibraryTestSupport.h"
 
-#include <MediaItem.h>
-#include <MediaKind.h>
-#include <Playlist.h>
+#include "ZIVOPlayer/Library/MediaItem.h"
+#include "ZIVOPlayer/Library/MediaKind.h"
+#include "ZIVOPlayer/Library/Playlist.h"
 
 #include <QFile>
 

@@ -1,0 +1,261 @@
+#include "Kordo/Player/EventBridge.h"
+
+#include "Kordo/Base/Signposts.h"
+
+#include <vlc/vlc.h>
+
+#include <array>
+#include <chrono>
+#include <optional>
+
+namespace kordo {
+
+namespace {
+
+// libVLC 3 has no events for stopping, a stopping media, updated tracks, recording, title lists or
+// programs, and numbers its chapter and title events differently from later versions; its stop and
+// end events are handled by translate(), the rest by decode().
+constexpr std::array eventTypeTable{
+    libvlc_MediaPlayerMediaChanged,
+    libvlc_MediaPlayerNothingSpecial,
+    libvlc_MediaPlayerOpening,
+    libvlc_MediaPlayerBuffering,
+    libvlc_MediaPlayerPlaying,
+    libvlc_MediaPlayerPaused,
+    libvlc_MediaPlayerStopped,
+    libvlc_MediaPlayerEndReached,
+    libvlc_MediaPlayerEncounteredError,
+    libvlc_MediaPlayerTimeChanged,
+    libvlc_MediaPlayerPositionChanged,
+    libvlc_MediaPlayerSeekableChanged,
+    libvlc_MediaPlayerPausableChanged,
+    libvlc_MediaPlayerLengthChanged,
+    libvlc_MediaPlayerVout,
+    libvlc_MediaPlayerESAdded,
+    libvlc_MediaPlayerESDeleted,
+    libvlc_MediaPlayerESSelected,
+    libvlc_MediaPlayerCorked,
+    libvlc_MediaPlayerUncorked,
+    libvlc_MediaPlayerMuted,
+    libvlc_MediaPlayerUnmuted,
+    libvlc_MediaPlayerAudioVolume,
+    libvlc_MediaPlayerAudioDevice,
+    libvlc_MediaPlayerChapterChanged,
+    libvlc_MediaPlayerTitleChanged,
+    libvlc_MediaPlayerSnapshotTaken,
+};
+
+std::optional<QString> engineText(const char* text)
+{
+    if (!text)
+        return std::nullopt;
+    return QString::fromUtf8(text);
+}
+
+Duration engineMilliseconds(libvlc_time_t milliseconds)
+{
+    return Duration(std::chrono::milliseconds(milliseconds));
+}
+
+// The events that map one to one. Engine integers widen with their sign.
+std::optional<PlayerEvent> decode(const libvlc_event_t& event)
+{
+    const auto& payload = event.u;
+    switch (event.type) {
+    case libvlc_MediaPlayerNothingSpecial:
+        return PlayerEvent::stateChanged(PlayerState::idle);
+    case libvlc_MediaPlayerOpening:
+        return PlayerEvent::stateChanged(PlayerState::opening);
+    case libvlc_MediaPlayerBuffering:
+        // The engine reports percent.
+        return PlayerEvent::bufferingProgress(payload.media_player_buffering.new_cache / 100);
+    case libvlc_MediaPlayerPlaying:
+        return PlayerEvent::stateChanged(PlayerState::playing);
+    case libvlc_MediaPlayerPaused:
+        return PlayerEvent::stateChanged(PlayerState::paused);
+    case libvlc_MediaPlayerEncounteredError:
+        return PlayerEvent::encounteredError();
+    case libvlc_MediaPlayerTimeChanged:
+        return PlayerEvent::timeChanged(engineMilliseconds(payload.media_player_time_changed.new_time));
+    case libvlc_MediaPlayerPositionChanged:
+        return PlayerEvent::positionChanged(payload.media_player_position_changed.new_position);
+    case libvlc_MediaPlayerSeekableChanged:
+        return PlayerEvent::seekableChanged(payload.media_player_seekable_changed.new_seekable != 0);
+    case libvlc_MediaPlayerPausableChanged:
+        return PlayerEvent::pausableChanged(payload.media_player_pausable_changed.new_pausable != 0);
+    case libvlc_MediaPlayerLengthChanged:
+        return PlayerEvent::lengthChanged(engineMilliseconds(payload.media_player_length_changed.new_length));
+    case libvlc_MediaPlayerVout:
+        return PlayerEvent::voutChanged(payload.media_player_vout.new_count);
+    case libvlc_MediaPlayerESAdded:
+    case libvlc_MediaPlayerESDeleted:
+    case libvlc_MediaPlayerESSelected:
+        return PlayerEvent::tracksChanged();
+    case libvlc_MediaPlayerCorked:
+        return PlayerEvent::corked();
+    case libvlc_MediaPlayerUncorked:
+        return PlayerEvent::uncorked();
+    case libvlc_MediaPlayerMuted:
+        return PlayerEvent::muted();
+    case libvlc_MediaPlayerUnmuted:
+        return PlayerEvent::unmuted();
+    case libvlc_MediaPlayerAudioVolume:
+        return PlayerEvent::volumeChanged(payload.media_player_audio_volume.volume);
+    case libvlc_MediaPlayerAudioDevice:
+        return PlayerEvent::audioDeviceChanged(engineText(payload.media_player_audio_device.device));
+    case libvlc_MediaPlayerChapterChanged:
+        return PlayerEvent::chapterChanged(payload.media_player_chapter_changed.new_chapter);
+    case libvlc_MediaPlayerTitleChanged:
+        return PlayerEvent::titleSelectionChanged(payload.media_player_title_changed.new_title);
+    case libvlc_MediaPlayerSnapshotTaken:
+        // A snapshot without a file tells nobody anything.
+        if (const auto fileName = engineText(payload.media_player_snapshot_taken.psz_filename))
+            return PlayerEvent::snapshotTaken(*fileName);
+        return std::nullopt;
+    default:
+        return std::nullopt;
+    }
+}
+
+bool startsInput(const PlayerEvent& event)
+{
+    const auto state = event.state();
+    return state == PlayerState::opening || state == PlayerState::playing || state == PlayerState::paused;
+}
+
+void publishStopping(const std::function<void(const PlayerEvent&)>& publish)
+{
+    publish(PlayerEvent::stateChanged(PlayerState::stopping));
+    publish(PlayerEvent::mediaStopping());
+}
+
+void publishStop(const PlaybackEndCoordinator::Stop& stop, const std::function<void(const PlayerEvent&)>& publish)
+{
+    if (!stop.endsInput)
+        return;
+    if (stop.announcesStopping)
+        publishStopping(publish);
+    publish(PlayerEvent::stateChanged(PlayerState::stopped));
+    if (stop.reachedEnd)
+        publish(PlayerEvent::endReached());
+}
+
+} // namespace
+
+void EventBridge::translate(const libvlc_event_t& event, PlaybackEndCoordinator& coordinator,
+                            const std::function<void(const PlayerEvent&)>& publish)
+{
+    switch (event.type) {
+    case libvlc_MediaPlayerEndReached:
+        // The input ran out; the engine's stop follows and decides about the end.
+        if (coordinator.inputEnding())
+            publishStopping(publish);
+        return;
+    case libvlc_MediaPlayerStopped:
+        publishStop(coordinator.engineStopped(), publish);
+        return;
+    case libvlc_MediaPlayerMediaChanged:
+        publishStop(coordinator.mediaReplaced(), publish);
+        publish(PlayerEvent::mediaChanged());
+        return;
+    default:
+        break;
+    }
+    const auto decoded = decode(event);
+    if (!decoded)
+        return;
+    if (startsInput(*decoded))
+        coordinator.inputStarted();
+    publish(*decoded);
+    if (decoded->is(PlayerEvent::Kind::encounteredError))
+        coordinator.errorSeen();
+}
+
+EventBridge::Context::Context(std::shared_ptr<PlaybackEndCoordinator> coordinator)
+    : events(64)
+    , sourcedEvents(64)
+    , endCoordinator(std::move(coordinator))
+{
+}
+
+void EventBridge::Context::publish(std::uintptr_t source, const PlayerEvent& event)
+{
+    if (sourcedEvents.hasSubscribers())
+        sourcedEvents.broadcast(SourcedPlayerEvent{source, event});
+    if (events.hasSubscribers())
+        events.broadcast(event);
+}
+
+EventBridge::EventBridge(libvlc_event_manager_t* eventManager, std::shared_ptr<PlaybackEndCoordinator> endCoordinator)
+    : m_context(std::make_unique<Context>(std::move(endCoordinator)))
+{
+    auto attached = attach(eventManager);
+    m_binding.withLock([&](Binding& binding) {
+        binding.eventManager = eventManager;
+        binding.attachedEventTypes = std::move(attached);
+    });
+}
+
+EventBridge::~EventBridge()
+{
+    invalidate();
+}
+
+void EventBridge::rebind(libvlc_event_manager_t* eventManager)
+{
+    m_binding.withLock([&](Binding& binding) {
+        if (binding.invalidated)
+            return;
+        detach(binding);
+        binding.eventManager = eventManager;
+        binding.attachedEventTypes = attach(eventManager);
+    });
+}
+
+void EventBridge::invalidate()
+{
+    const bool invalidatedNow = m_binding.withLock([&](Binding& binding) {
+        if (binding.invalidated)
+            return false;
+        binding.invalidated = true;
+        detach(binding);
+        return true;
+    });
+    if (!invalidatedNow)
+        return;
+    m_context->events.finishSubscribers();
+    m_context->sourcedEvents.finishSubscribers();
+}
+
+void EventBridge::callback(const libvlc_event_t* event, void* opaque)
+{
+    if (!event || !opaque)
+        return;
+    SignpostInterval interval("EventBridge.callback");
+    Context& context = *static_cast<Context*>(opaque);
+    const auto source = reinterpret_cast<std::uintptr_t>(event->p_obj);
+    translate(*event, *context.endCoordinator, [&](const PlayerEvent& decoded) { context.publish(source, decoded); });
+}
+
+std::vector<int> EventBridge::attach(libvlc_event_manager_t* eventManager)
+{
+    std::vector<int> attached;
+    if (!eventManager)
+        return attached;
+    attached.reserve(eventTypeTable.size());
+    for (const auto type : eventTypeTable) {
+        if (libvlc_event_attach(eventManager, type, &EventBridge::callback, m_context.get()) == 0)
+            attached.push_back(type);
+    }
+    return attached;
+}
+
+// Only what was attached is detached: the engine aborts on a registration it does not have.
+void EventBridge::detach(Binding& binding)
+{
+    for (const auto type : binding.attachedEventTypes)
+        libvlc_event_detach(binding.eventManager, type, &EventBridge::callback, m_context.get());
+    binding.attachedEventTypes.clear();
+}
+
+} // namespace kordo

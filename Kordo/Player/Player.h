@@ -1,0 +1,390 @@
+// The observable engine player: one object that owns one native media player at a time, turns the
+// engine's events into observable state and offers transport, settings and tracks on it.
+//
+// A Player lives on the GUI thread: every member is called there, and it is destroyed there (create()
+// hands out an owner that sees to that). Engine threads only decode and broadcast; the Player applies
+// the events in order, one per turn of the GUI event loop, so commands can run between two events.
+// Observed properties announce only real changes; a NaN always counts as a change, and track lists
+// compare by track id.
+#pragma once
+
+// Qt first: moc reads this header, and a standard header that pulls in <compare> before Qt breaks it.
+#include <QObject>
+#include <QSize>
+#include <QUrl>
+
+#include "Kordo/Base/AspectRatio.h"
+#include "Kordo/Base/Broadcaster.h"
+#include "Kordo/Player/Drawable.h"
+#include "Kordo/Base/Duration.h"
+#include "Kordo/Base/Equalizer.h"
+#include "Kordo/Base/EventBufferingPolicy.h"
+#include "Kordo/Base/EventStream.h"
+#include "Kordo/Media/Media.h"
+#include "Kordo/Media/MediaSlaveType.h"
+#include "Kordo/Media/MediaStatistics.h"
+#include "Kordo/Base/PlaybackPosition.h"
+#include "Kordo/Base/PlaybackRate.h"
+#include "Kordo/Player/PlayerEvent.h"
+#include "Kordo/Player/PlayerRole.h"
+#include "Kordo/Player/PlayerState.h"
+#include "Kordo/Player/SourcedPlayerEvent.h"
+#include "Kordo/Base/SubtitleScale.h"
+#include "Kordo/Media/Track.h"
+#include "Kordo/Media/TrackType.h"
+#include "Kordo/Base/VLCError.h"
+#include "Kordo/Base/VLCInstance.h"
+#include "Kordo/Base/Volume.h"
+
+#include <atomic>
+#include <cstdint>
+#include <deque>
+#include <expected>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+struct libvlc_media_player_t;
+
+namespace kordo {
+
+class EventBridge;
+class NativePlayerHandleLifetime;
+class PlaybackEndCoordinator;
+
+class Player final : public QObject {
+    Q_OBJECT
+
+    Q_PROPERTY(kordo::PlayerState state READ state NOTIFY stateChanged)
+    Q_PROPERTY(bool isPlaying READ isPlaying NOTIFY isPlayingChanged)
+    Q_PROPERTY(bool isPlaybackRequestedActive READ isPlaybackRequestedActive NOTIFY isPlaybackRequestedActiveChanged)
+    Q_PROPERTY(bool isPlaybackRequested READ isPlaybackRequested NOTIFY isPlaybackRequestedChanged)
+    Q_PROPERTY(kordo::Duration currentTime READ currentTime NOTIFY currentTimeChanged)
+    Q_PROPERTY(std::optional<kordo::Duration> duration READ duration NOTIFY durationChanged)
+    Q_PROPERTY(bool isSeekable READ isSeekable NOTIFY isSeekableChanged)
+    Q_PROPERTY(bool isPausable READ isPausable NOTIFY isPausableChanged)
+    Q_PROPERTY(float bufferFill READ bufferFill NOTIFY bufferFillChanged)
+    Q_PROPERTY(qint64 activeVideoOutputs READ activeVideoOutputs NOTIFY activeVideoOutputsChanged)
+    Q_PROPERTY(std::shared_ptr<kordo::Media> currentMedia READ currentMedia NOTIFY currentMediaChanged)
+    Q_PROPERTY(bool didReachEnd READ didReachEnd NOTIFY didReachEndChanged)
+    Q_PROPERTY(std::vector<kordo::Track> audioTracks READ audioTracks NOTIFY audioTracksChanged)
+    Q_PROPERTY(std::vector<kordo::Track> videoTracks READ videoTracks NOTIFY videoTracksChanged)
+    Q_PROPERTY(std::vector<kordo::Track> subtitleTracks READ subtitleTracks NOTIFY subtitleTracksChanged)
+    Q_PROPERTY(std::optional<kordo::Track> selectedAudioTrack READ selectedAudioTrack WRITE setSelectedAudioTrack NOTIFY selectedAudioTrackChanged)
+    Q_PROPERTY(std::optional<kordo::Track> selectedSubtitleTrack READ selectedSubtitleTrack WRITE setSelectedSubtitleTrack NOTIFY selectedSubtitleTrackChanged)
+    Q_PROPERTY(std::optional<QSize> videoSize READ videoSize NOTIFY videoSizeChanged)
+    Q_PROPERTY(bool hasVideo READ hasVideo NOTIFY hasVideoChanged)
+    Q_PROPERTY(kordo::AspectRatio aspectRatio READ aspectRatio WRITE setAspectRatio NOTIFY aspectRatioChanged)
+    Q_PROPERTY(double position READ position NOTIFY positionChanged)
+    Q_PROPERTY(float volume READ volume NOTIFY volumeChanged)
+    Q_PROPERTY(bool isMuted READ isMuted WRITE setMuted NOTIFY isMutedChanged)
+    Q_PROPERTY(float rate READ rate NOTIFY rateChanged)
+    Q_PROPERTY(kordo::Duration audioDelay READ audioDelay NOTIFY audioDelayChanged)
+    Q_PROPERTY(kordo::Duration subtitleDelay READ subtitleDelay NOTIFY subtitleDelayChanged)
+    Q_PROPERTY(float subtitleTextScale READ subtitleTextScale NOTIFY subtitleTextScaleChanged)
+    Q_PROPERTY(kordo::PlayerRole role READ role WRITE setRole NOTIFY roleChanged)
+    Q_PROPERTY(std::shared_ptr<kordo::Equalizer> equalizer READ equalizer WRITE setEqualizer NOTIFY equalizerChanged)
+    Q_PROPERTY(std::optional<kordo::Player::PauseTransition> pauseTransition READ pauseTransition NOTIFY pauseTransitionChanged)
+    Q_PROPERTY(std::optional<kordo::Player::DeferredPauseCommand> deferredPauseCommand READ deferredPauseCommand NOTIFY deferredPauseCommandChanged)
+    Q_PROPERTY(std::shared_ptr<kordo::Drawable> drawable READ drawable NOTIFY drawableChanged)
+    Q_PROPERTY(const kordo::Drawable* drawableOwner READ drawableOwner WRITE setDrawableOwner NOTIFY drawableOwnerChanged)
+    Q_PROPERTY(bool needsDrawableRebindForPlayback READ needsDrawableRebindForPlayback NOTIFY needsDrawableRebindForPlaybackChanged)
+    Q_PROPERTY(bool nativePlayerHasHostedDrawable READ nativePlayerHasHostedDrawable NOTIFY nativePlayerHasHostedDrawableChanged)
+    Q_PROPERTY(bool nativePlayerNeedsReplacementBeforePlayback READ nativePlayerNeedsReplacementBeforePlayback NOTIFY nativePlayerNeedsReplacementBeforePlaybackChanged)
+    Q_PROPERTY(bool nativePlayerHasStartedPlayback READ nativePlayerHasStartedPlayback NOTIFY nativePlayerHasStartedPlaybackChanged)
+    Q_PROPERTY(bool isShutdown READ isShutdown NOTIFY isShutdownChanged)
+
+public:
+    // A native pause or resume that was issued and is not yet confirmed by the engine's state events.
+    enum class PauseTransition {
+        pausing,
+        resuming,
+    };
+    // A pause or resume asked for while it could not be issued yet; applied once it can be.
+    enum class DeferredPauseCommand {
+        pause,
+        resume,
+    };
+
+    // The engine refusing to make a native player is a broken engine: the process stops. The owner
+    // may be dropped on any thread; the Player is then destroyed on the GUI thread.
+    static std::shared_ptr<Player> create(std::shared_ptr<VLCInstance> instance);
+    // Releases the native player in the background; the views it drew into stay alive until the
+    // engine has let go of them.
+    ~Player() override;
+
+    const std::shared_ptr<VLCInstance>& instance() const { return m_instance; }
+    // The current native player; a replacement changes it.
+    libvlc_media_player_t* pointer() const { return m_pointer; }
+    const std::shared_ptr<NativePlayerHandleLifetime>& nativeHandleLifetime() const { return m_nativeHandleLifetime; }
+    PlaybackEndCoordinator& endCoordinator() const { return *m_endCoordinator; }
+
+    // State, as the engine's events report it.
+    PlayerState state() const { return m_state; }
+    // Opening, buffering or playing.
+    bool isPlaying() const;
+    // The playback intent: true once playback is asked for; false after a pause, a stop, an end or
+    // an error.
+    bool isPlaybackRequestedActive() const { return m_isPlaybackRequestedActive; }
+    bool isPlaybackRequested() const { return m_isPlaybackRequestedActive; }
+    // The engine's own state this moment, ahead of `state`.
+    PlayerState nativeState() const;
+    bool isEffectivelyPaused() const;
+    Duration currentTime() const { return m_currentTime; }
+    std::optional<Duration> duration() const { return m_duration; }
+    bool isSeekable() const { return m_isSeekable; }
+    bool isPausable() const { return m_isPausable; }
+    float bufferFill() const { return m_bufferFill; }
+    qint64 activeVideoOutputs() const { return m_activeVideoOutputs; }
+    std::shared_ptr<Media> currentMedia() const { return m_currentMedia; }
+    // The media played to its end while no playback was requested.
+    bool didReachEnd() const { return m_didReachEnd; }
+    std::optional<PauseTransition> pauseTransition() const { return m_pauseTransition; }
+    std::optional<DeferredPauseCommand> deferredPauseCommand() const { return m_deferredPauseCommand; }
+    bool isShutdown() const { return m_isShutdown; }
+
+    // Transport.
+    std::expected<void, VLCError> play();
+    std::expected<void, VLCError> play(std::shared_ptr<Media> media);
+    std::expected<void, VLCError> play(const QUrl& url);
+    void load(std::shared_ptr<Media> media);
+    // True when a native pause was issued.
+    bool pause();
+    // True when the resume was taken on.
+    bool resume();
+    void togglePlayPause();
+    void stop();
+    // Stops and calls `done` on the GUI thread once the engine reports the stop, or after 10 seconds;
+    // never when the Player is destroyed first.
+    void stopAndWait(std::function<void()> done);
+    std::expected<void, VLCError> seek(Duration time, bool fast = false);
+
+    // Settings.
+    float volume() const { return m_volume; }
+    Volume volumeLevel() const { return Volume(m_volume); }
+    std::expected<void, VLCError> setVolume(Volume volume);
+    bool isMuted() const { return m_isMuted; }
+    void setMuted(bool muted);
+    // The engine's rate, unclamped.
+    float rate() const;
+    PlaybackRate playbackRate() const { return PlaybackRate(rate()); }
+    std::expected<void, VLCError> setRate(float rate);
+    std::expected<void, VLCError> setRate(PlaybackRate rate) { return setRate(rate.rawValue()); }
+    Duration audioDelay() const;
+    std::expected<void, VLCError> setAudioDelay(Duration delay);
+    Duration subtitleDelay() const;
+    std::expected<void, VLCError> setSubtitleDelay(Duration delay);
+    // The engine's scale, unclamped.
+    float subtitleTextScale() const;
+    SubtitleScale subtitleScale() const { return SubtitleScale(subtitleTextScale()); }
+    void setSubtitleTextScale(SubtitleScale scale);
+    PlayerRole role() const;
+    void setRole(PlayerRole role);
+    AspectRatio aspectRatio() const { return m_aspectRatio; }
+    // The engine receives every assignment, also of an equal value.
+    void setAspectRatio(AspectRatio ratio);
+    double position() const { return m_position; }
+    PlaybackPosition playbackPosition() const { return PlaybackPosition(m_position); }
+    std::optional<MediaStatistics> statistics() const;
+    std::shared_ptr<Equalizer> equalizer() const { return m_equalizer; }
+    // The equaliser is applied again after every change of its bands or preamp.
+    void setEqualizer(std::shared_ptr<Equalizer> equalizer);
+
+    // Tracks: snapshots of the engine's lists, refreshed when it reports a track change.
+    const std::vector<Track>& audioTracks() const { return m_audioTracks; }
+    const std::vector<Track>& videoTracks() const { return m_videoTracks; }
+    const std::vector<Track>& subtitleTracks() const { return m_subtitleTracks; }
+    std::optional<Track> selectedAudioTrack() const;
+    // Nothing deselects; a track the engine does not know is ignored. The lists show the new
+    // selection once the engine reports it.
+    void setSelectedAudioTrack(const std::optional<Track>& track);
+    std::optional<Track> selectedSubtitleTrack() const;
+    void setSelectedSubtitleTrack(const std::optional<Track>& track);
+    std::expected<void, VLCError> addExternalTrack(const QUrl& url, MediaSlaveType type, bool select);
+    std::optional<QSize> videoSize() const;
+    bool hasVideo() const { return videoSize().has_value(); }
+
+    // Streams. Every call subscribes anew; a subscription made after teardown ends at once.
+    EventStream<PlayerEvent> events();
+    // `filter` runs on the engine's threads and must not touch the Player.
+    EventStream<PlayerEvent> events(EventBufferingPolicy policy, std::function<bool(const PlayerEvent&)> filter = {});
+    // The states the engine reports, from now on, each once and in order.
+    EventStream<PlayerState> stateChanges();
+    // Every change of the playback intent.
+    Broadcaster<bool>& playbackIntentBridge() { return m_playbackIntentBridge; }
+    // The only writer of the playback intent.
+    void setPlaybackRequestedActive(bool active);
+
+    // Drawable: the view the engine's video output draws into.
+    std::shared_ptr<Drawable> drawable() const { return m_drawable; }
+    void setDrawable(std::shared_ptr<Drawable> drawable);
+    // The view entitled to be the drawable (compared, never used); views claim it themselves.
+    const Drawable* drawableOwner() const { return m_drawableOwner; }
+    void setDrawableOwner(const Drawable* owner);
+    // The view `owner` gives up its claim: the drawable goes too when it is that view.
+    void detachDrawableOwner(const Drawable* owner);
+    // Takes the video away from `view` when it is the drawable, whoever claimed it.
+    void detachDrawableView(const Drawable* view);
+    bool needsDrawableRebindForPlayback() const { return m_needsDrawableRebindForPlayback; }
+    bool nativePlayerHasHostedDrawable() const { return m_nativePlayerHasHostedDrawable; }
+    bool nativePlayerNeedsReplacementBeforePlayback() const { return m_nativePlayerNeedsReplacementBeforePlayback; }
+    bool nativePlayerHasStartedPlayback() const { return m_nativePlayerHasStartedPlayback; }
+    const std::vector<std::shared_ptr<Drawable>>& retainedDrawablesUntilNativePlayerRelease() const { return m_retainedDrawables; }
+
+    // Applies one event as if the current native player had reported it.
+    void handleEvent(const PlayerEvent& event);
+
+    // Stops everything, releases the native player and calls `done` on the GUI thread once the
+    // engine has let go of it (of its views too). The Player stays valid and inert on a fresh native
+    // player without events. Later calls only call `done`.
+    void shutdown(std::function<void()> done = {});
+
+signals:
+    void stateChanged();
+    void isPlayingChanged();
+    void isPlaybackRequestedActiveChanged();
+    void isPlaybackRequestedChanged();
+    void currentTimeChanged();
+    void durationChanged();
+    void isSeekableChanged();
+    void isPausableChanged();
+    void bufferFillChanged();
+    void activeVideoOutputsChanged();
+    void currentMediaChanged();
+    void didReachEndChanged();
+    void audioTracksChanged();
+    void videoTracksChanged();
+    void subtitleTracksChanged();
+    void selectedAudioTrackChanged();
+    void selectedSubtitleTrackChanged();
+    void videoSizeChanged();
+    void hasVideoChanged();
+    void aspectRatioChanged();
+    void positionChanged();
+    void volumeChanged();
+    void isMutedChanged();
+    void rateChanged();
+    void audioDelayChanged();
+    void subtitleDelayChanged();
+    void subtitleTextScaleChanged();
+    void roleChanged();
+    void equalizerChanged();
+    void pauseTransitionChanged();
+    void deferredPauseCommandChanged();
+    void drawableChanged();
+    void drawableOwnerChanged();
+    void needsDrawableRebindForPlaybackChanged();
+    void nativePlayerHasHostedDrawableChanged();
+    void nativePlayerNeedsReplacementBeforePlaybackChanged();
+    void nativePlayerHasStartedPlaybackChanged();
+    void isShutdownChanged();
+
+private:
+    explicit Player(std::shared_ptr<VLCInstance> instance);
+
+    // Stores `value` and emits `changed` only when it differs.
+    template <typename Value>
+    void assign(Value& field, const Value& value, void (Player::*changed)());
+    void assertOnGuiThread() const;
+
+    // Event handling.
+    void startEventTask();
+    void scheduleEventTurn();
+    void runEventTurn();
+    void setState(PlayerState state);
+    void reconcilePauseTransition(PlayerState state);
+    void updatePlaybackIntent(PlayerState state);
+    void applyDeferredPauseCommand();
+    void syncFromNativePlayer();
+    void refreshCurrentMediaFromNativePlayer();
+    void resetMediaDerivedState();
+    void notifyEngineDerivedProperties();
+    void setPosition(double position);
+    void setPauseTransition(std::optional<PauseTransition> transition);
+    void setDeferredPauseCommand(std::optional<DeferredPauseCommand> command);
+
+    // Transport.
+    bool isNativePlayerBusy() const;
+    // The engine stops synchronously; the stop runs on a worker thread.
+    void stopNativePlayerInBackground();
+    bool hasStopInFlight() const;
+
+    // Settings and tracks.
+    void applyAspectRatio();
+    void applyEqualizer();
+    void refreshTracks();
+    std::vector<Track> trackList(TrackType type) const;
+    void selectTrack(const std::optional<Track>& track, TrackType type);
+
+    // Native player.
+    // The engine counts references to a media without atomics, and each native player takes and
+    // gives back references to its media on its own threads. A media shared with the program or
+    // with another native player would lose a count and be freed early, so every native player
+    // plays a copy of its own, which shares the media's input, options and reports.
+    static void setNativeMedia(libvlc_media_player_t* native, const Media& media);
+    std::expected<void, VLCError> prepareForPlayback();
+    // Gives playback a fresh native player with `media` (the current one when null), the
+    // remembered settings and `drawable`; the old one is stopped and released in the background.
+    std::expected<void, VLCError> replaceNativePlayer(std::shared_ptr<Drawable> drawable, bool unpauseOld, std::shared_ptr<Media> media = nullptr);
+    void transferSettings(libvlc_media_player_t* from, libvlc_media_player_t* to);
+    void installNativePlayer(libvlc_media_player_t* pointer);
+    // What a released native player keeps alive until the engine lets go of it.
+    std::vector<std::shared_ptr<Drawable>> takeDrawablesToKeep();
+
+    std::shared_ptr<VLCInstance> m_instance;
+    libvlc_media_player_t* m_pointer = nullptr;
+    std::shared_ptr<NativePlayerHandleLifetime> m_nativeHandleLifetime;
+    // Stops of the current native player still running on a worker thread.
+    std::shared_ptr<std::atomic<int>> m_stopsInFlight;
+    std::shared_ptr<PlaybackEndCoordinator> m_endCoordinator;
+    std::shared_ptr<EventBridge> m_eventBridge;
+    Broadcaster<bool> m_playbackIntentBridge;
+
+    // The event task: the subscription, the events taken from it and not yet applied, and whether a
+    // turn is already on its way.
+    std::optional<EventStream<SourcedPlayerEvent>> m_eventSubscription;
+    std::deque<SourcedPlayerEvent> m_pendingEvents;
+    bool m_eventTurnScheduled = false;
+
+    PlayerState m_state = PlayerState::idle;
+    bool m_isPlaybackRequestedActive = false;
+    Duration m_currentTime;
+    std::optional<Duration> m_duration;
+    bool m_isSeekable = false;
+    bool m_isPausable = false;
+    float m_bufferFill = 0;
+    qint64 m_activeVideoOutputs = 0;
+    std::shared_ptr<Media> m_currentMedia;
+    bool m_didReachEnd = false;
+    std::vector<Track> m_audioTracks;
+    std::vector<Track> m_videoTracks;
+    std::vector<Track> m_subtitleTracks;
+    AspectRatio m_aspectRatio = AspectRatio::defaultRatio();
+    double m_position = 0;
+    std::shared_ptr<Equalizer> m_equalizer;
+    float m_volume = 1.0f;
+    bool m_isMuted = false;
+    std::optional<PauseTransition> m_pauseTransition;
+    std::optional<DeferredPauseCommand> m_deferredPauseCommand;
+    std::shared_ptr<Drawable> m_drawable;
+    const Drawable* m_drawableOwner = nullptr;
+    bool m_needsDrawableRebindForPlayback = false;
+    bool m_nativePlayerHasHostedDrawable = false;
+    bool m_nativePlayerNeedsReplacementBeforePlayback = false;
+    std::vector<std::shared_ptr<Drawable>> m_retainedDrawables;
+    bool m_nativePlayerHasStartedPlayback = false;
+    bool m_isShutdown = false;
+};
+
+template <typename Value>
+void Player::assign(Value& field, const Value& value, void (Player::*changed)())
+{
+    // An equal value is still stored: track lists are equal by id while their details differ.
+    const bool differs = !(field == value);
+    field = value;
+    if (differs)
+        emit(this->*changed)();
+}
+
+} // namespace kordo

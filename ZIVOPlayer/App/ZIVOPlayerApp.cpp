@@ -1,0 +1,41 @@
+#include "ZIVOPlayer/App/ZIVOPlayerApp.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+
+using namespace Qt::StringLiterals;
+
+namespace zivo {
+
+namespace {
+
+QVariantMap environment(std::initializer_list<std::pair<QString, QObject*>> objects)
+{
+    QVariantMap map;
+    for (const auto& [name, object] : objects)
+        map.insert(name, QVariant::fromValue(object));
+    return map;
+}
+
+} // namespace
+
+ZIVOPlayerApp::ZIVOPlayerApp()
+    : m_windows(m_qmlEngine,
+                {
+                    {u"main"_s, u"App/MainWindow.qml"_s, QCoreApplication::translate("ZIVOPlayerApp", "ZIVO Player"),
+                     {900, 700}, {420, 560},
+                     environment({{u"library"_s, &m_library},
+                                  {u"videoWindow"_s, &m_videoWindow},
+                                  {u"photoWindow"_s, &m_photoWindow}})},
+                    {u"video"_s, u"Video/VideoWindow.qml"_s, QCoreApplication::translate("ZIVOPlayerApp", "Video"),
+                     {1100, 680}, {}, environment({{u"videoWindow"_s, &m_videoWindow}})},
+                    {u"photos"_s, u"Photos/PhotosWindow.qml"_s, QCoreApplication::translate("ZIVOPlayerApp", "Photos"),
+                     {1100, 720}, {}, environment({{u"photoWindow"_s, &m_photoWindow}})},
+                })
+{
+    QGuiApplication::setQuitOnLastWindowClosed(true);
+    // The window module is served from the resources at qrc:/ZIVOPlayer.
+    m_qmlEngine.addImportPath(u"qrc:/"_s);
+}
+
+} // namespace zivo

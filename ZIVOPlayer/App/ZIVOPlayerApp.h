@@ -1,0 +1,37 @@
+// The application: it quits when its last window closes, owns the shared models for the whole run
+// and declares the three windows ("main" opens at launch).
+#pragma once
+
+#include "ZIVOPlayer/Library/MediaLibrary.h"
+#include "ZIVOPlayer/Photos/PhotoWindowModel.h"
+#include "ZIVOPlayer/Video/VideoWindowModel.h"
+#include "ZIVOPlayer/App/WindowManager.h"
+
+#include <QQmlEngine>
+
+namespace zivo {
+
+class ZIVOPlayerApp {
+public:
+    // Needs the QGuiApplication, with the interface language's translator already installed.
+    ZIVOPlayerApp();
+
+    ZIVOPlayerApp(const ZIVOPlayerApp&) = delete;
+    ZIVOPlayerApp& operator=(const ZIVOPlayerApp&) = delete;
+
+    MediaLibrary& library() { return m_library; }
+    VideoWindowModel& videoWindow() { return m_videoWindow; }
+    PhotoWindowModel& photoWindow() { return m_photoWindow; }
+    WindowManager& windows() { return m_windows; }
+
+private:
+    QQmlEngine m_qmlEngine;
+    // Built in the order the main window's content reads them: the library first, loaded before
+    // any window shows, then the two window models.
+    MediaLibrary m_library;
+    VideoWindowModel m_videoWindow;
+    PhotoWindowModel m_photoWindow;
+    WindowManager m_windows;
+};
+
+} // namespace zivo

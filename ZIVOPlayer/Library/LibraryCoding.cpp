@@ -1,0 +1,230 @@
+#include "ZIVOPlayer/Library/LibraryCoding.h"
+
+#include "ZIVOPlayer/Library/HexDigit.h"
+#include "ZIVOPlayer/Library/JsonReader.h"
+#include "ZIVOPlayer/Library/JsonWriter.h"
+
+#include <array>
+#include <functional>
+
+namespace zivo {
+
+namespace {
+
+// Only the canonical 8-4-4-4-12 grouping of hexadecimal digits (no braces, no other forms).
+std::optional<QUuid> readUuid(JsonReader& reader)
+{
+    const auto text = reader.readUtf8String();
+    if (!text || text->size() != 36)
+        return std::nullopt;
+    std::array<uchar, 16> bytes{};
+    std::size_t position = 0;
+    for (uchar& byte : bytes) {
+        if (position == 8 || position == 13 || position == 18 || position == 23) {
+            if ((*text)[position++] != '-')
+                return std::nullopt;
+        }
+        const int high = hexDigitValue((*text)[position++]);
+        const int low = hexDigitValue((*text)[position++]);
+        if (high < 0 || low < 0)
+            return std::nullopt;
+        byte = static_cast<uchar>(high << 4 | low);
+    }
+    return QUuid::fromRfc4122(QByteArrayView(bytes.data(), bytes.size()));
+}
+
+std::optional<MediaKind> readKind(JsonReader& reader)
+{
+    const auto text = reader.readString();
+    return text ? mediaKindFromRawValue(*text) : std::nullopt;
+}
+
+// Standard, padded Base64 without line breaks or other characters.
+std::optional<QByteArray> readBytes(JsonReader& reader)
+{
+    const auto text = reader.readUtf8String();
+    if (!text || text->size() % 4 != 0)
+        return std::nullopt;
+    auto decoded = QByteArray::fromBase64Encoding(QByteArray(text->data(), static_cast<qsizetype>(text->size())),
+                                                  QByteArray::Base64Encoding | QByteArray::AbortOnBase64DecodingErrors);
+    if (!decoded)
+        return std::nullopt;
+    return std::move(decoded.decoded);
+}
+
+// A required field: present once, with a value that `read` accepts.
+template <typename Read>
+bool readRequired(JsonReader& reader, Read read, auto& field)
+{
+    field = std::invoke(read, reader);
+    return field.has_value();
+}
+
+// An optional field: null reads as absent (as does a missing key); any other value must read.
+template <typename Read>
+bool readOptional(JsonReader& reader, Read read, auto& field)
+{
+    if (reader.skipNull()) {
+        field.reset();
+        return true;
+    }
+    return readRequired(reader, read, field);
+}
+
+// Reads an object, handing each key to `member`, which reads its value; false on any fault.
+template <typename Member>
+bool readObject(JsonReader& reader, Member member)
+{
+    if (!reader.enterObject())
+        return false;
+    std::string_view key;
+    while (reader.nextKey(key)) {
+        if (!member(key))
+            return false;
+    }
+    return !reader.failed();
+}
+
+std::optional<MediaItem> readItem(JsonReader& reader)
+{
+    std::optional<QUuid> id;
+    std::optional<QString> displayName;
+    std::optional<MediaKind> kind;
+    std::optional<double> dateAdded;
+    std::optional<QByteArray> bookmark;
+    std::optional<QString> localName;
+    const bool read = readObject(reader, [&](std::string_view key) {
+        return key == "id"            ? readRequired(reader, readUuid, id)
+             : key == "displayName" ? readRequired(reader, &JsonReader::readString, displayName)
+             : key == "kind"        ? readRequired(reader, readKind, kind)
+             : key == "dateAdded"   ? readRequired(reader, &JsonReader::readNumber, dateAdded)
+             : key == "bookmark"    ? readOptional(reader, readBytes, bookmark)
+             : key == "localName"   ? readOptional(reader, &JsonReader::readString, localName)
+                                    : reader.skipValue();
+    });
+    if (!read || !id || !displayName || !kind || !dateAdded)
+        return std::nullopt;
+    return MediaItem{*id, std::move(*displayName), *kind, std::move(bookmark), std::move(localName), *dateAdded};
+}
+
+std::optional<QList<QUuid>> readUuidList(JsonReader& reader)
+{
+    if (!reader.enterArray())
+        return std::nullopt;
+    QList<QUuid> ids;
+    while (reader.nextElement()) {
+        const auto id = readUuid(reader);
+        if (!id)
+            return std::nullopt;
+        ids.append(*id);
+    }
+    if (reader.failed())
+        return std::nullopt;
+    return ids;
+}
+
+std::optional<Playlist> readPlaylist(JsonReader& reader)
+{
+    std::optional<QUuid> id;
+    std::optional<QString> name;
+    std::optional<QList<QUuid>> itemIDs;
+    std::optional<double> dateCreated;
+    const bool read = readObject(reader, [&](std::string_view key) {
+        return key == "id"          ? readRequired(reader, readUuid, id)
+             : key == "name"        ? readRequired(reader, &JsonReader::readString, name)
+             : key == "itemIDs"     ? readRequired(reader, readUuidList, itemIDs)
+             : key == "dateCreated" ? readRequired(reader, &JsonReader::readNumber, dateCreated)
+                                    : reader.skipValue();
+    });
+    if (!read || !id || !name || !itemIDs || !dateCreated)
+        return std::nullopt;
+    return Playlist{*id, std::move(*name), std::move(*itemIDs), *dateCreated};
+}
+
+template <typename Record, typename Read>
+std::optional<QList<Record>> decodeArray(const QByteArray& text, Read read)
+{
+    JsonReader reader(text);
+    if (!reader.enterArray())
+        return std::nullopt;
+    QList<Record> records;
+    while (reader.nextElement()) {
+        auto record = read(reader);
+        if (!record)
+            return std::nullopt;
+        records.append(std::move(*record));
+    }
+    if (!reader.finish())
+        return std::nullopt;
+    return records;
+}
+
+template <typename Record, typename Write>
+std::optional<QByteArray> encodeArray(const QList<Record>& records, Write write)
+{
+    // Records of either kind take about 200 bytes: one allocation serves a whole library.
+    constexpr qsizetype typicalRecordSize = 256;
+    JsonWriter writer;
+    writer.reserve(records.size() * typicalRecordSize);
+    writer.beginArray();
+    for (const Record& record : records) {
+        writer.beginObject();
+        write(writer, record);
+        writer.endObject();
+    }
+    writer.endArray();
+    return writer.take();
+}
+
+} // namespace
+
+std::optional<QByteArray> encodeItems(const QList<MediaItem>& items)
+{
+    return encodeArray(items, [](JsonWriter& writer, const MediaItem& item) {
+        writer.key(u"id");
+        writer.uuid(item.id);
+        writer.key(u"displayName");
+        writer.string(item.displayName);
+        writer.key(u"kind");
+        writer.string(rawValue(item.kind));
+        if (item.bookmark) {
+            writer.key(u"bookmark");
+            writer.base64(*item.bookmark);
+        }
+        if (item.localName) {
+            writer.key(u"localName");
+            writer.string(*item.localName);
+        }
+        writer.key(u"dateAdded");
+        writer.number(item.dateAdded);
+    });
+}
+
+std::optional<QList<MediaItem>> decodeItems(const QByteArray& text)
+{
+    return decodeArray<MediaItem>(text, readItem);
+}
+
+std::optional<QByteArray> encodePlaylists(const QList<Playlist>& playlists)
+{
+    return encodeArray(playlists, [](JsonWriter& writer, const Playlist& playlist) {
+        writer.key(u"id");
+        writer.uuid(playlist.id);
+        writer.key(u"name");
+        writer.string(playlist.name);
+        writer.key(u"itemIDs");
+        writer.beginArray();
+        for (const QUuid& itemID : playlist.itemIDs)
+            writer.uuid(itemID);
+        writer.endArray();
+        writer.key(u"dateCreated");
+        writer.number(playlist.dateCreated);
+    });
+}
+
+std::optional<QList<Playlist>> decodePlaylists(const QByteArray& text)
+{
+    return decodeArray<Playlist>(text, readPlaylist);
+}
+
+} // namespace zivo

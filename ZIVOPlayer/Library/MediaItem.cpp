@@ -1,0 +1,57 @@
+#include "ZIVOPlayer/Library/MediaItem.h"
+
+#include "ZIVOPlayer/Library/StandardFolders.h"
+#include "ZIVOPlayer/Library/TextComparison.h"
+
+#include "platform/bookmarks/Bookmark.h"
+
+namespace zivo {
+
+namespace {
+
+// A local name comes from a stored file: only a plain file name may locate (and later delete) a copy.
+bool isPlainFileName(const QString& name)
+{
+    return !name.isEmpty() && name != u"." && name != u".." && !name.contains(u'/') && !name.contains(QChar(0));
+}
+
+bool optionalTextEquals(const std::optional<QString>& lhs, const std::optional<QString>& rhs)
+{
+    if (lhs && rhs)
+        return textEquals(*lhs, *rhs);
+    return lhs.has_value() == rhs.has_value();
+}
+
+} // namespace
+
+std::optional<QUrl> MediaItem::resolvedURL() const
+{
+    if (localName) {
+        const auto documents = documentsFolderPath();
+        if (!documents || !isPlainFileName(*localName))
+            return std::nullopt;
+        return QUrl::fromLocalFile(*documents + u'/' + *localName);
+    }
+    if (!bookmark)
+        return std::nullopt;
+    const auto resolution = bookmarks::resolveBookmark(*bookmark);
+    if (!resolution)
+        return std::nullopt;
+    return QUrl::fromLocalFile(resolution->path);
+}
+
+bool operator==(const MediaItem& lhs, const MediaItem& rhs)
+{
+    return lhs.id == rhs.id && textEquals(lhs.displayName, rhs.displayName) && lhs.kind == rhs.kind
+        && lhs.bookmark == rhs.bookmark && optionalTextEquals(lhs.localName, rhs.localName)
+        && lhs.dateAdded == rhs.dateAdded;
+}
+
+size_t qHash(const MediaItem& item, size_t seed)
+{
+    return qHashMulti(seed, item.id, comparisonForm(item.displayName), item.kind, item.bookmark.has_value(),
+                      item.bookmark.value_or(QByteArray()), item.localName.has_value(),
+                      comparisonForm(item.localName.value_or(QString())), item.dateAdded);
+}
+
+} // namespace zivo

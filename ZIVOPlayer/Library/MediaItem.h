@@ -1,0 +1,34 @@
+// One file of the user's that the library knows, and how to find it again.
+#pragma once
+
+#include "ZIVOPlayer/Library/MediaKind.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QUrl>
+#include <QUuid>
+
+#include <optional>
+
+namespace zivo {
+
+struct MediaItem {
+    QUuid id;
+    QString displayName;
+    MediaKind kind = MediaKind::audio;
+    std::optional<QByteArray> bookmark;
+    // A copy directly in the Documents folder; when present it locates the item instead of the bookmark.
+    std::optional<QString> localName;
+    // Seconds since 2001-01-01 00:00:00 UTC.
+    double dateAdded = 0;
+
+    // The file's location, or nothing when it cannot be found. Opens no security scope.
+    std::optional<QUrl> resolvedURL() const;
+
+    // Names compare case-sensitively; texts differing only in Unicode normalization are equal.
+    friend bool operator==(const MediaItem& lhs, const MediaItem& rhs);
+};
+
+size_t qHash(const MediaItem& item, size_t seed = 0);
+
+} // namespace zivo

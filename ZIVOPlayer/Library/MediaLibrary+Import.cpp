@@ -1,0 +1,240 @@
+// Import of picked files and of folders, which become playlists of the audio files inside them.
+#include "ZIVOPlayer/Library/MediaLibrary.h"
+
+#include "ZIVOPlayer/Library/ReferenceDate.h"
+#include "ZIVOPlayer/Library/TextComparison.h"
+
+#include "platform/bookmarks/Bookmark.h"
+#include "platform/bookmarks/SecurityScope.h"
+
+#include <QCollator>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QLocale>
+
+#include <filesystem>
+
+namespace zivo {
+
+namespace {
+
+QString standardizedPath(const QUrl& url)
+{
+    return QDir::cleanPath(url.toLocalFile());
+}
+
+QString lastPathComponent(const QUrl& url)
+{
+    return QFileInfo(standardizedPath(url)).fileName();
+}
+
+// Where an item reached by its bookmark lies; nothing for a Documents copy or a bookmark that no
+// longer resolves.
+std::optional<QString> resolvedPath(const MediaItem& item)
+{
+    if (item.localName || !item.bookmark)
+        return std::nullopt;
+    const auto resolution = bookmarks::resolveBookmark(*item.bookmark);
+    if (!resolution)
+        return std::nullopt;
+    return QDir::cleanPath(resolution->path);
+}
+
+// Holds a security scope from construction to destruction, stopping it only if it was granted.
+class ScopedAccess {
+public:
+    explicit ScopedAccess(QString path)
+        : m_path(std::move(path))
+        , m_granted(bookmarks::startAccessingSecurityScopedResource(m_path))
+    {
+    }
+    ~ScopedAccess()
+    {
+        if (m_granted)
+            bookmarks::stopAccessingSecurityScopedResource(m_path);
+    }
+    ScopedAccess(const ScopedAccess&) = delete;
+    ScopedAccess& operator=(const ScopedAccess&) = delete;
+
+private:
+    QString m_path;
+    bool m_granted;
+};
+
+MediaItem newItem(const QUrl& url, MediaKind kind, QByteArray bookmark)
+{
+    return MediaItem{QUuid::createUuid(), lastPathComponent(url), kind, std::move(bookmark), std::nullopt,
+                     referenceDateNow()};
+}
+
+// The first few names in typographic quotes; the rest are only counted.
+QString quotedNames(const QStringList& names)
+{
+    constexpr qsizetype namedAtMost = 3;
+    QStringList quoted;
+    for (const QString& name : names.first(std::min(names.size(), namedAtMost)))
+        quoted.append(u'\u201C' + name + u'\u201D');
+    return quoted.join(QStringLiteral(", "));
+}
+
+// The regular audio files below a folder, hidden entries and symbolic links left out; entries that
+// cannot be read are passed over. Nothing when the folder cannot be walked at all.
+std::optional<QStringList> audioFilesBelow(const QString& folder)
+{
+    namespace fs = std::filesystem;
+    std::error_code error;
+    fs::recursive_directory_iterator walk(QFile::encodeName(folder).toStdString(),
+                                          fs::directory_options::skip_permission_denied, error);
+    if (error)
+        return std::nullopt;
+    QStringList found;
+    for (; walk != fs::recursive_directory_iterator(); walk.increment(error)) {
+        if (error)
+            break;
+        const fs::path& path = walk->path();
+        const fs::file_status status = walk->symlink_status(error);
+        if (error)
+            continue;
+        if (path.filename().native().starts_with('.')) {
+            if (fs::is_directory(status))
+                walk.disable_recursion_pending();
+            continue;
+        }
+        if (!fs::is_regular_file(status))
+            continue;
+        const QString file = QFile::decodeName(QByteArray::fromStdString(path.native()));
+        if (classify(QUrl::fromLocalFile(file)) == MediaKind::audio)
+            found.append(file);
+    }
+    return found;
+}
+
+// The order of a file browser: case-insensitive, runs of digits by their value.
+void sortLikeFileBrowser(QStringList& paths)
+{
+    // The "C" locale compares code points and knows no numbers: fall back to a real language then.
+    QLocale locale;
+    if (locale.language() == QLocale::C)
+        locale = QLocale(QLocale::English, QLocale::UnitedStates);
+    QCollator collator(locale);
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    collator.setNumericMode(true);
+    std::stable_sort(paths.begin(), paths.end(),
+                     [&collator](const QString& lhs, const QString& rhs) { return collator.compare(lhs, rhs) < 0; });
+}
+
+} // namespace
+
+int MediaLibrary::importFiles(const QList<QUrl>& urls)
+{
+    int added = 0;
+    int notTaken = 0;
+    QStringList namesNotTaken;
+    const auto reject = [&](const QUrl& url) {
+        ++notTaken;
+        namesNotTaken.append(lastPathComponent(url));
+    };
+
+    // Candidates for the duplicate test by name, so that only items whose name and kind match have
+    // their bookmark resolved.
+    QHash<QString, QList<qsizetype>> itemsByName;
+    const auto indexItem = [&itemsByName](const MediaItem& item, qsizetype position) {
+        if (!item.localName && item.bookmark)
+            itemsByName[comparisonForm(item.displayName)].append(position);
+    };
+    for (qsizetype position = 0; position < m_items.size(); ++position)
+        indexItem(m_items[position], position);
+
+    for (const QUrl& url : urls) {
+        const QString path = standardizedPath(url);
+        const ScopedAccess access(path);
+        const auto kind = classify(url);
+        if (!kind) {
+            reject(url);
+            continue;
+        }
+        const QList<qsizetype> sameName = itemsByName.value(comparisonForm(lastPathComponent(url)));
+        const bool duplicate = std::any_of(sameName.cbegin(), sameName.cend(), [&](qsizetype position) {
+            const MediaItem& item = m_items[position];
+            return item.kind == *kind && resolvedPath(item) == path;
+        });
+        if (duplicate)
+            continue;
+        auto bookmark = bookmarks::createBookmark(path);
+        if (!bookmark) {
+            reject(url);
+            continue;
+        }
+        m_items.append(newItem(url, *kind, std::move(*bookmark)));
+        indexItem(m_items.last(), m_items.size() - 1);
+        ++added;
+    }
+
+    if (added > 0) {
+        emit itemsChanged();
+        saveItems();
+    }
+    reconcile();
+    if (notTaken == 1)
+        setLastMessage(tr("%1 wasn't recognised as audio, video or a photo.").arg(quotedNames(namesNotTaken)));
+    else if (notTaken > 1)
+        setLastMessage(tr("%1 files weren't recognised as audio, video or photos (%2).")
+                           .arg(QString::number(notTaken), quotedNames(namesNotTaken)));
+    return added;
+}
+
+std::optional<Playlist> MediaLibrary::importFolderAsPlaylist(const QUrl& folder)
+{
+    const QString folderPath = standardizedPath(folder);
+    const ScopedAccess access(folderPath);
+    const QString folderName = lastPathComponent(folder);
+    const QString noAudioMessage = tr("No audio files were found in “%1”.").arg(folderName);
+
+    auto files = audioFilesBelow(folderPath);
+    if (!files) {
+        setLastMessage(noAudioMessage);
+        return std::nullopt;
+    }
+    sortLikeFileBrowser(*files);
+
+    QHash<QString, QUuid> itemByPath;
+    for (const MediaItem& item : std::as_const(m_items)) {
+        if (const auto path = resolvedPath(item))
+            itemByPath.insert(*path, item.id);
+    }
+
+    QList<QUuid> entries;
+    bool addedItems = false;
+    for (const QString& file : std::as_const(*files)) {
+        if (const auto existing = itemByPath.constFind(file); existing != itemByPath.cend()) {
+            entries.append(*existing);
+            continue;
+        }
+        auto bookmark = bookmarks::createBookmark(file);
+        if (!bookmark)
+            continue;
+        m_items.append(newItem(QUrl::fromLocalFile(file), MediaKind::audio, std::move(*bookmark)));
+        itemByPath.insert(file, m_items.last().id);
+        entries.append(m_items.last().id);
+        addedItems = true;
+    }
+
+    if (entries.isEmpty()) {
+        setLastMessage(noAudioMessage);
+        return std::nullopt;
+    }
+    if (addedItems) {
+        emit itemsChanged();
+        saveItems();
+    }
+    const Playlist playlist{QUuid::createUuid(), folderName, entries, referenceDateNow()};
+    m_playlists.append(playlist);
+    emit playlistsChanged();
+    savePlaylists();
+    setLastMessage(tr("Created playlist “%1” with %2 tracks.").arg(folderName, QString::number(entries.size())));
+    return playlist;
+}
+
+} // namespace zivo
