@@ -1,6 +1,7 @@
 #include "ZIVOPlayer/App/AppIdentity.h"
 #include "ZIVOPlayer/App/AppLanguage.h"
 #include "ZIVOPlayer/App/InterfaceLanguage.h"
+#include "ZIVOPlayer/App/TerminationSignals.h"
 #include "ZIVOPlayer/App/ZIVOPlayerApp.h"
 
 #include <QGuiApplication>
@@ -20,6 +21,8 @@ int main(int argc, char** argv)
     if (zivo::loadInterfaceTranslation(translator, zivo::AppLanguage::current(), QLocale::system().uiLanguages()))
         QCoreApplication::installTranslator(&translator);
 
+    // Quitting the loop ends `app` in order: the library writes what is still waiting.
+    const zivo::TerminationSignals termination;
     zivo::ZIVOPlayerApp app;
     app.windows().launch();
     return QGuiApplication::exec();

@@ -49,7 +49,8 @@ inline char* writeEscaped(char* out, char c)
 
 void JsonWriter::reserve(qsizetype size)
 {
-    m_text.reserve(static_cast<std::size_t>(size));
+    if (size > m_text.size())
+        m_text.resize(size);
 }
 
 void JsonWriter::beginArray()
@@ -75,7 +76,7 @@ void JsonWriter::endObject()
 void JsonWriter::key(QStringView name)
 {
     string(name);
-    m_text += ':';
+    append(':');
     m_afterKey = true;
 }
 
@@ -93,7 +94,7 @@ void JsonWriter::string(QStringView text)
     for (const QChar c : text)
         out = writeEscaped(out, static_cast<char>(c.unicode()));
     *out++ = '"';
-    truncate(out);
+    commit(out);
 }
 
 void JsonWriter::string(QByteArrayView utf8)
@@ -104,7 +105,7 @@ void JsonWriter::string(QByteArrayView utf8)
     for (const char c : utf8)
         out = writeEscaped(out, c);
     *out++ = '"';
-    truncate(out);
+    commit(out);
 }
 
 void JsonWriter::base64(QByteArrayView bytes)
@@ -136,7 +137,7 @@ void JsonWriter::base64(QByteArrayView bytes)
         *out++ = '=';
     }
     *out++ = '"';
-    truncate(out);
+    commit(out);
 }
 
 void JsonWriter::uuid(const QUuid& id)
@@ -158,7 +159,7 @@ void JsonWriter::uuid(const QUuid& id)
         *out++ = hexDigits[bytes[index] & 0xF];
     }
     *out++ = '"';
-    truncate(out);
+    commit(out);
 }
 
 void JsonWriter::number(double value)
@@ -168,28 +169,34 @@ void JsonWriter::number(double value)
         return;
     }
     beginValue();
-    std::array<char, 32> buffer{};
-    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
-    m_text.append(buffer.data(), result.ptr);
+    // The shortest round-trip form of a double takes at most 24 characters.
+    char* out = extend(32);
+    commit(std::to_chars(out, out + 32, value).ptr);
 }
 
 std::optional<QByteArray> JsonWriter::take()
 {
     if (m_failed || !m_hasValue.empty())
         return std::nullopt;
-    return QByteArray(m_text.data(), static_cast<qsizetype>(m_text.size()));
+    // Shrinking keeps the allocation: nothing is copied.
+    m_text.resize(m_used);
+    m_used = 0;
+    return std::move(m_text);
 }
 
 char* JsonWriter::extend(std::size_t maximum)
 {
-    const std::size_t used = m_text.size();
-    m_text.resize(used + maximum);
-    return m_text.data() + used;
+    const auto needed = m_used + static_cast<qsizetype>(maximum);
+    // Growth beyond the reservation doubles, so a poor bound still costs few copies; new bytes are not zeroed.
+    if (needed > m_text.size())
+        m_text.resize(std::max(needed, 2 * m_text.size()));
+    return m_text.data() + m_used;
 }
 
-void JsonWriter::truncate(const char* end)
+void JsonWriter::append(char c)
 {
-    m_text.resize(static_cast<std::size_t>(end - m_text.data()));
+    *extend(1) = c;
+    ++m_used;
 }
 
 void JsonWriter::beginValue()
@@ -199,20 +206,20 @@ void JsonWriter::beginValue()
     if (m_hasValue.empty())
         return;
     if (m_hasValue.back())
-        m_text += ',';
+        append(',');
     m_hasValue.back() = true;
 }
 
 void JsonWriter::open(char bracket)
 {
     beginValue();
-    m_text += bracket;
+    append(bracket);
     m_hasValue.push_back(false);
 }
 
 void JsonWriter::close(char bracket)
 {
-    m_text += bracket;
+    append(bracket);
     m_hasValue.pop_back();
 }
 

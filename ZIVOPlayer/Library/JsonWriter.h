@@ -8,13 +8,14 @@
 #include <QUuid>
 
 #include <optional>
-#include <string>
 #include <vector>
 
 namespace zivo {
 
 class JsonWriter {
 public:
+    // Room for `size` bytes, which are neither zeroed nor copied again: sized from a bound, the text is written
+    // into one buffer that take() hands out as it is.
     void reserve(qsizetype size);
     void beginArray();
     void endArray();
@@ -35,13 +36,15 @@ public:
 
 private:
     void beginValue();
-    // Room for `maximum` more characters; the text ends at `end` once they are written.
+    // Room for `maximum` more characters at the returned position; commit(end) ends the text where they stop.
     char* extend(std::size_t maximum);
-    void truncate(const char* end);
+    void commit(char* end) { m_used = end - m_text.data(); }
+    void append(char c);
     void open(char bracket);
     void close(char bracket);
 
-    std::string m_text;
+    QByteArray m_text;
+    qsizetype m_used = 0;
     // Per open container: whether a value has been written into it yet.
     std::vector<bool> m_hasValue;
     bool m_afterKey = false;

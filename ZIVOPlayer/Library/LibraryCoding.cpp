@@ -4,8 +4,11 @@
 #include "ZIVOPlayer/Library/JsonReader.h"
 #include "ZIVOPlayer/Library/JsonWriter.h"
 
+#include <algorithm>
 #include <array>
 #include <functional>
+#include <string>
+#include <vector>
 
 namespace zivo {
 
@@ -71,14 +74,20 @@ bool readOptional(JsonReader& reader, Read read, auto& field)
     return readRequired(reader, read, field);
 }
 
-// Reads an object, handing each key to `member`, which reads its value; false on any fault.
+// Reads an object, handing each key to `member`, which reads its value; false on any fault. A key that comes twice
+// is a fault too: taking either value silently could give two records one id.
 template <typename Member>
 bool readObject(JsonReader& reader, Member member)
 {
     if (!reader.enterObject())
         return false;
+    std::vector<std::string> seen;
+    seen.reserve(8);
     std::string_view key;
     while (reader.nextKey(key)) {
+        if (std::find(seen.cbegin(), seen.cend(), key) != seen.cend())
+            return false;
+        seen.emplace_back(key);
         if (!member(key))
             return false;
     }
@@ -159,13 +168,33 @@ std::optional<QList<Record>> decodeArray(const QByteArray& text, Read read)
     return records;
 }
 
+// Upper bounds of a record's text, so that one buffer holds the whole text: punctuation, keys, a UUID, a kind and a
+// number take under 256 characters; a text character at most 6 (an escaped control character), a Base64 group of
+// three bytes at most 8 (with escaped slashes).
+qsizetype textBound(const QString& text)
+{
+    return 6 * text.size() + 2;
+}
+
+qsizetype sizeBound(const MediaItem& item)
+{
+    return 256 + textBound(item.displayName) + (item.localName ? textBound(*item.localName) : 0)
+         + (item.bookmark ? 8 * (item.bookmark->size() / 3 + 1) + 2 : 0);
+}
+
+qsizetype sizeBound(const Playlist& playlist)
+{
+    return 256 + textBound(playlist.name) + 39 * playlist.itemIDs.size();
+}
+
 template <typename Record, typename Write>
 std::optional<QByteArray> encodeArray(const QList<Record>& records, Write write)
 {
-    // Records of either kind take about 200 bytes: one allocation serves a whole library.
-    constexpr qsizetype typicalRecordSize = 256;
+    qsizetype bound = 2;
+    for (const Record& record : records)
+        bound += sizeBound(record);
     JsonWriter writer;
-    writer.reserve(records.size() * typicalRecordSize);
+    writer.reserve(bound);
     writer.beginArray();
     for (const Record& record : records) {
         writer.beginObject();

@@ -4,21 +4,25 @@
 #include <QByteArray>
 #include <QString>
 
-#include <optional>
-
 namespace zivo {
 
-enum class LibraryFileState { missing, read, unreadable };
+// `refused`: something other than a regular file of a plausible size lies there (a pipe, a device, a folder).
+// It is neither read nor moved nor written over.
+enum class LibraryFileState { missing, read, unreadable, refused };
 
 struct LibraryFileContents {
     LibraryFileState state = LibraryFileState::missing;
     QByteArray bytes;
 };
 
+// Far above any real library; a larger file is refused rather than read into memory.
+inline constexpr qint64 maximumLibraryFileSize = qint64(1) << 30;
+
 LibraryFileContents readLibraryFile(const QString& path);
 
-// Renames a file that could not be read to a fresh name beside it, never replacing another file, so
-// that the next save does not overwrite the user's data. False when it could not be moved.
+// Renames a file that could not be read to a fresh name beside it, so that the next save does not overwrite the
+// user's data. A name is taken when anything lies there, even a dangling link; the rename never replaces and never
+// copies. False when it could not be moved.
 bool setLibraryFileAside(const QString& path);
 
 // Writes into a temporary file that then replaces the file: readers see the whole old or new text.

@@ -1,12 +1,11 @@
 // Filtered views of the library, playlist editing and removal of items.
 #include "ZIVOPlayer/Library/MediaLibrary.h"
 
+#include "ZIVOPlayer/Library/ItemIDHash.h"
 #include "ZIVOPlayer/Library/ReferenceDate.h"
 #include "ZIVOPlayer/Library/TextComparison.h"
 
 #include <QFile>
-#include <QHash>
-#include <QSet>
 
 namespace zivo {
 
@@ -48,15 +47,15 @@ QList<MediaItem> MediaLibrary::items(std::optional<MediaKind> kind) const
 
 QList<MediaItem> MediaLibrary::items(const Playlist& playlist) const
 {
-    QHash<QUuid, qsizetype> positionByID;
-    positionByID.reserve(m_items.size());
-    // Backwards, so that of several items sharing an id the first in library order counts.
-    for (qsizetype position = m_items.size() - 1; position >= 0; --position)
-        positionByID.insert(m_items[position].id, position);
+    ItemIDMap<qsizetype> positionByID;
+    positionByID.reserve(static_cast<std::size_t>(m_items.size()));
+    // Of several items sharing an id the first in library order counts.
+    for (qsizetype position = 0; position < m_items.size(); ++position)
+        positionByID.try_emplace(m_items[position].id, position);
     QList<MediaItem> entries;
     for (const QUuid& id : playlist.itemIDs) {
-        if (const auto found = positionByID.constFind(id); found != positionByID.cend())
-            entries.append(m_items[*found]);
+        if (const auto found = positionByID.find(id); found != positionByID.end())
+            entries.append(m_items[found->second]);
     }
     return entries;
 }
@@ -136,7 +135,7 @@ void MediaLibrary::remove(const QList<MediaItem>& items)
 {
     if (items.isEmpty())
         return;
-    QSet<QUuid> removedIDs;
+    ItemIDSet removedIDs;
     for (const MediaItem& item : items)
         removedIDs.insert(item.id);
     m_items.removeIf([&removedIDs](const MediaItem& item) { return removedIDs.contains(item.id); });

@@ -1,12 +1,12 @@
 #include "ZIVOPlayer/Library/MediaLibrary.h"
 
+#include "ZIVOPlayer/Library/ItemIDHash.h"
 #include "ZIVOPlayer/Library/LibraryCoding.h"
 #include "ZIVOPlayer/Library/LibraryFile.h"
 #include "ZIVOPlayer/Library/StandardFolders.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSet>
 #include <QThread>
 
 namespace zivo {
@@ -22,8 +22,8 @@ QString playlistsFilePath()
 }
 
 struct LoadResult {
-    bool wasUnreadable = false;
-    // The unreadable file is still in place: saving must not overwrite it.
+    bool wasRead = false;
+    // A file that could not be read still lies there: saving must not overwrite it.
     bool isBlocked = false;
 };
 
@@ -32,25 +32,29 @@ LoadResult load(const QString& path, Decode decode, QList<Record>& records)
 {
     if (path.isEmpty())
         return {};
-    const LibraryFileContents contents = readLibraryFile(path);
-    if (contents.state == LibraryFileState::missing)
+    LibraryFileContents contents = readLibraryFile(path);
+    switch (contents.state) {
+    case LibraryFileState::missing:
         return {};
-    if (contents.state == LibraryFileState::read) {
+    case LibraryFileState::refused:
+        return {false, true};
+    case LibraryFileState::read:
         if (auto decoded = decode(contents.bytes)) {
             records = std::move(*decoded);
-            return {};
+            return {true, false};
         }
+        break;
+    case LibraryFileState::unreadable:
+        break;
     }
-    return {true, !setLibraryFileAside(path)};
+    return {false, !setLibraryFileAside(path)};
 }
 
-template <typename Records, typename Encode>
-void save(const QString& path, const Records& records, Encode encode)
+std::unique_ptr<LibraryFileWriter> writer(const QString& path, const LoadResult& load)
 {
-    if (path.isEmpty())
-        return;
-    if (const auto bytes = encode(records))
-        writeLibraryFile(path, *bytes);
+    if (path.isEmpty() || load.isBlocked)
+        return nullptr;
+    return std::make_unique<LibraryFileWriter>(path);
 }
 
 } // namespace
@@ -58,12 +62,16 @@ void save(const QString& path, const Records& records, Encode encode)
 MediaLibrary::MediaLibrary(QObject* parent)
     : QObject(parent)
 {
-    const LoadResult itemsLoad = load(libraryFileURL().toLocalFile(), decodeItems, m_items);
-    m_itemsFileWasUnreadable = itemsLoad.wasUnreadable;
-    m_itemsFileBlocked = itemsLoad.isBlocked;
-    m_playlistsFileBlocked = load(playlistsFilePath(), decodePlaylists, m_playlists).isBlocked;
+    const QString itemsPath = libraryFileURL().toLocalFile();
+    const LoadResult itemsLoad = load(itemsPath, decodeItems, m_items);
+    m_itemsWereRead = itemsLoad.wasRead;
+    m_itemsWriter = writer(itemsPath, itemsLoad);
+    const QString playlistsPath = playlistsFilePath();
+    m_playlistsWriter = writer(playlistsPath, load(playlistsPath, decodePlaylists, m_playlists));
     reconcile();
 }
+
+MediaLibrary::~MediaLibrary() = default;
 
 void MediaLibrary::setPlaylists(const QList<Playlist>& playlists)
 {
@@ -92,23 +100,31 @@ void MediaLibrary::saveItems()
 {
     // Every change saves: this is where a change from another thread would show.
     Q_ASSERT(QThread::currentThread() == thread());
-    if (m_itemsFileBlocked)
-        return;
-    save(libraryFileURL().toLocalFile(), m_items, encodeItems);
+    // The writer encodes its own share of the list: the GUI thread only hands it over.
+    if (m_itemsWriter)
+        m_itemsWriter->save([items = m_items] { return encodeItems(items); });
 }
 
 void MediaLibrary::savePlaylists()
 {
     Q_ASSERT(QThread::currentThread() == thread());
-    if (m_playlistsFileBlocked)
-        return;
-    save(playlistsFilePath(), m_playlists, encodePlaylists);
+    if (m_playlistsWriter)
+        m_playlistsWriter->save([playlists = m_playlists] { return encodePlaylists(playlists); });
+}
+
+void MediaLibrary::flush() const
+{
+    for (LibraryFileWriter* writer : {m_itemsWriter.get(), m_playlistsWriter.get()}) {
+        if (writer)
+            writer->flush();
+    }
 }
 
 void MediaLibrary::reconcile()
 {
-    // Without a Documents folder no copy can be checked, so none is taken for gone.
-    if (documentsFolderPath()) {
+    // Without a Documents folder no copy can be checked, so none is taken for gone: an unmounted or moved home
+    // folder must not empty the library.
+    if (const auto documents = documentsFolderPath(); documents && QFileInfo(*documents).isDir()) {
         const auto copyIsGone = [](const MediaItem& item) {
             if (!item.localName)
                 return false;
@@ -126,11 +142,10 @@ void MediaLibrary::reconcile()
 
 void MediaLibrary::prunePlaylists()
 {
-    // Items lost to an unreadable "library.json" are not gone: their playlist entries stay.
-    if (m_itemsFileWasUnreadable)
+    if (!m_itemsWereRead)
         return;
-    QSet<QUuid> itemIDs;
-    itemIDs.reserve(m_items.size());
+    ItemIDSet itemIDs;
+    itemIDs.reserve(static_cast<std::size_t>(m_items.size()));
     for (const MediaItem& item : m_items)
         itemIDs.insert(item.id);
     bool pruned = false;

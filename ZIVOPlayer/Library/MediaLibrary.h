@@ -1,7 +1,9 @@
 // The single store of media items and playlists, and the only writer of "library.json" and
-// "playlists.json". Lives on the GUI thread; every change is saved before the operation returns.
+// "playlists.json". Lives on the GUI thread; every change is handed to the file's writer before the operation
+// returns, and is on disk once the writer is idle (at the latest when the library is destroyed).
 #pragma once
 
+#include "ZIVOPlayer/Library/LibraryFileWriter.h"
 #include "ZIVOPlayer/Library/MediaItem.h"
 #include "ZIVOPlayer/Library/MediaKind.h"
 #include "ZIVOPlayer/Library/Playlist.h"
@@ -12,6 +14,7 @@
 #include <QUrl>
 #include <QUuid>
 
+#include <memory>
 #include <optional>
 #include <set>
 
@@ -26,6 +29,8 @@ class MediaLibrary : public QObject {
 public:
     // Loads both files and reconciles.
     explicit MediaLibrary(QObject* parent = nullptr);
+    // Writes what is still waiting.
+    ~MediaLibrary() override;
 
     const QList<MediaItem>& items() const { return m_items; }
     const QList<Playlist>& playlists() const { return m_playlists; }
@@ -39,6 +44,8 @@ public:
 
     void saveItems();
     void savePlaylists();
+    // Waits until every change saved so far is on disk (or its write has failed).
+    void flush() const;
     void reconcile();
 
     // Returns the number of items added.
@@ -66,11 +73,13 @@ private:
     QList<MediaItem> m_items;
     QList<Playlist> m_playlists;
     QString m_lastMessage;
-    // Set when a stored file could not be read: its lists are not trusted for pruning, and a file
-    // that could not be set aside is never overwritten.
-    bool m_itemsFileWasUnreadable = false;
-    bool m_itemsFileBlocked = false;
-    bool m_playlistsFileBlocked = false;
+    // Only items read from "library.json" in this run prune playlists: a missing or unreadable file says nothing
+    // about which items are gone.
+    bool m_itemsWereRead = false;
+    // No writer where a file that could not be read still lies (it was refused or could not be set aside), so that
+    // it is never overwritten; none either where the system offers no data folder.
+    std::unique_ptr<LibraryFileWriter> m_itemsWriter;
+    std::unique_ptr<LibraryFileWriter> m_playlistsWriter;
 };
 
 } // namespace zivo

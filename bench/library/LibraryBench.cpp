@@ -5,7 +5,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
+
+#include <algorithm>
+#include <chrono>
 
 #include <benchmark/benchmark.h>
 
@@ -81,15 +85,80 @@ void BM_ConstructLargeLibrary(benchmark::State& state)
 }
 BENCHMARK(BM_ConstructLargeLibrary)->Unit(benchmark::kMillisecond);
 
+// From the save to the file on disk: encoding, writing, syncing and renaming.
 void BM_SaveLargeLibrary(benchmark::State& state)
 {
     const LibraryFolders folders;
     writeLargeLibrary(folders, 10'000, 0, 0);
     MediaLibrary library;
-    for (auto _ : state)
+    for (auto _ : state) {
         library.saveItems();
+        library.flush();
+    }
 }
 BENCHMARK(BM_SaveLargeLibrary)->Unit(benchmark::kMillisecond);
+
+void BM_EncodeLargeLibrary(benchmark::State& state)
+{
+    const LibraryFolders folders;
+    writeLargeLibrary(folders, 10'000, 0, 0);
+    const MediaLibrary library;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(encodeItems(library.items()));
+}
+BENCHMARK(BM_EncodeLargeLibrary)->Unit(benchmark::kMillisecond);
+
+// What an edit costs the GUI thread: 100 edits of a large library in a row, each saving the items, while the
+// writer works behind them. The counter is the longest single stall.
+void BM_GuiThreadStallPerEdit(benchmark::State& state)
+{
+    const LibraryFolders folders;
+    writeLargeLibrary(folders, 10'000, 1, 10);
+    MediaLibrary library;
+    const QUuid playlist = library.playlists().first().id;
+    double longest = 0;
+    for (auto _ : state) {
+        for (int edit = 0; edit < 100; ++edit) {
+            const auto start = std::chrono::steady_clock::now();
+            library.renamePlaylist(playlist, QStringLiteral("Playlist %1").arg(edit));
+            library.saveItems();
+            const std::chrono::duration<double, std::milli> stall = std::chrono::steady_clock::now() - start;
+            longest = std::max(longest, stall.count());
+        }
+        state.PauseTiming();
+        library.flush();
+        state.ResumeTiming();
+    }
+    state.counters["longest_stall_ms"] = longest;
+}
+BENCHMARK(BM_GuiThreadStallPerEdit)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// A start with 40,000 items whose ids a weak hash folds together against one with random ids: the ratio of the
+// two stays near 1 when every set of ids hashes all of their bits.
+void BM_StartWithCraftedIds(benchmark::State& state)
+{
+    const bool crafted = state.range(0) != 0;
+    const LibraryFolders folders;
+    QList<MediaItem> items;
+    Playlist playlist{QUuid::createUuid(), QStringLiteral("All"), {}, 1.0};
+    for (uint index = 0; index < 40'000; ++index) {
+        const uint word = crafted ? index * 2654435761u : QRandomGenerator::global()->generate();
+        // The first four bytes equal the last four: Qt's own hash of these is one value for all.
+        const QUuid id = crafted ? QUuid(word, 0x1234, 0x5678, 1, 2, 3, 4, uchar(word >> 24), uchar(word >> 16),
+                                         uchar(word >> 8), uchar(word))
+                                 : QUuid::createUuid();
+        items.append(MediaItem{id, QStringLiteral("Track %1.mp3").arg(index), MediaKind::audio, std::nullopt,
+                               std::nullopt, 1.0});
+        playlist.itemIDs.append(id);
+    }
+    folders.writeDataFile(QStringLiteral("library.json"), encodeItems(items).value());
+    folders.writeDataFile(QStringLiteral("playlists.json"), encodePlaylists({playlist}).value());
+    for (auto _ : state) {
+        MediaLibrary library;
+        benchmark::DoNotOptimize(library.items(library.playlists().first()).size());
+    }
+}
+BENCHMARK(BM_StartWithCraftedIds)->Arg(0)->Arg(1)->ArgNames({"crafted"})->Unit(benchmark::kMillisecond);
 
 void BM_ImportNewFiles(benchmark::State& state)
 {

@@ -80,19 +80,23 @@ TEST_F(EditingTest, CreatingTakesTheAudioItemsUnderATrimmedName)
     EXPECT_EQ(blank.name, QStringLiteral("New Playlist"));
     EXPECT_TRUE(blank.itemIDs.isEmpty());
     EXPECT_EQ(m_library->playlists(), (QList<Playlist>{mixed, blank}));
+    m_library->flush();
     EXPECT_EQ(decodePlaylists(readDataFile(QStringLiteral("playlists.json"))), m_library->playlists());
 }
 
 TEST_F(EditingTest, RenamingToABlankNameOrAnUnknownPlaylistWritesNothing)
 {
     const Playlist playlist = playlistOf("ab");
+    m_library->flush();
     markDataFile(QStringLiteral("playlists.json"));
     m_library->renamePlaylist(playlist.id, QStringLiteral("  \n"));
     m_library->renamePlaylist(QUuid::createUuid(), QStringLiteral("Other"));
+    m_library->flush();
     EXPECT_TRUE(isMarked(QStringLiteral("playlists.json")));
     EXPECT_EQ(m_library->playlists().first().name, QStringLiteral("P"));
     m_library->renamePlaylist(playlist.id, QStringLiteral(" Evening "));
     EXPECT_EQ(m_library->playlists().first().name, QStringLiteral("Evening"));
+    m_library->flush();
     EXPECT_EQ(decodePlaylists(readDataFile(QStringLiteral("playlists.json"))), m_library->playlists());
 }
 
@@ -101,12 +105,15 @@ TEST_F(EditingTest, AddingAppendsAudioEntriesAgainEveryTime)
     const Playlist playlist = playlistOf("a");
     m_library->addItems({item("a.mp3"), item("v.mkv"), item("b.mp3"), item("b.mp3")}, playlist.id);
     EXPECT_EQ(lettersOf(playlist.id), QStringLiteral("aabb"));
+    m_library->flush();
     markDataFile(QStringLiteral("playlists.json"));
     m_library->addItems({item("v.mkv")}, playlist.id);
     EXPECT_EQ(lettersOf(playlist.id), QStringLiteral("aabb"));
+    m_library->flush();
     EXPECT_FALSE(isMarked(QStringLiteral("playlists.json")));
     markDataFile(QStringLiteral("playlists.json"));
     m_library->addItems({item("c.mp3")}, QUuid::createUuid());
+    m_library->flush();
     EXPECT_TRUE(isMarked(QStringLiteral("playlists.json")));
 }
 
@@ -123,6 +130,7 @@ TEST_F(EditingTest, RemovingPositionsCountsThemInTheListBeforeTheRemoval)
         m_library->removeItems(test.offsets, playlist.id);
         EXPECT_EQ(lettersOf(playlist.id), QString::fromLatin1(test.expected));
     }
+    m_library->flush();
     EXPECT_EQ(decodePlaylists(readDataFile(QStringLiteral("playlists.json"))), m_library->playlists());
 }
 
@@ -141,6 +149,7 @@ TEST_F(EditingTest, MovingPlacesTheEntriesBeforeTheDestination)
         m_library->moveItems(test.offsets, test.destination, playlist.id);
         EXPECT_EQ(lettersOf(playlist.id), QString::fromLatin1(test.expected)) << test.destination;
     }
+    m_library->flush();
     EXPECT_EQ(decodePlaylists(readDataFile(QStringLiteral("playlists.json"))), m_library->playlists());
 }
 
@@ -148,23 +157,28 @@ TEST_F(EditingTest, RemovingAnItemStripsEveryEntryAndRewritesBothFiles)
 {
     const Playlist first = playlistOf("abab");
     const Playlist second = playlistOf("cb");
+    m_library->flush();
     markDataFile(QStringLiteral("library.json"));
     markDataFile(QStringLiteral("playlists.json"));
     m_library->remove({item("b.mp3")});
     EXPECT_EQ(lettersOf(first.id), QStringLiteral("aa"));
     EXPECT_EQ(lettersOf(second.id), QStringLiteral("c"));
     EXPECT_EQ(m_library->items().size(), 5);
+    m_library->flush();
     EXPECT_EQ(decodeItems(readDataFile(QStringLiteral("library.json"))), m_library->items());
     EXPECT_EQ(decodePlaylists(readDataFile(QStringLiteral("playlists.json"))), m_library->playlists());
     // The user's own file stays.
     EXPECT_TRUE(QFileInfo::exists(userPath(QStringLiteral("b.mp3"))));
 
+    m_library->flush();
     markDataFile(QStringLiteral("library.json"));
     markDataFile(QStringLiteral("playlists.json"));
     m_library->remove({});
+    m_library->flush();
     EXPECT_TRUE(isMarked(QStringLiteral("library.json")));
     EXPECT_TRUE(isMarked(QStringLiteral("playlists.json")));
     m_library->remove({localItem(QStringLiteral("not-in-library.mp3"))});
+    m_library->flush();
     EXPECT_FALSE(isMarked(QStringLiteral("library.json")));
     EXPECT_FALSE(isMarked(QStringLiteral("playlists.json")));
 }
@@ -200,6 +214,7 @@ TEST_F(RemoveCopiesTest, ALocalNameThatIsNoPlainFileNameNeverDeletesAnything)
         library.remove({localItem(name)});
     EXPECT_TRUE(QFileInfo::exists(documentsPath(QStringLiteral("keep.mp3"))));
     EXPECT_TRUE(QFileInfo::exists(outside.toLocalFile()));
+    library.flush();
     EXPECT_TRUE(QFileInfo::exists(dataPath(QStringLiteral("library.json"))));
     EXPECT_EQ(library.items().size(), 1);
 }

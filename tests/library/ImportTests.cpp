@@ -26,6 +26,7 @@ TEST_F(ImportFilesTest, TheSameFileBecomesOneItemWithoutAMessage)
     EXPECT_EQ(item.resolvedURL(), song);
     EXPECT_GT(item.dateAdded, 800'000'000.0);
     EXPECT_TRUE(library.lastMessage().isNull());
+    library.flush();
     EXPECT_EQ(decodeItems(readDataFile(QStringLiteral("library.json"))), library.items());
 }
 
@@ -106,15 +107,18 @@ TEST_F(ImportFilesTest, OnlyDuplicatesWriteNothingButStillReconcile)
     writeStoredItems({copy, bookmarkedItem(song)});
     MediaLibrary library;
     library.setLastMessage(QStringLiteral("earlier"));
+    library.flush();
     markDataFile(QStringLiteral("library.json"));
 
     EXPECT_EQ(library.importFiles({song}), 0);
+    library.flush();
     EXPECT_TRUE(isMarked(QStringLiteral("library.json")));
     EXPECT_EQ(library.lastMessage(), QStringLiteral("earlier"));
 
     ASSERT_TRUE(QFile::remove(documentsPath(QStringLiteral("copy.mp3"))));
     EXPECT_EQ(library.importFiles({}), 0);
     EXPECT_EQ(displayNames(library.items()), QList<QString>{QStringLiteral("song.mp3")});
+    library.flush();
     EXPECT_EQ(decodeItems(readDataFile(QStringLiteral("library.json"))), library.items());
 }
 
@@ -146,6 +150,7 @@ TEST_F(ImportFolderTest, AudioFilesBelowTheFolderInFileBrowserOrder)
     EXPECT_EQ(library.items().size(), 5);
     EXPECT_EQ(library.lastMessage(), QStringLiteral("Created playlist “Music” with 5 tracks."));
     EXPECT_EQ(library.playlists(), QList<Playlist>{*playlist});
+    library.flush();
     EXPECT_EQ(decodeItems(readDataFile(QStringLiteral("library.json"))), library.items());
     EXPECT_EQ(decodePlaylists(readDataFile(QStringLiteral("playlists.json"))), library.playlists());
 }
@@ -170,6 +175,7 @@ TEST_F(ImportFolderTest, FilesAlreadyInTheLibraryAreReused)
     const QUrl b = makeUserFile(QStringLiteral("Music/b.mp3"));
     MediaLibrary library;
     library.importFiles({b, a});
+    library.flush();
     markDataFile(QStringLiteral("library.json"));
 
     const auto first = library.importFolderAsPlaylist(folder());
@@ -181,6 +187,7 @@ TEST_F(ImportFolderTest, FilesAlreadyInTheLibraryAreReused)
     EXPECT_NE(first->id, second->id);
     EXPECT_EQ(second->name, first->name);
     EXPECT_EQ(library.items().size(), 2);
+    library.flush();
     EXPECT_TRUE(isMarked(QStringLiteral("library.json")));
     EXPECT_EQ(library.lastMessage(), QStringLiteral("Created playlist “Music” with 2 tracks."));
     EXPECT_EQ(library.playlists().size(), 2);

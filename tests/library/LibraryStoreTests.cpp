@@ -81,10 +81,12 @@ TEST_F(LibraryStoreTest, LoadsAndSavesTheStoredFormUnchanged)
     MediaLibrary library;
     EXPECT_EQ(library.items(), goldenItemRecords());
     ASSERT_EQ(library.playlists().size(), 2);
+    library.flush();
     markDataFile(QStringLiteral("library.json"));
     markDataFile(QStringLiteral("playlists.json"));
     library.saveItems();
     library.savePlaylists();
+    library.flush();
     EXPECT_EQ(readDataFile(QStringLiteral("library.json")), goldenItems);
     EXPECT_EQ(readDataFile(QStringLiteral("playlists.json")), goldenPlaylists);
 }
@@ -101,6 +103,7 @@ TEST_F(LibraryStoreTest, ReadingAcceptsAnyKeyOrderNullsUnknownKeysAndWhiteSpace)
     MediaLibrary library;
     EXPECT_EQ(library.items(), goldenItemRecords());
     library.saveItems();
+    library.flush();
     EXPECT_EQ(readDataFile(QStringLiteral("library.json")), goldenItems);
 }
 
@@ -130,6 +133,7 @@ TEST_F(LibraryStoreTest, AnyBadElementMakesTheWholeFileUnreadable)
         writeDataFile(QStringLiteral("library.json"), file);
         const MediaLibrary library;
         EXPECT_TRUE(library.items().isEmpty());
+        library.flush();
         EXPECT_EQ(readDataFile(QStringLiteral("library.json.unreadable")), file);
         ASSERT_TRUE(QFile::remove(dataPath(QStringLiteral("library.json.unreadable"))));
     }
@@ -169,6 +173,7 @@ TEST_F(LibraryStoreTest, AnItemWhoseCopyIsGoneIsDroppedAndItsEntriesPrunedOnce)
     const MediaLibrary library;
     // An item reached by bookmark stays even when its file no longer resolves.
     EXPECT_EQ(library.items(), (QList<MediaItem>{kept, bookmarked}));
+    library.flush();
     EXPECT_EQ(decodeItems(readDataFile(QStringLiteral("library.json"))), library.items());
     ASSERT_EQ(library.playlists().size(), 3);
     EXPECT_EQ(library.playlists()[0].itemIDs, (QList<QUuid>{kept.id, kept.id}));
@@ -187,6 +192,7 @@ TEST_F(LibraryStoreTest, AConsistentLibraryIsNotRewrittenAtStart)
     MediaLibrary library;
     library.reconcile();
     EXPECT_EQ(library.playlists().first().itemIDs.size(), 2);
+    library.flush();
     EXPECT_EQ(readDataFile(QStringLiteral("library.json")), items);
     EXPECT_EQ(readDataFile(QStringLiteral("playlists.json")), playlists);
     EXPECT_EQ(QDir(dataPath(QString())).entryList(QDir::Files).size(), 2);
@@ -204,6 +210,7 @@ TEST_F(LibraryStoreTest, AnUnreadableLibraryIsKeptAsideAndItsPlaylistsAreNotPrun
     MediaLibrary library;
     EXPECT_TRUE(library.items().isEmpty());
     EXPECT_EQ(library.playlists(), playlists);
+    library.flush();
     EXPECT_EQ(readDataFile(QStringLiteral("playlists.json")), playlistsFile);
     EXPECT_EQ(readDataFile(QStringLiteral("library.json.unreadable")), "an earlier unreadable file");
     EXPECT_EQ(readDataFile(QStringLiteral("library.json.unreadable-2")), "{ not json");
@@ -211,6 +218,7 @@ TEST_F(LibraryStoreTest, AnUnreadableLibraryIsKeptAsideAndItsPlaylistsAreNotPrun
 
     // Later changes save the items afresh and still keep the entries of the items set aside.
     EXPECT_EQ(library.importFiles({makeUserFile(QStringLiteral("new.mp3"))}), 1);
+    library.flush();
     EXPECT_EQ(decodeItems(readDataFile(QStringLiteral("library.json"))), library.items());
     EXPECT_EQ(library.playlists(), playlists);
     EXPECT_EQ(readDataFile(QStringLiteral("library.json.unreadable-2")), "{ not json");
@@ -225,6 +233,7 @@ TEST_F(LibraryStoreTest, AnUnreadableFileThatCannotBeSetAsideIsNeverOverwritten)
     MediaLibrary library;
     EXPECT_EQ(library.importFiles({makeUserFile(QStringLiteral("a.mp3"))}), 1);
     EXPECT_EQ(library.items().size(), 1);
+    library.flush();
     EXPECT_EQ(readDataFile(QStringLiteral("library.json")), "[{]");
 }
 
@@ -234,6 +243,7 @@ TEST_F(LibraryStoreTest, AnUnreadablePlaylistsFileIsKeptAside)
     MediaLibrary library;
     EXPECT_TRUE(library.playlists().isEmpty());
     library.createPlaylist(QStringLiteral("New"), {});
+    library.flush();
     EXPECT_EQ(readDataFile(QStringLiteral("playlists.json.unreadable")),
               R"([{"id":"x","name":"P","itemIDs":[],"dateCreated":1}])");
     EXPECT_EQ(decodePlaylists(readDataFile(QStringLiteral("playlists.json"))), library.playlists());
@@ -245,9 +255,11 @@ TEST_F(LibraryStoreTest, AFailedSaveChangesNothingAndTheNextSaveWritesTheWholeLi
     ASSERT_TRUE(QDir().mkpath(dataPath(QStringLiteral("library.json"))));
     EXPECT_EQ(library.importFiles({makeUserFile(QStringLiteral("a.mp3")), makeUserFile(QStringLiteral("b.mp3"))}), 2);
     EXPECT_EQ(library.items().size(), 2);
+    library.flush();
     EXPECT_TRUE(QFileInfo(dataPath(QStringLiteral("library.json"))).isDir());
     ASSERT_TRUE(QDir(dataPath(QStringLiteral("library.json"))).removeRecursively());
     EXPECT_EQ(library.importFiles({makeUserFile(QStringLiteral("c.mp3"))}), 1);
+    library.flush();
     EXPECT_EQ(decodeItems(readDataFile(QStringLiteral("library.json"))), library.items());
     EXPECT_EQ(library.items().size(), 3);
 }

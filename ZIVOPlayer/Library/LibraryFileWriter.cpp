@@ -1,0 +1,54 @@
+#include "ZIVOPlayer/Library/LibraryFileWriter.h"
+
+#include "ZIVOPlayer/Library/LibraryFile.h"
+
+namespace zivo {
+
+LibraryFileWriter::LibraryFileWriter(QString path)
+    : m_path(std::move(path))
+    , m_thread([this](std::stop_token stop) { run(stop); })
+{
+}
+
+LibraryFileWriter::~LibraryFileWriter()
+{
+    flush();
+    m_thread.request_stop();
+    m_thread.join();
+}
+
+void LibraryFileWriter::save(Encode encode)
+{
+    {
+        const std::lock_guard lock(m_mutex);
+        m_pending = std::move(encode);
+    }
+    m_changed.notify_all();
+}
+
+void LibraryFileWriter::flush()
+{
+    std::unique_lock lock(m_mutex);
+    m_changed.wait(lock, [this] { return !m_pending && !m_writing; });
+}
+
+void LibraryFileWriter::run(std::stop_token stop)
+{
+    std::unique_lock lock(m_mutex);
+    for (;;) {
+        if (!m_changed.wait(lock, stop, [this] { return m_pending.has_value(); }))
+            return;
+        const Encode encode = std::move(*m_pending);
+        m_pending.reset();
+        m_writing = true;
+        lock.unlock();
+        // A failed write leaves the file as it was; the next save writes the whole newest state.
+        if (const auto text = encode())
+            writeLibraryFile(m_path, *text);
+        lock.lock();
+        m_writing = false;
+        m_changed.notify_all();
+    }
+}
+
+} // namespace zivo

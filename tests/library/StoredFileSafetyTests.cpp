@@ -1,0 +1,273 @@
+// What the store does with stored files that are damaged, missing, special or crafted: nothing the user made is
+// lost, nothing outside the data folder is touched, and a start never hangs.
+#include "tests/library/LibraryTestSupport.h"
+
+#include "ZIVOPlayer/Library/ItemIDHash.h"
+#include "ZIVOPlayer/Library/LibraryCoding.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <set>
+#include <sys/stat.h>
+#include <thread>
+
+namespace zivo::test {
+namespace {
+
+class StoredFileSafetyTest : public LibraryTest {
+protected:
+    // Five items and three playlists of fifteen entries in all, as files.
+    void writeLibraryWithPlaylists()
+    {
+        for (int index = 0; index < 5; ++index)
+            m_items.append(localItem(QStringLiteral("song%1.mp3").arg(index)));
+        for (const MediaItem& item : m_items)
+            makeDocumentsFile(*item.localName);
+        for (int playlist = 0; playlist < 3; ++playlist) {
+            QList<QUuid> entries;
+            for (const MediaItem& item : m_items)
+                entries.append(item.id);
+            m_playlists.append(Playlist{QUuid::createUuid(), QStringLiteral("P%1").arg(playlist), entries, 1.0});
+        }
+        writeStoredItems(m_items);
+        writeStoredPlaylists(m_playlists);
+        m_playlistsFile = readDataFile(QStringLiteral("playlists.json"));
+    }
+
+    // A bit flipped in the first record's kind: the file no longer decodes.
+    void damageLibraryFile()
+    {
+        QByteArray bytes = readDataFile(QStringLiteral("library.json"));
+        const qsizetype kind = bytes.indexOf("\"audio\"");
+        ASSERT_GE(kind, 0);
+        bytes[kind + 1] = static_cast<char>(bytes[kind + 1] ^ 0x01);
+        writeDataFile(QStringLiteral("library.json"), bytes);
+    }
+
+    void expectPlaylistsUntouched(const MediaLibrary& library) const
+    {
+        library.flush();
+        EXPECT_EQ(library.playlists(), m_playlists);
+        EXPECT_EQ(readDataFile(QStringLiteral("playlists.json")), m_playlistsFile);
+    }
+
+    QString outsidePath(const QString& name) const { return userPath(name); }
+
+    QList<MediaItem> m_items;
+    QList<Playlist> m_playlists;
+    QByteArray m_playlistsFile;
+};
+
+TEST_F(StoredFileSafetyTest, PlaylistsSurviveEveryStartAfterADamagedLibraryUntilTheUserPutsItBack)
+{
+    writeLibraryWithPlaylists();
+    const QByteArray goodLibrary = readDataFile(QStringLiteral("library.json"));
+    damageLibraryFile();
+
+    {
+        const MediaLibrary first;
+        EXPECT_TRUE(first.items().isEmpty());
+        expectPlaylistsUntouched(first);
+        EXPECT_TRUE(QFileInfo::exists(dataPath(QStringLiteral("library.json.unreadable"))));
+    }
+    {
+        // No library file now, but one set aside: its items are not known to be gone.
+        MediaLibrary second;
+        EXPECT_TRUE(second.items().isEmpty());
+        expectPlaylistsUntouched(second);
+        // Nor does a library made afresh in this run prune them.
+        EXPECT_EQ(second.importFiles({makeUserFile(QStringLiteral("new.mp3"))}), 1);
+        second.reconcile();
+        expectPlaylistsUntouched(second);
+    }
+
+    writeDataFile(QStringLiteral("library.json"), goodLibrary);
+    const MediaLibrary third;
+    EXPECT_EQ(third.items(), m_items);
+    expectPlaylistsUntouched(third);
+}
+
+TEST_F(StoredFileSafetyTest, AMissingLibraryFileNeverPrunesStoredPlaylists)
+{
+    writeLibraryWithPlaylists();
+    ASSERT_TRUE(QFile::remove(dataPath(QStringLiteral("library.json"))));
+    const MediaLibrary library;
+    EXPECT_TRUE(library.items().isEmpty());
+    expectPlaylistsUntouched(library);
+}
+
+TEST_F(StoredFileSafetyTest, SettingAsideTakesNoNameWhereALinkLiesAndWritesNothingThroughIt)
+{
+    const struct {
+        const char* name;
+        bool targetExists;
+    } cases[] = {{"a dangling link", false}, {"a link to a file", true}};
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        const QString target = outsidePath(QStringLiteral("outside-%1").arg(test.targetExists));
+        if (test.targetExists)
+            makeUserFile(QFileInfo(target).fileName(), "the user's own file");
+        writeDataFile(QStringLiteral("library.json"), "[{]");
+        const QString aside = dataPath(QStringLiteral("library.json.unreadable"));
+        ASSERT_TRUE(QFile::link(target, aside));
+
+        const MediaLibrary library;
+        library.flush();
+        EXPECT_EQ(QFileInfo(aside).symLinkTarget(), target);
+        EXPECT_EQ(QFileInfo::exists(target), test.targetExists);
+        if (test.targetExists) {
+            EXPECT_EQ(QFile(target).size(), qint64(sizeof("the user's own file") - 1));
+        }
+        EXPECT_EQ(readDataFile(QStringLiteral("library.json.unreadable-2")), "[{]");
+        EXPECT_FALSE(QFileInfo::exists(dataPath(QStringLiteral("library.json"))));
+
+        QDir data(dataPath(QString()));
+        ASSERT_TRUE(data.removeRecursively());
+    }
+}
+
+TEST_F(StoredFileSafetyTest, SpecialFilesAreNeitherReadNorMovedNorWrittenOver)
+{
+    const struct {
+        const char* name;
+        std::function<bool(const QString&)> make;
+    } cases[] = {
+        {"a pipe without a writer",
+         [](const QString& path) { return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0; }},
+        {"a link to an endless device", [](const QString& path) { return QFile::link(QStringLiteral("/dev/zero"), path); }},
+        {"a folder", [](const QString& path) { return QDir().mkpath(path); }},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        writeLibraryWithPlaylists();
+        const QString path = dataPath(QStringLiteral("library.json"));
+        ASSERT_TRUE(QFile::remove(path));
+        ASSERT_TRUE(test.make(path));
+        const QFileInfo before(path);
+
+        MediaLibrary library;
+        EXPECT_TRUE(library.items().isEmpty());
+        EXPECT_EQ(library.importFiles({makeUserFile(QStringLiteral("new.mp3"))}), 1);
+        expectPlaylistsUntouched(library);
+        const QFileInfo after(path);
+        EXPECT_EQ(after.isSymLink(), before.isSymLink());
+        EXPECT_EQ(after.isDir(), before.isDir());
+        EXPECT_EQ(after.isFile(), before.isFile());
+        EXPECT_FALSE(QFileInfo::exists(dataPath(QStringLiteral("library.json.unreadable"))));
+
+        ASSERT_TRUE(QDir(dataPath(QString())).removeRecursively());
+        m_items.clear();
+        m_playlists.clear();
+    }
+}
+
+TEST_F(StoredFileSafetyTest, ARecordThatRepeatsAKeyIsMalformed)
+{
+    const QByteArray item = R"("displayName":"a","kind":"audio","dateAdded":1)";
+    const QByteArray firstID = R"("id":"E621E1F8-C36C-495A-93FC-0C247A3E6E5F")";
+    const QByteArray secondID = R"("id":"00000000-0000-0000-0000-00000000000A")";
+    EXPECT_TRUE(decodeItems("[{" + firstID + "," + item + "}]"));
+    for (const QByteArray& text : {"[{" + firstID + "," + item + "," + secondID + "}]",
+                                   "[{" + firstID + "," + item + "," + firstID + "}]",
+                                   "[{" + firstID + "," + item + R"(,"kind":"video"})" + "]",
+                                   "[{" + firstID + "," + item + R"(,"extra":1,"extra":2})" + "]"}) {
+        EXPECT_FALSE(decodeItems(text)) << text.toStdString();
+    }
+    EXPECT_FALSE(decodePlaylists(R"([{"id":"E621E1F8-C36C-495A-93FC-0C247A3E6E5F","name":"P","itemIDs":[],)"
+                                 R"("itemIDs":[],"dateCreated":1}])"));
+
+    writeLibraryWithPlaylists();
+    writeDataFile(QStringLiteral("library.json"), "[{" + firstID + "," + item + "," + secondID + "}]");
+    const MediaLibrary library;
+    EXPECT_TRUE(library.items().isEmpty());
+    EXPECT_TRUE(QFileInfo::exists(dataPath(QStringLiteral("library.json.unreadable"))));
+    expectPlaylistsUntouched(library);
+}
+
+TEST_F(StoredFileSafetyTest, WithoutADocumentsFolderNoItemIsDroppedForAMissingCopy)
+{
+    writeLibraryWithPlaylists();
+    const QByteArray libraryFile = readDataFile(QStringLiteral("library.json"));
+    ASSERT_TRUE(QDir(documentsPath(QString())).removeRecursively());
+    {
+        const MediaLibrary library;
+        library.flush();
+        EXPECT_EQ(library.items(), m_items);
+        EXPECT_EQ(readDataFile(QStringLiteral("library.json")), libraryFile);
+        expectPlaylistsUntouched(library);
+    }
+
+    // A missing copy inside a Documents folder that is there still goes.
+    QDir().mkpath(documentsPath(QString()));
+    makeDocumentsFile(*m_items[0].localName);
+    const MediaLibrary library;
+    library.flush();
+    EXPECT_EQ(library.items(), QList<MediaItem>{m_items[0]});
+    EXPECT_EQ(decodeItems(readDataFile(QStringLiteral("library.json"))), library.items());
+}
+
+TEST(ItemIDHash, IdsThatQtsHashFoldsTogetherSpreadOut)
+{
+    // Qt's hash of a UUID cancels the first four bytes against the last four: all of these collide there.
+    std::set<std::size_t> qtHashes;
+    std::set<std::size_t> hashes;
+    for (uint index = 0; index < 1000; ++index) {
+        const uint word = index * 2654435761u;
+        const QUuid id(word, 0x1234, 0x5678, 1, 2, 3, 4, uchar(word >> 24), uchar(word >> 16), uchar(word >> 8), uchar(word));
+        qtHashes.insert(qHash(id));
+        hashes.insert(ItemIDHash{}(id));
+    }
+    EXPECT_EQ(qtHashes.size(), 1u);
+    EXPECT_EQ(hashes.size(), 1000u);
+}
+
+TEST_F(StoredFileSafetyTest, TheFileOnDiskIsAlwaysOneWholeStateAndTheNewestOnceIdle)
+{
+    MediaLibrary library;
+    const Playlist playlist = library.createPlaylist(QStringLiteral("P"), {});
+    std::atomic<bool> editing = true;
+    std::atomic<int> reads = 0;
+    std::atomic<int> torn = 0;
+    std::jthread reader([&] {
+        while (editing) {
+            QFile file(dataPath(QStringLiteral("playlists.json")));
+            if (!file.open(QIODevice::ReadOnly))
+                continue;
+            const auto decoded = decodePlaylists(file.readAll());
+            ++reads;
+            if (!decoded || decoded->size() != 1)
+                ++torn;
+        }
+    });
+    const QUuid entry = QUuid::createUuid();
+    for (int edit = 0; edit < 300; ++edit)
+        library.addItems({MediaItem{entry, QStringLiteral("a.mp3"), MediaKind::audio, std::nullopt, std::nullopt, 1.0}},
+                         playlist.id);
+    library.flush();
+    editing = false;
+    reader.join();
+    EXPECT_EQ(torn, 0) << "of " << reads << " reads";
+    const auto saved = decodePlaylists(readDataFile(QStringLiteral("playlists.json")));
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->first().itemIDs.size(), 300);
+}
+
+TEST_F(StoredFileSafetyTest, ALibraryWritesWhatIsStillWaitingWhenItEnds)
+{
+    {
+        MediaLibrary library;
+        for (int index = 0; index < 50; ++index)
+            library.createPlaylist(QStringLiteral("P%1").arg(index), {});
+    }
+    const auto saved = decodePlaylists(readDataFile(QStringLiteral("playlists.json")));
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->size(), 50);
+}
+
+} // namespace
+} // namespace zivo::test
