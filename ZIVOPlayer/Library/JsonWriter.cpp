@@ -82,17 +82,34 @@ void JsonWriter::key(QStringView name)
 
 void JsonWriter::string(QStringView text)
 {
-    // ASCII, the usual case, is written without converting the whole text first.
-    const bool ascii = std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
-    if (!ascii) {
+    // A lone surrogate takes Qt's own conversion; every other text is converted while it is written.
+    if (!text.isValidUtf16()) {
         string(QByteArrayView(text.toUtf8()));
         return;
     }
     beginValue();
+    // Six characters at most per UTF-16 unit: an escaped control character; others take three bytes at most.
     char* out = extend(maximumEscapedSize * static_cast<std::size_t>(text.size()) + 2);
     *out++ = '"';
-    for (const QChar c : text)
-        out = writeEscaped(out, static_cast<char>(c.unicode()));
+    for (qsizetype index = 0; index < text.size(); ++index) {
+        const char16_t unit = text[index].unicode();
+        if (unit < 0x80) {
+            out = writeEscaped(out, static_cast<char>(unit));
+        } else if (unit < 0x800) {
+            *out++ = static_cast<char>(0xC0 | unit >> 6);
+            *out++ = static_cast<char>(0x80 | (unit & 0x3F));
+        } else if (QChar::isHighSurrogate(unit)) {
+            const char32_t point = QChar::surrogateToUcs4(unit, text[++index].unicode());
+            *out++ = static_cast<char>(0xF0 | point >> 18);
+            *out++ = static_cast<char>(0x80 | (point >> 12 & 0x3F));
+            *out++ = static_cast<char>(0x80 | (point >> 6 & 0x3F));
+            *out++ = static_cast<char>(0x80 | (point & 0x3F));
+        } else {
+            *out++ = static_cast<char>(0xE0 | unit >> 12);
+            *out++ = static_cast<char>(0x80 | (unit >> 6 & 0x3F));
+            *out++ = static_cast<char>(0x80 | (unit & 0x3F));
+        }
+    }
     *out++ = '"';
     commit(out);
 }

@@ -38,6 +38,17 @@ TEST(JsonCodingTest, TextsSurviveEscapesAndCharactersBeyondTheBasicPlane)
     EXPECT_TRUE(encodeItems({itemWithBookmark({})})->contains(R"("displayName":"a.mp3")"));
 }
 
+TEST(JsonCodingTest, TextsAreWrittenAsQtsOwnUtf8)
+{
+    const QString loneSurrogates = QStringLiteral("a") + QChar(0xD800) + QStringLiteral("b") + QChar(0xDC00);
+    for (const QString& name : {QStringLiteral("Café – 日本語 \U0001F3B5 ß"), QStringLiteral("\u07FF\u0800\uFFFF\U00010000"),
+                                loneSurrogates}) {
+        MediaItem item = itemWithBookmark({});
+        item.displayName = name;
+        EXPECT_TRUE(encodeItems({item})->contains("\"displayName\":\"" + name.toUtf8() + '"')) << name.toStdString();
+    }
+}
+
 // Reads `value` as the one element of an array; nothing when the reader refuses it.
 std::optional<std::string> readStringElement(const char* json)
 {
