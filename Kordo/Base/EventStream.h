@@ -7,7 +7,6 @@
 #include "Kordo/Base/GuiThread.h"
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
@@ -17,7 +16,6 @@
 #include <mutex>
 #include <optional>
 #include <stop_token>
-#include <thread>
 #include <utility>
 
 namespace kordo {
@@ -79,14 +77,8 @@ public:
             return takeLocal();
         if (!m_core)
             return std::nullopt;
-        Core& core = *m_core;
-        core.spinUntilReadable([&] { return stop.stop_requested(); });
-        std::stop_callback wakeOnStop(stop, [&core] {
-            std::lock_guard lock(core.mutex);
-            core.readable.notify_all();
-        });
-        auto lock = core.lockBriefly();
-        core.waitLocked(lock, [&] { return stop.stop_requested(); });
+        std::unique_lock lock(m_core->mutex);
+        m_core->waitLocked([&](const auto& readable) { return m_core->readable.wait(lock, stop, readable); });
         if (stop.stop_requested()) {
             lock.unlock();
             cancel();
@@ -102,10 +94,8 @@ public:
             return takeLocal();
         if (!m_core)
             return std::nullopt;
-        auto lock = m_core->lockBriefly();
-        ++m_core->sleepers;
-        m_core->readable.wait_until(lock, deadline, [&] { return m_core->isReadableLocked(); });
-        --m_core->sleepers;
+        std::unique_lock lock(m_core->mutex);
+        m_core->waitLocked([&](const auto& readable) { return m_core->readable.wait_until(lock, deadline, readable); });
         return takeLocked(lock);
     }
 
@@ -157,7 +147,7 @@ private:
         {
             bool wake = false;
             {
-                const auto lock = lockBriefly();
+                std::lock_guard lock(mutex);
                 if (ended)
                     return;
                 if (capacity != 0 && buffer.size() == capacity)
@@ -165,13 +155,8 @@ private:
                 buffer.push_back(value);
                 if (delivery)
                     postDeliveryLocked();
-                wake = sleepers != 0;
+                wake = std::exchange(consumerWaits, false);
             }
-            // Raised after the unlock, so a spinning consumer finds the lock free, and only when low,
-            // so spinning consumers keep their cached copy. A stale raise is harmless: the consumer
-            // then waits on the real state.
-            if (!readableHint.load(std::memory_order_relaxed))
-                readableHint.store(true, std::memory_order_release);
             if (wake)
                 readable.notify_one();
         }
@@ -191,7 +176,6 @@ private:
                 if (ended)
                     return;
                 ended = true;
-                readableHint.store(true, std::memory_order_release);
                 handler = std::exchange(onTermination, nullptr);
                 if (delivery)
                     postDeliveryLocked();
@@ -213,54 +197,24 @@ private:
             handler();
         }
 
-        // Producer and consumer hold the lock for a few instructions only: spinning a little beats
-        // sleeping on it and being woken.
-        std::unique_lock<std::mutex> lockBriefly()
-        {
-            for (int round = 0; round < lockSpinRounds; ++round) {
-                if (mutex.try_lock())
-                    return std::unique_lock(mutex, std::adopt_lock);
-                pause(1);
-            }
-            return std::unique_lock(mutex);
-        }
-
         bool isReadableLocked() const { return !buffer.empty() || ended; }
 
-        // A consumer that keeps up with its producer would otherwise sleep and be woken for every
-        // value; a short spin on the hint, without the lock, spares both sides that system call.
-        // The spin turns to yielding, so on a busy machine the producer gets the processor. An
-        // unbounded stream, which takes its whole buffer at once, then yields a few more times to
-        // let values gather, so producer and consumer trade the lock once per batch of dozens
-        // rather than per handful of values.
-        template <typename Abandoned>
-        void spinUntilReadable(Abandoned abandoned) const
+        // The consumer sleeps, with the lock released, until a value or the end is there or `wait`
+        // gives up (`wait` is a predicate wait on `readable`). It notes that it sleeps each time
+        // before it blocks, so only the first value that arrives meanwhile pays for waking it; it
+        // then takes all that has gathered at once (takeLocked).
+        template <typename Wait>
+        void waitLocked(Wait wait)
         {
-            for (int round = 0; round < pauseRounds + yieldRounds; ++round) {
-                if (readableHint.load(std::memory_order_acquire) || abandoned()) {
-                    for (int gather = 0; capacity == 0 && gather < gatherYields; ++gather)
-                        std::this_thread::yield();
-                    return;
-                }
-                if (round < pauseRounds)
-                    pause(1);
-                else
-                    std::this_thread::yield();
-            }
-        }
-
-        static void pause(int rounds)
-        {
-            for (int round = 0; round < rounds; ++round)
-                __builtin_ia32_pause();
-        }
-
-        template <typename Abandoned>
-        void waitLocked(std::unique_lock<std::mutex>& lock, Abandoned abandoned)
-        {
-            ++sleepers;
-            readable.wait(lock, [&] { return abandoned() || isReadableLocked(); });
-            --sleepers;
+            if (isReadableLocked())
+                return;
+            wait([this] {
+                if (isReadableLocked())
+                    return true;
+                consumerWaits = true;
+                return false;
+            });
+            consumerWaits = false;
         }
 
         std::optional<T> popLocked()
@@ -269,7 +223,6 @@ private:
                 return std::nullopt;
             std::optional<T> value(std::move(buffer.front()));
             buffer.pop_front();
-            readableHint.store(isReadableLocked(), std::memory_order_relaxed);
             return value;
         }
 
@@ -310,19 +263,11 @@ private:
             }
         }
 
-        static constexpr int pauseRounds = 64;
-        static constexpr int yieldRounds = 64;
-        static constexpr int lockSpinRounds = 128;
-        static constexpr int gatherYields = 16;
-
         const std::size_t capacity; // 0: unbounded
         std::mutex mutex;
-        std::condition_variable readable;
-        // Consumers waiting on `readable`: a yield wakes one only when somebody sleeps.
-        int sleepers = 0;
-        // Mirrors isReadableLocked() for the lock-free spin; on a cache line of its own, so spinning
-        // consumers do not slow the producer's locking.
-        alignas(64) std::atomic<bool> readableHint{false};
+        std::condition_variable_any readable;
+        // The consumer sleeps on `readable` and no yield has woken it since.
+        bool consumerWaits = false;
         std::deque<T> buffer;
         bool ended = false;
         std::function<void()> onTermination;
@@ -344,7 +289,6 @@ private:
         if (m_core->capacity != 0)
             return m_core->popLocked();
         m_taken.swap(m_core->buffer);
-        m_core->readableHint.store(m_core->ended, std::memory_order_relaxed);
         lock.unlock();
         return takeLocal();
     }
