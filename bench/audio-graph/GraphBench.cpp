@@ -1,6 +1,7 @@
 // The whole graph (player node, time-pitch, three-band equaliser, main mixer) rendering a 30-second stereo
-// 44.1 kHz file offline with the process held to one core, the same work done by sox, and the time from
-// play() until the first frame reaches the sound device. "realtime" is seconds of playback rendered per second.
+// 44.1 kHz file offline with the process held to one core, the same work done by sox, the time from
+// play() until the first frame reaches the sound device, and what starting the graph for a track costs
+// beyond opening the device. "realtime" is seconds of playback rendered per second.
 #include "platform/audio-graph/AudioEngine.h"
 #include "platform/audio-graph/NullOutput.h"
 #include "platform/audio-graph/SdlOutput.h"
@@ -217,5 +218,36 @@ void BM_PlayToFirstFrameOnTheDevice(benchmark::State& state)
     state.counters["worst_ms"] = worst * 1000;
 }
 BENCHMARK(BM_PlayToFirstFrameOnTheDevice)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(100);
+
+// The graph connected and started for a new track, as the player does at every track change, on the null
+// output so that no device open is counted; the tracks alternate between 44.1 and 48 kHz. "first_ms" is the
+// first start of a new engine.
+void BM_EngineStartForATrack(benchmark::State& state)
+{
+    const float rate = static_cast<float>(state.range(0)) / 100;
+    const AudioFormat formats[] = {{44100, 2}, {48000, 2}};
+    const auto startFor = [rate](AudioEngine& engine, AudioFormat format) {
+        engine.timePitch().setRate(rate);
+        engine.connect(format);
+        return engine.start().has_value();
+    };
+    AudioEngine fresh(std::make_unique<NullOutput>());
+    const auto start = Clock::now();
+    if (!startFor(fresh, formats[0])) {
+        state.SkipWithError("the graph did not start");
+        return;
+    }
+    const double first = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    AudioEngine engine(std::make_unique<NullOutput>());
+    std::size_t track = 0;
+    for (auto _ : state) {
+        if (!startFor(engine, formats[track++ % 2])) {
+            state.SkipWithError("the graph did not start");
+            return;
+        }
+    }
+    state.counters["first_ms"] = first;
+}
+BENCHMARK(BM_EngineStartForATrack)->ArgName("rate%")->Arg(100)->Arg(150)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -21,7 +21,9 @@ int pullEndlessSilence(void* channels, float* destination, int frames) noexcept
 
 } // namespace
 
-TimePitchUnit::TimePitchUnit() : stretcher_(std::make_unique<soundtouch::SoundTouch>())
+TimePitchUnit::TimePitchUnit()
+    : stretcher_(std::make_unique<soundtouch::SoundTouch>()),
+      warmer_([this](std::stop_token stop) { warmUpWhenAsked(stop); })
 {
     // Only the tempo changes, never the sample rate: there is nothing for an anti-alias filter to do.
     stretcher_->setSetting(SETTING_USE_AA_FILTER, 0);
@@ -33,7 +35,15 @@ void TimePitchUnit::setRate(float rate)
 {
     if (std::isnan(rate))
         return;
-    rate_.store(std::clamp(rate, minimumRate, maximumRate), std::memory_order_relaxed);
+    const float clamped = std::clamp(rate, minimumRate, maximumRate);
+    rate_.store(clamped, std::memory_order_relaxed);
+    if (clamped == 1 || ready_.load(std::memory_order_acquire))
+        return;
+    {
+        std::lock_guard lock(requestMutex_);
+        warmUpRequested_ = true;
+    }
+    warmUpAsked_.notify_one();
 }
 
 float TimePitchUnit::rate() const
@@ -43,6 +53,8 @@ float TimePitchUnit::rate() const
 
 bool TimePitchUnit::prepare(AudioFormat format, int maxFrames)
 {
+    std::lock_guard lock(control_);
+    ready_.store(false, std::memory_order_relaxed);
     discardStretched();
     channels_ = std::max(format.channels, 0);
     maxFrames_ = std::max(maxFrames, minimumPull);
@@ -54,14 +66,40 @@ bool TimePitchUnit::prepare(AudioFormat format, int maxFrames)
         return false;
     stretcher_->setChannels(static_cast<unsigned>(channels_));
     stretcher_->setSampleRate(static_cast<unsigned>(std::lround(format.sampleRate)));
-    warmUp();
+    format_ = format;
+    const auto warmed = std::ranges::find_if(
+        warmed_, [&](const Warmed& before) { return before.format == format && before.maxFrames == maxFrames_; });
+    if (warmed != warmed_.end()) {
+        reservedOutput_ = warmed->reservedOutput;
+        ready_.store(true, std::memory_order_release);
+    } else if (rate() != 1) {
+        warmUp();
+    }
     return true;
 }
 
+// The unit's own thread, for a rate that leaves 1 after prepare(): the rate is read only after the request
+// is taken, so a rate set after an earlier look asks again.
+void TimePitchUnit::warmUpWhenAsked(std::stop_token stop)
+{
+    std::unique_lock request(requestMutex_);
+    while (warmUpAsked_.wait(request, stop, [this] { return warmUpRequested_; })) {
+        warmUpRequested_ = false;
+        request.unlock();
+        {
+            std::lock_guard lock(control_);
+            if (stretchable_ && !ready_.load(std::memory_order_relaxed) && rate() != 1)
+                warmUp();
+        }
+        request.lock();
+    }
+}
+
 // Runs the stretcher at both ends of the rate range so that its buffers reach the largest size rendering
-// can ask of them; it keeps that capacity when cleared. At the fastest rate the input it keeps back is the
-// largest: one large put reaches that size at once. At the slowest rate the output comes in the largest
-// pieces: room for reservedOutput_ frames is made there.
+// can ask of them; it keeps that capacity when cleared, and for every format prepared again later. At the
+// fastest rate the input it keeps back is the largest: one large put reaches that size at once. At the
+// slowest rate the output comes in the largest pieces: room for reservedOutput_ frames is made there. Under
+// control_; the render thread, if running, does not touch the stretcher until ready_ is set.
 void TimePitchUnit::warmUp()
 {
     std::vector<float> out(scratch_.size());
@@ -85,12 +123,14 @@ void TimePitchUnit::warmUp()
             stretcherHoldsAudio_ = true;
         }
         for (int block = 0; block < 2; ++block)
-            renderAt(rate, out.data(), maxFrames_, pullEndlessSilence, &channels_);
+            stretch(out.data(), receive(out.data(), maxFrames_), maxFrames_, pullEndlessSilence, &channels_,
+                    Feed::warmUp);
         for (int block = 0; block < 2; ++block)
-            drain(out.data(), maxFrames_);
+            drainHeld(out.data(), maxFrames_);
     }
     discardStretched();
-    inputFramesConsumed_.store(0, std::memory_order_relaxed);
+    warmed_.push_back({format_, maxFrames_, reservedOutput_});
+    ready_.store(true, std::memory_order_release);
 }
 
 void TimePitchUnit::reset() noexcept
@@ -104,10 +144,16 @@ std::int64_t TimePitchUnit::inputFramesConsumed() const
     return inputFramesConsumed_.load(std::memory_order_relaxed);
 }
 
-void TimePitchUnit::applyPendingReset() noexcept
+// Render thread: whether the stretcher is its own, with a pending reset applied. Before the warm-up there
+// is nothing stretched for a reset to drop.
+bool TimePitchUnit::readyToStretch() noexcept
 {
-    if (resetRequested_.exchange(false, std::memory_order_acquire))
+    const bool reset = resetRequested_.exchange(false, std::memory_order_acquire);
+    if (!ready_.load(std::memory_order_acquire))
+        return false;
+    if (reset)
         discardStretched();
+    return true;
 }
 
 void TimePitchUnit::discardStretched() noexcept
@@ -131,21 +177,20 @@ int TimePitchUnit::receive(float* out, int frames) noexcept
 
 int TimePitchUnit::render(float* out, int frames, Pull pull, void* context) noexcept
 {
-    applyPendingReset();
+    if (!readyToStretch())
+        return passThrough(out, 0, frames, pull, context);
     return renderAt(rate_.load(std::memory_order_relaxed), out, frames, pull, context);
 }
 
 int TimePitchUnit::renderAt(float rate, float* out, int frames, Pull pull, void* context) noexcept
 {
-    if (channels_ == 0)
-        return 0;
     // Audio already stretched at an earlier rate comes first. A drain left unfinished ends here, and so does
     // a return to rate 1: the input the stretcher holds back (up to a tenth of a second) comes out at the
     // rate it was taken in at, so that nothing is skipped, and only then does the input pass through.
-    const bool stretching = rate != 1 && stretchable_;
+    const bool stretching = rate != 1;
     int written = 0;
     if (draining_ || (!stretching && stretcherHoldsAudio_)) {
-        written = drain(out, frames);
+        written = drainHeld(out, frames);
         if (written < frames)
             discardStretched();
     } else {
@@ -153,8 +198,15 @@ int TimePitchUnit::renderAt(float rate, float* out, int frames, Pull pull, void*
     }
     if (stretching) {
         applyRate(rate);
-        return stretch(out, written, frames, pull, context, true);
+        return stretch(out, written, frames, pull, context, Feed::input);
     }
+    return passThrough(out, written, frames, pull, context);
+}
+
+int TimePitchUnit::passThrough(float* out, int written, int frames, Pull pull, void* context) noexcept
+{
+    if (channels_ == 0)
+        return 0;
     std::int64_t pulled = 0;
     while (written < frames) {
         const int got = pull(context, out + written * channels_, frames - written);
@@ -182,7 +234,7 @@ void TimePitchUnit::applyRate(float rate) noexcept
     appliedRate_ = rate;
 }
 
-int TimePitchUnit::stretch(float* out, int written, int frames, Pull pull, void* context, bool isInput) noexcept
+int TimePitchUnit::stretch(float* out, int written, int frames, Pull pull, void* context, Feed feed) noexcept
 {
     while (written < frames) {
         // Only about as much input as the block needs: at slow rates a large pull would pile up output.
@@ -193,10 +245,10 @@ int TimePitchUnit::stretch(float* out, int written, int frames, Pull pull, void*
             break;
         stretcher_->putSamples(scratch_.data(), static_cast<unsigned>(got));
         stretcherHoldsAudio_ = true;
-        if (isInput) {
+        if (feed != Feed::silence)
             expectedOutput_ += got / static_cast<double>(appliedRate_);
+        if (feed == Feed::input)
             inputFramesConsumed_.fetch_add(got, std::memory_order_relaxed);
-        }
         written += receive(out + written * channels_, frames - written);
     }
     return written;
@@ -213,7 +265,11 @@ int TimePitchUnit::pullSilence(void* context, float* destination, int frames) no
 
 int TimePitchUnit::drain(float* out, int frames) noexcept
 {
-    applyPendingReset();
+    return readyToStretch() ? drainHeld(out, frames) : 0;
+}
+
+int TimePitchUnit::drainHeld(float* out, int frames) noexcept
+{
     if (!stretcherHoldsAudio_)
         return 0;
     // The stretcher keeps back the input it still needs to compare against; silence pushes that out. The
@@ -226,7 +282,7 @@ int TimePitchUnit::drain(float* out, int frames) noexcept
     }
     const std::int64_t owed = std::max<std::int64_t>(0, std::llround(expectedOutput_) - producedOutput_);
     const auto target = static_cast<int>(std::min<std::int64_t>(frames, owed));
-    const int written = stretch(out, receive(out, target), target, pullSilence, this, false);
+    const int written = stretch(out, receive(out, target), target, pullSilence, this, Feed::silence);
     if (written == owed || silenceLeft_ == 0)
         discardStretched();
     return written;

@@ -1,6 +1,7 @@
 #include "platform/audio-graph/TimePitchUnit.h"
 
 #include "tests/audio-graph/AllocationCounter.h"
+#include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -105,6 +106,47 @@ double frequencyOf(const std::vector<float>& samples)
         periods[i - 1] = crossings[i] - crossings[i - 1];
     std::ranges::nth_element(periods, periods.begin() + static_cast<std::ptrdiff_t>(periods.size() / 2));
     return sampleRate / periods[periods.size() / 2];
+}
+
+// Endless input of any channel count: one second of noise over and over.
+struct Looped {
+    int channels;
+    std::vector<float> samples = noise(44100, channels);
+    std::int64_t position = 0;  // frames
+
+    float at(std::int64_t frame, int channel) const
+    {
+        return samples[static_cast<std::size_t>((frame % 44100) * channels + channel)];
+    }
+
+    static int pull(void* context, float* destination, int frames) noexcept
+    {
+        auto& self = *static_cast<Looped*>(context);
+        for (int i = 0; i < frames; ++i, ++self.position)
+            for (int c = 0; c < self.channels; ++c)
+                *destination++ = self.at(self.position, c);
+        return frames;
+    }
+};
+
+// Renders blocks of `source` at the unit's rate, other than 1, until one comes out stretched rather than
+// passed through: the warm-up that a rate leaving 1 after prepare() asks for is done. Every block passed
+// through meanwhile is checked to be the input untouched.
+bool renderUntilStretching(TimePitchUnit& unit, Looped& source, std::vector<float>& buffer)
+{
+    bool untouched = true;
+    const bool stretched = zivo::test::waitUntil([&] {
+        const std::int64_t from = source.position;
+        const int written =
+            unit.render(buffer.data(), static_cast<int>(buffer.size()) / source.channels, Looped::pull, &source);
+        if (source.position - from != written)
+            return true;
+        for (int i = 0; i < written * source.channels; ++i)
+            untouched = untouched && buffer[i] == source.at(from + i / source.channels, i % source.channels);
+        return false;
+    });
+    EXPECT_TRUE(untouched) << "the input passed through unchanged until the warm-up was done";
+    return stretched;
 }
 
 TEST(TimePitchUnit, RateIsClampedAndNaNIgnored)
@@ -239,18 +281,24 @@ TEST(TimePitchUnit, SwitchingBackToRateOneFinishesTheStretchedAudioThenPassesInp
     EXPECT_EQ(buffer, expected);
 }
 
-// After prepare() the stretcher's buffers are big enough for any rate, block size up to the prepared one
-// and drain: rendering allocates nothing, even when the rate jumps between the extremes.
+// Once the stretcher is warmed for a format its buffers are big enough for any rate, block size up to the
+// prepared one and drain: rendering allocates nothing, even when the rate jumps between the extremes.
 TEST(TimePitchUnit, RenderingAllocatesNothing)
 {
     TimePitchUnit unit;
-    // The same unit prepared anew for each format, as the graph does for each file.
-    for (const AudioFormat format : {AudioFormat{sampleRate, 2}, AudioFormat{48000, 1}, AudioFormat{96000, 6}}) {
+    // The same unit prepared anew for each format at rate 1, as the graph does for each file. The last two
+    // were prepared before, and the ones between had fewer channels or a higher rate: what was grown for a
+    // format must still serve it.
+    for (const AudioFormat format : {AudioFormat{sampleRate, 2}, AudioFormat{96000, 6}, AudioFormat{192000, 1},
+                                     AudioFormat{96000, 6}, AudioFormat{sampleRate, 2}}) {
         SCOPED_TRACE(testing::Message() << format.channels << " channels at " << format.sampleRate << " Hz");
         unit.setRate(1);
         ASSERT_TRUE(unit.prepare(format, block));
         AnyChannels source{noise(60 * 44100, format.channels), format.channels};
         std::vector<float> buffer(static_cast<std::size_t>(block * format.channels));
+        unit.setRate(1.5f);
+        Looped warmingUp{format.channels};
+        ASSERT_TRUE(renderUntilStretching(unit, warmingUp, buffer));
         const std::int64_t before = test::allocationsOnThisThread();
         for (const float rate : {1.0f, 1.5f, TimePitchUnit::maximumRate, 0.5f, TimePitchUnit::minimumRate, 2.0f,
                                  1.0f, 0.75f, TimePitchUnit::maximumRate, TimePitchUnit::minimumRate}) {
@@ -268,6 +316,42 @@ TEST(TimePitchUnit, RenderingAllocatesNothing)
         EXPECT_EQ(test::allocationsOnThisThread() - before, 0);
         EXPECT_LT(source.position, source.samples.size()) << "the source lasted";
     }
+}
+
+// A format warmed once is ready whenever it is prepared again: the first block at another rate is
+// stretched, with no warm-up to wait for.
+TEST(TimePitchUnit, AFormatPreparedBeforeStretchesAtOnce)
+{
+    TimePitchUnit unit;
+    for (const AudioFormat format : {AudioFormat{sampleRate, channels}, AudioFormat{48000, 1}}) {
+        unit.setRate(2);
+        ASSERT_TRUE(unit.prepare(format, block));
+    }
+    unit.setRate(1);
+    ASSERT_TRUE(unit.prepare({sampleRate, channels}, block));
+    unit.setRate(1.5f);
+    Source source{noise(44100)};
+    std::vector<float> buffer(block * channels);
+    EXPECT_EQ(unit.render(buffer.data(), block, Source::pull, &source), block);
+    EXPECT_GT(source.position, block);
+}
+
+// A rate that leaves 1 while the render thread runs is taken up once the stretcher is warmed on the unit's
+// own thread. Until then the input passes through untouched; the render thread allocates nothing and loses
+// count of no frame it took.
+TEST(TimePitchUnit, ARateLeavingOneIsTakenUpOnceWarmedOffTheRenderThread)
+{
+    TimePitchUnit unit;
+    ASSERT_TRUE(unit.prepare({sampleRate, channels}, block));
+    Looped source{channels};
+    std::vector<float> buffer(block * channels);
+    std::jthread knob([&unit] { unit.setRate(1.5f); });
+    const std::int64_t before = test::allocationsOnThisThread();
+    ASSERT_TRUE(renderUntilStretching(unit, source, buffer));
+    for (int i = 0; i < 20; ++i)
+        ASSERT_EQ(unit.render(buffer.data(), block, Looped::pull, &source), block);
+    EXPECT_EQ(test::allocationsOnThisThread() - before, 0);
+    EXPECT_EQ(unit.inputFramesConsumed(), source.position);
 }
 
 // At the fastest rate the stretcher holds back up to a second of input, which a fall to the slowest rate
