@@ -78,7 +78,7 @@ public:
         if (!m_core)
             return std::nullopt;
         std::unique_lock lock(m_core->mutex);
-        m_core->waitLocked([&](const auto& readable) { return m_core->readable.wait(lock, stop, readable); });
+        m_core->waitLocked([&](const auto& ready) { return m_core->readable.wait(lock, stop, ready); });
         if (stop.stop_requested()) {
             lock.unlock();
             cancel();
@@ -95,7 +95,7 @@ public:
         if (!m_core)
             return std::nullopt;
         std::unique_lock lock(m_core->mutex);
-        m_core->waitLocked([&](const auto& readable) { return m_core->readable.wait_until(lock, deadline, readable); });
+        m_core->waitLocked([&](const auto& ready) { return m_core->readable.wait_until(lock, deadline, ready); });
         return takeLocked(lock);
     }
 

@@ -111,6 +111,45 @@ TEST(EventStreamTests, WaitingConsumerWakesForEveryValueAndTheEnd)
         ASSERT_EQ(received[value], value);
 }
 
+// Values far apart: the consumer has gone to sleep before each one arrives, and each one wakes it,
+// whichever way it waits.
+TEST(EventStreamTests, ASleepingConsumerIsWokenByEachValue)
+{
+    constexpr int count = 200;
+    struct Case {
+        const char* name;
+        EventBufferingPolicy policy;
+        bool withDeadline;
+    };
+    for (const auto& [name, policy, withDeadline] : {Case{"unbounded, next", EventBufferingPolicy::unbounded(), false},
+                                                     Case{"newest, next", EventBufferingPolicy::newest(4), false},
+                                                     Case{"newest, before a deadline", EventBufferingPolicy::newest(4), true}}) {
+        auto [stream, continuation] = EventStream<int>::make(policy);
+        std::atomic<int> received{0};
+        std::atomic<bool> ordered{true};
+        std::jthread consumer([&, withDeadline, stream = std::move(stream)]() mutable {
+            for (int expected = 0;; ++expected) {
+                const auto value = withDeadline ? stream.nextBefore(std::chrono::steady_clock::now() + 10s) : stream.next();
+                if (!value)
+                    return;
+                ordered = ordered && *value == expected;
+                ++received;
+            }
+        });
+        int delivered = 0;
+        for (; delivered < count; ++delivered) {
+            continuation.yield(delivered);
+            if (!zivo::test::waitUntil([&] { return received == delivered + 1; }))
+                break;
+        }
+        continuation.finish();
+        consumer.join();
+        EXPECT_EQ(delivered, count) << name;
+        EXPECT_EQ(received, count) << name;
+        EXPECT_TRUE(ordered) << name;
+    }
+}
+
 // A consumer slower than its producer loses values to a bounded buffer, but never their order, and
 // always receives the last one before the end.
 TEST(EventStreamTests, BoundedStreamUnderABusyProducerKeepsOrderAndTheNewestValue)
