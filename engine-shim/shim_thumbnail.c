@@ -197,16 +197,18 @@ static void *run_request(void *opaque)
         complete_size(request);
         png = take_picture(request, deadline_ms, &size);
     }
-    libvlc_media_player_stop(request->player);
-    for (int i = 0; i < watched_event_count; ++i)
-        libvlc_event_detach(events, watched_events[i], on_player_event, request);
 
+    /* The outcome is known: the caller hears it before the stop, which may take seconds. */
     pthread_mutex_lock(&request->lock);
     const bool cancelled = request->cancelled;
     pthread_mutex_unlock(&request->lock);
     if (!cancelled)
         request->callback(request->opaque, png, size);
     free(png);
+
+    libvlc_media_player_stop(request->player);
+    for (int i = 0; i < watched_event_count; ++i)
+        libvlc_event_detach(events, watched_events[i], on_player_event, request);
     return NULL;
 }
 

@@ -22,9 +22,10 @@ typedef enum shim_thumbnail_seek_speed_t {
     shim_thumbnail_seek_fast = 1,
 } shim_thumbnail_seek_speed_t;
 
-/* Called once per request, on the request's own thread, unless the request is destroyed first.
- * `png` is NULL when no picture was made (no video, an error, the time-out, a cancellation); the
- * bytes are valid only during the call. */
+/* Called once per request, on the request's own thread, unless the request is destroyed first; it
+ * comes as soon as the outcome is known, before the hidden player is stopped. `png` is NULL when no
+ * picture was made (no video, an error, the time-out, a cancellation); the bytes are valid only
+ * during the call. */
 typedef void (*shim_thumbnail_callback)(void *opaque, const unsigned char *png, size_t size);
 
 /* Starts a request for the picture at `time_ms`. `width` and `height` of 0 keep the source's size
@@ -41,7 +42,7 @@ shim_thumbnail_request_t *shim_media_thumbnail_request_by_time(libvlc_media_t *m
                                                                 void *opaque);
 
 /* Ends the request: a running one stops its player without a picture. When this returns the
- * callback has run or never will. */
+ * callback has run or never will. It waits for the hidden player's stop, which may take seconds. */
 void shim_media_thumbnail_request_destroy(shim_thumbnail_request_t *request);
 
 #ifdef __cplusplus

@@ -52,6 +52,8 @@ std::expected<QByteArray, VLCError> Media::thumbnail(Duration at, std::int64_t w
                                            .crop = crop,
                                            .timeoutMilliseconds = *timeoutMilliseconds},
                                           stop);
+    // The engine request is over for this media; its hidden player, a player and media copy of its
+    // own, may still be stopping in the background while the next request starts.
     coordinator.release();
     if (result && crop && *engineWidth != 0 && *engineHeight != 0)
         return thumbnailCroppedToBox(*result, *engineWidth, *engineHeight);

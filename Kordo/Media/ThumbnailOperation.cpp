@@ -1,5 +1,6 @@
 #include "Kordo/Media/ThumbnailOperation.h"
 
+#include "Kordo/Base/UtilityQueue.h"
 #include "Kordo/Media/ThumbnailFailure.h"
 
 #include "engine-shim/shim_media.h"
@@ -124,9 +125,17 @@ void ThumbnailOperation::cleanUp()
         state.requestCreationInFlight = false;
         return {std::exchange(state.request, nullptr), std::exchange(state.callbackBox, nullptr)};
     });
-    // After the destruction the engine never calls back, so the context may go.
-    shim_media_thumbnail_request_destroy(request);
-    delete box;
+    if (!request) {
+        delete box;
+        return;
+    }
+    // Destroying a request waits for its hidden player to stop, which may take seconds: the caller
+    // has its outcome and goes on. A late engine result finds the operation cleaned up; after the
+    // destruction the engine never calls back, so the context may go.
+    UtilityQueue::async([request, box] {
+        shim_media_thumbnail_request_destroy(request);
+        delete box;
+    });
 }
 
 std::optional<ThumbnailOperation::Resume> ThumbnailOperation::finishLocked(State& state, Result result)

@@ -1,6 +1,6 @@
 // One engine thumbnail request carried to its single outcome. Whichever comes first of the engine's
 // picture, a refusal and a cancellation decides the result, exactly once; the engine request is
-// then ended and its callback context let go, exactly once.
+// then ended and its callback context let go, exactly once, in the background.
 #pragma once
 
 #include "Kordo/Base/Mutex.h"
@@ -33,8 +33,8 @@ public:
         std::int64_t timeoutMilliseconds = 0;
     };
 
-    // Blocks until the request has its outcome and the engine request has ended. A stop requested
-    // through `stop` ends a running request at once with the cancellation.
+    // Blocks until the request has its outcome; the engine request then ends in the background. A
+    // stop requested through `stop` ends a running request at once with the cancellation.
     static Result run(libvlc_media_t* media, const Request& request, std::stop_token stop);
 
     ThumbnailOperation(libvlc_media_t* media, std::promise<Result> continuation);

@@ -172,7 +172,7 @@ TEST_P(ClosingWindows, QuitsWhenTheLastWindowCloses)
     QTimer deadline;
     deadline.setSingleShot(true);
     QObject::connect(&deadline, &QTimer::timeout, [] { QCoreApplication::exit(1); });
-    deadline.start(std::chrono::seconds(10));
+    deadline.start(zivo::test::timeBound(std::chrono::seconds(10)));
 
     EXPECT_EQ(QCoreApplication::exec(), 0);
     EXPECT_EQ(closed, 3);

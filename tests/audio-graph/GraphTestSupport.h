@@ -96,7 +96,7 @@ public:
     std::vector<float> pullUntilCompleted(const Completions& completions, int block = 512)
     {
         std::vector<float> all;
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        const auto deadline = std::chrono::steady_clock::now() + zivo::test::timeBound(std::chrono::seconds(20));
         while (completions.total() == 0 && std::chrono::steady_clock::now() < deadline) {
             const auto got = output_->pull(block);
             all.insert(all.end(), got.begin(), got.end());

@@ -410,7 +410,8 @@ TEST(PlayerGraph, AStopReleasesAnOfflineRenderWaitingForItsDecoder)
         graph.pull(512);
         rendered = true;
     });
-    ASSERT_TRUE(waitUntil([&] { return graph.output().framesPulled() == 512; }));
+    // No way out before the join: only the stop releases the render.
+    EXPECT_TRUE(waitUntil([&] { return graph.output().framesPulled() == 512; }));
     graph.node().stop();
     EXPECT_TRUE(waitUntil([&] { return rendered.load(); }));
     render.join();

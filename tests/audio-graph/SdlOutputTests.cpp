@@ -241,7 +241,7 @@ TEST_F(PulseAudioNullSink, AToneComesOutOfTheDeviceAtItsFrequencyAndLevel)
     });
     engine.playerNode().play();
     // The sink plays in real time, and a machine busy with other tests may starve it for a while.
-    ASSERT_TRUE(waitUntil([&] { return playedBack.load() == 1; }, std::chrono::seconds(30))) << "the tone never finished playing";
+    ASSERT_TRUE(waitUntil([&] { return playedBack.load() == 1; }, zivo::test::timeBound(std::chrono::seconds(30)))) << "the tone never finished playing";
 
     // Wait until the recording holds the whole tone and some silence after it.
     std::vector<std::vector<float>> tone;

@@ -30,7 +30,7 @@ std::shared_ptr<VLCInstance> makeInstance()
 
 DialogEvent nextEvent(EventStream<DialogEvent>& stream)
 {
-    auto event = stream.nextBefore(std::chrono::steady_clock::now() + 10s);
+    auto event = stream.nextBefore(std::chrono::steady_clock::now() + zivo::test::timeBound(10s));
     if (!event)
         throw std::runtime_error("no dialog event arrived");
     return std::move(*event);
@@ -71,7 +71,7 @@ TEST(DialogRegistrationTests, OneHandlerPerInstanceAndTheRegistrationIsFreedWhen
     EXPECT_EQ(nextEvent(firstEvents).kind(), DialogEvent::Kind::error);
 
     first.reset();
-    EXPECT_TRUE(firstEvents.nextBefore(std::chrono::steady_clock::now() + 10s) == std::nullopt);
+    EXPECT_TRUE(firstEvents.nextBefore(std::chrono::steady_clock::now() + zivo::test::timeBound(10s)) == std::nullopt);
     EXPECT_TRUE(firstEvents.isDrained());
 
     DialogHandler third(instance);
@@ -228,7 +228,7 @@ TEST_F(DialogHandlerTests, EndingTheHandlerCancelsShownDialogsAndEndsItsStreams)
     handler.reset();
     EXPECT_EQ(answered.get().result, 0);
     EXPECT_EQ(nextEvent(*events).kind(), DialogEvent::Kind::cancel);
-    EXPECT_FALSE(events->nextBefore(std::chrono::steady_clock::now() + 10s).has_value());
+    EXPECT_FALSE(events->nextBefore(std::chrono::steady_clock::now() + zivo::test::timeBound(10s)).has_value());
     EXPECT_TRUE(events->isDrained());
     EXPECT_FALSE(request->post(QStringLiteral("carol"), QStringLiteral("late"), false));
 }

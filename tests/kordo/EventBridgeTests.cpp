@@ -78,7 +78,7 @@ template <typename Event>
 std::vector<Event> takeThrough(EventStream<Event>& stream, const std::function<bool(const PlayerEvent&)>& last)
 {
     std::vector<Event> taken;
-    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    const auto deadline = std::chrono::steady_clock::now() + zivo::test::timeBound(10s);
     while (auto next = stream.nextBefore(deadline)) {
         taken.push_back(*next);
         if (last(eventOf(*next)))

@@ -1,6 +1,7 @@
 #include "Kordo/Base/LogBroadcaster.h"
 #include "Kordo/Base/LogLevel.h"
 #include "Kordo/Base/VLCInstance.h"
+#include "tests/support/TestSupport.h"
 
 #include "engine-shim/shim_log.h"
 #include <vlc/vlc.h>
@@ -33,7 +34,7 @@ std::shared_ptr<VLCInstance> makeHeadlessInstance()
 // The first entry the stream delivers that `matches` accepts, or nothing by the deadline.
 template <typename Predicate>
 std::optional<LogEntry> nextMatching(EventStream<LogEntry>& stream, Predicate matches,
-                                     std::chrono::steady_clock::duration timeout = 10s)
+                                     std::chrono::steady_clock::duration timeout = zivo::test::timeBound(10s))
 {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     while (std::optional<LogEntry> entry = stream.nextBefore(deadline)) {
@@ -46,7 +47,7 @@ std::optional<LogEntry> nextMatching(EventStream<LogEntry>& stream, Predicate ma
 // Whether the stream ends within a few seconds, taking what it still holds.
 bool endsByDeadline(EventStream<LogEntry>& stream)
 {
-    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    const auto deadline = std::chrono::steady_clock::now() + zivo::test::timeBound(10s);
     while (stream.nextBefore(deadline)) {
     }
     return stream.isDrained();
@@ -71,7 +72,7 @@ void playMissingFile(VLCInstance& instance, const std::string& path)
         },
         &failure);
     libvlc_media_player_play(player);
-    EXPECT_EQ(failure.reported.get_future().wait_for(10s), std::future_status::ready);
+    EXPECT_EQ(failure.reported.get_future().wait_for(zivo::test::timeBound(10s)), std::future_status::ready);
     libvlc_media_player_stop(player);
     libvlc_media_player_release(player);
 }
@@ -83,7 +84,7 @@ template <typename Predicate>
 std::optional<LogEntry> logOfMissingFile(VLCInstance& instance, EventStream<LogEntry>& stream,
                                          const std::string& path, Predicate matches)
 {
-    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    const auto deadline = std::chrono::steady_clock::now() + zivo::test::timeBound(10s);
     while (std::chrono::steady_clock::now() < deadline) {
         playMissingFile(instance, path);
         if (std::optional<LogEntry> entry = nextMatching(stream, matches, 100ms))

@@ -31,7 +31,7 @@ using zivo::test::mediaPath;
 
 namespace {
 
-const Duration generous(10s);
+const Duration generous(zivo::test::timeBound(10s));
 
 QString fixture(const std::string& name)
 {
@@ -326,7 +326,7 @@ TEST(MediaParsingTests, AStopNeverEndsAnotherCallersParseOfTheSameMedia)
         firstResult = (*media)->parse(Duration(0s), *headlessInstance(), giveUp.get_token());
         firstReturned = true;
     });
-    ASSERT_TRUE(server.waitForClient(10s));
+    ASSERT_TRUE(server.waitForClient(zivo::test::timeBound(10s)));
 
     std::stop_source stopped;
     stopped.request_stop();
@@ -339,7 +339,7 @@ TEST(MediaParsingTests, AStopNeverEndsAnotherCallersParseOfTheSameMedia)
     server.answer(wave.readAll());
 
     // Were the first parse ended by the second caller's stop, it would never report.
-    if (!zivo::test::waitUntil([&] { return firstReturned.load(); }, 5s))
+    if (!zivo::test::waitUntil([&] { return firstReturned.load(); }, zivo::test::timeBound(5s)))
         giveUp.request_stop();
     firstCaller.join();
     ASSERT_TRUE(firstResult);

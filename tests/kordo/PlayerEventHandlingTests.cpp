@@ -30,7 +30,7 @@ using Deferred = Player::DeferredPauseCommand;
 // the engine sends meanwhile.
 bool waitForNativeStateUnapplied(const Player& player, PlayerState state)
 {
-    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    const auto deadline = std::chrono::steady_clock::now() + zivo::test::timeBound(10s);
     while (player.nativeState() != state) {
         if (std::chrono::steady_clock::now() > deadline)
             return false;
@@ -280,7 +280,7 @@ TEST_F(PlayerTest, EventsOfAReplacedNativePlayerChangeNothing)
     auto events = player->events(EventBufferingPolicy::unbounded());
     ASSERT_TRUE(player->pause());
     // The engine's paused event is on its way to the Player, which has not applied it yet.
-    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    const auto deadline = std::chrono::steady_clock::now() + zivo::test::timeBound(10s);
     std::optional<PlayerEvent> event;
     while ((event = events.nextBefore(deadline)) && event->state() != PlayerState::paused) {
     }

@@ -29,13 +29,15 @@ inline bool framesArrive(const TestDrawable::Record& record, int more = 1)
 }
 
 // Makes `player` show the clip in a view of the tests' own until the view has received pictures;
-// the view's record, or null when no picture came. Only the Player keeps the view.
+// the view's record, or null when no picture came. Only the Player keeps the view. The clip plays
+// on until it is stopped: under load its first picture may come near its end, and a teardown test
+// must not take the clip's own end for the stop of the teardown.
 inline std::shared_ptr<TestDrawable::Record> showVideo(Player& player)
 {
     auto view = std::make_shared<TestDrawable>();
     auto record = view->record();
     player.setDrawable(std::move(view));
-    if (!player.play(fixtureMedia("clip.avi")))
+    if (!player.play(endlessFixtureMedia("clip.avi")))
         return nullptr;
     return framesArrive(*record) ? record : nullptr;
 }

@@ -1,5 +1,6 @@
 #include "tests/kordo/NativeTestPlayer.h"
 #include "tests/kordo/PlayerObservation.h"
+#include "tests/support/TestSupport.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -42,8 +43,9 @@ TEST_F(PlayerTest, TwoReadersOfTheEventsEachReceiveEveryEvent)
     auto second = player->events();
     std::vector<PlayerEvent> firstHeard;
     std::vector<PlayerEvent> secondHeard;
-    std::thread firstReader([&] { firstHeard = readToEnd(first); });
-    std::thread secondReader([&] { secondHeard = readToEnd(second); });
+    // Joined on every way out of the test, a failed assertion's included.
+    std::jthread firstReader([&] { firstHeard = readToEnd(first); });
+    std::jthread secondReader([&] { secondHeard = readToEnd(second); });
 
     ASSERT_TRUE(player->play(fixtureMedia("tone.wav")));
     ASSERT_TRUE(waitUntil([&] { return player->didReachEnd(); }));
@@ -130,10 +132,12 @@ TEST_F(PlayerTest, CancellingStateChangesConsumersLeavesTheOthersWhole)
     std::vector<EventStream<PlayerState>> streams;
     for (int index = 0; index < leaving; ++index)
         streams.push_back(player->stateChanges());
-    std::vector<std::thread> consumers;
+    // Joined on every way out of the test, a failed assertion's included: the stop request then
+    // releases a consumer still waiting.
+    std::vector<std::jthread> consumers;
     for (auto& stream : streams)
-        consumers.emplace_back([&stream] {
-            stream.next();
+        consumers.emplace_back([&stream](std::stop_token stop) {
+            stream.next(stop);
             stream.cancel();
             EXPECT_FALSE(stream.next());
         });
@@ -156,7 +160,7 @@ TEST_F(PlayerTest, AnEventOfAReplacedNativePlayerReachesSubscribersButChangesNot
     auto events = player->events(EventBufferingPolicy::unbounded());
     ASSERT_TRUE(player->play(fixtureMedia("clip.avi")));
     // The GUI thread waits here, so the Player has applied none of the clip's events yet.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto deadline = std::chrono::steady_clock::now() + zivo::test::timeBound(std::chrono::seconds(10));
     bool videoHeard = false;
     while (!videoHeard) {
         const auto event = events.nextBefore(deadline);

@@ -14,6 +14,7 @@
 #include <chrono>
 #include <memory>
 #include <random>
+#include <stop_token>
 #include <thread>
 #include <vector>
 
@@ -28,7 +29,9 @@ namespace {
 TEST(PlayerStressTest, FiveHundredPlayersPlayedStoppedAndDroppedAreAllReleased)
 {
     const auto media = fixtureMedia("tone.wav");
-    auto released = std::make_shared<int>(0);
+    // Counted atomically: after a failed assertion the process may end while releases still come, and
+    // without the application they run on the releasing threads.
+    auto released = std::make_shared<std::atomic<int>>(0);
     int made = 0;
     const auto countRelease = [&](const Player& player) {
         ++made;
@@ -61,7 +64,7 @@ TEST(PlayerStressTest, FiveHundredPlayersPlayedStoppedAndDroppedAreAllReleased)
         }
     }
     // Every native player ever made, the replaced ones included, is given back to the engine.
-    EXPECT_TRUE(waitUntil([&] { return *released == made; }, 60s));
+    EXPECT_TRUE(waitUntil([&] { return *released == made; }, zivo::test::timeBound(60s)));
 }
 
 // The engine counts references to a media without atomics. Players that share one media open and
@@ -69,14 +72,14 @@ TEST(PlayerStressTest, FiveHundredPlayersPlayedStoppedAndDroppedAreAllReleased)
 TEST(PlayerStressTest, PlayersSharingOneMediaWithTheProgramLoseNoReference)
 {
     const auto media = fixtureMedia("tone.wav");
-    std::atomic<bool> playing = true;
-    std::thread holder([&] {
-        while (playing) {
+    // Joined on every way out of the test, a failed assertion's included.
+    std::jthread holder([&](std::stop_token stop) {
+        while (!stop.stop_requested()) {
             shim_media_retain(media->pointer());
             shim_media_release(media->pointer());
         }
     });
-    auto released = std::make_shared<int>(0);
+    auto released = std::make_shared<std::atomic<int>>(0);
     constexpr int rounds = 10;
     constexpr int players = 8;
     for (int round = 0; round < rounds; ++round) {
@@ -86,11 +89,12 @@ TEST(PlayerStressTest, PlayersSharingOneMediaWithTheProgramLoseNoReference)
             group.back()->nativeHandleLifetime()->waitUntilReleased([released] { ++*released; });
             ASSERT_TRUE(group.back()->play(media));
         }
-        ASSERT_TRUE(waitUntil([&] { return std::ranges::all_of(group, [](const auto& p) { return p->state() == PlayerState::playing; }); }));
+        // On a busy machine the short tone may have ended on one player before another starts.
+        ASSERT_TRUE(waitUntil([&] {
+            return std::ranges::all_of(group, [](const auto& p) { return p->state() == PlayerState::playing || p->didReachEnd(); });
+        }));
     }
-    EXPECT_TRUE(waitUntil([&] { return *released == rounds * players; }, 60s));
-    playing = false;
-    holder.join();
+    EXPECT_TRUE(waitUntil([&] { return *released == rounds * players; }, zivo::test::timeBound(60s)));
 }
 
 TEST_F(PlayerTest, StopsRightAfterPlayAreNeverEnds)

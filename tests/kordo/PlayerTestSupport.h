@@ -19,6 +19,16 @@ inline std::shared_ptr<Media> fixtureMedia(const std::string& name)
     return media ? *media : nullptr;
 }
 
+// The fixture starting again at its end, so that it plays until it is stopped, however late a busy
+// machine gets to what the test does next.
+inline std::shared_ptr<Media> endlessFixtureMedia(const std::string& name)
+{
+    auto media = fixtureMedia(name);
+    if (media)
+        media->addOption(QStringLiteral(":input-repeat=65535"));
+    return media;
+}
+
 class PlayerTest : public ::testing::Test {
 protected:
     bool waitForState(PlayerState state) { return zivo::test::waitUntil([&] { return player->state() == state; }); }

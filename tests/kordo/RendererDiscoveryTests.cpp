@@ -5,6 +5,7 @@
 
 #include "tests/kordo/HeadlessEngine.h"
 #include "tests/kordo/KordoPrinters.h"
+#include "tests/support/TestSupport.h"
 
 #include <vlc/vlc.h>
 
@@ -234,10 +235,10 @@ TEST_F(RendererDiscovererTests, DroppingTheDiscovererEndsEveryStreamAndKeepsBuff
         announce(libvlc_RendererDiscovererItemAdded, engine.pointer);
     }
     discoverer.reset();
-    const auto buffered = stream.nextBefore(std::chrono::steady_clock::now() + 10s);
+    const auto buffered = stream.nextBefore(std::chrono::steady_clock::now() + zivo::test::timeBound(10s));
     ASSERT_TRUE(buffered.has_value());
     EXPECT_EQ(buffered->item()->name(), "Attic");
-    EXPECT_FALSE(stream.nextBefore(std::chrono::steady_clock::now() + 10s).has_value());
+    EXPECT_FALSE(stream.nextBefore(std::chrono::steady_clock::now() + zivo::test::timeBound(10s)).has_value());
     EXPECT_TRUE(stream.isDrained());
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "Kordo/Base/EventStream.h"
+#include "tests/support/TestSupport.h"
 
 #include <chrono>
 #include <vector>
@@ -23,7 +24,7 @@ template <typename T>
 std::vector<T> readToEnd(EventStream<T>& stream)
 {
     std::vector<T> values;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto deadline = std::chrono::steady_clock::now() + zivo::test::timeBound(std::chrono::seconds(10));
     while (auto value = stream.nextBefore(deadline))
         values.push_back(*value);
     return values;

@@ -1,5 +1,6 @@
 #include "tests/kordo/HeadlessEngine.h"
 #include "tests/kordo/KordoPrinters.h"
+#include "tests/kordo/PlayerTestSupport.h"
 #include "Kordo/Media/Media.h"
 #include "tests/support/TestSupport.h"
 #include "Kordo/Media/ThumbnailCoordinator.h"
@@ -27,7 +28,11 @@ namespace {
 
 using namespace std::chrono_literals;
 using zivo::test::mediaPath;
+using zivo::test::timeBound;
 using Clock = std::chrono::steady_clock;
+
+// How long after its time-out a request that got no picture has ended.
+constexpr auto timeOutMargin = timeBound(1s);
 
 std::shared_ptr<Media> mediaAt(const QString& path)
 {
@@ -46,7 +51,9 @@ struct Picture {
     std::int64_t height = 0;
     bool crop = false;
     ThumbnailSeekMode seekMode = ThumbnailSeekMode::precise;
-    Duration timeout = 5s;
+    // Only a picture that never comes waits this long: the first one of a process loads the decoders,
+    // which takes seconds under a sanitizer on a busy machine.
+    Duration timeout = timeBound(10s);
 };
 
 std::expected<QByteArray, VLCError> thumbnailOf(const Media& media, Duration at, const Picture& picture = {},
@@ -68,8 +75,8 @@ QImage decoded(const std::expected<QByteArray, VLCError>& bytes)
 // A media that plays sound only, for ever: it never gives a picture.
 std::shared_ptr<Media> endlessSound()
 {
-    auto media = fixture("tone.wav");
-    media->addOption(QStringLiteral(":input-repeat=65535"));
+    auto media = test::endlessFixtureMedia("tone.wav");
+    EXPECT_TRUE(media);
     return media;
 }
 
@@ -157,7 +164,7 @@ TEST(ThumbnailTests, MediaWithoutPictureFailsWithoutHanging)
         const auto started = Clock::now();
         const auto result = thumbnailOf(*media, 0s, {.timeout = 3s});
         EXPECT_EQ(result, std::unexpected(thumbnailFailure::noImage())) << media->mrl().value_or(QString()).toStdString();
-        EXPECT_LT(Clock::now() - started, 5s);
+        EXPECT_LT(Clock::now() - started, 3s + timeOutMargin);
         EXPECT_FALSE(media->thumbnailCoordinator().isBusy());
     }
 }
@@ -169,11 +176,12 @@ TEST(ThumbnailTests, TimeOutEndsARequestThatGetsNoPicture)
     EXPECT_EQ(thumbnailOf(*media, 0s, {.timeout = 300ms}), std::unexpected(thumbnailFailure::noImage()));
     const auto elapsed = Clock::now() - started;
     EXPECT_GE(elapsed, 300ms);
-    EXPECT_LT(elapsed, 3s);
+    EXPECT_LT(elapsed, 300ms + timeOutMargin);
 }
 
 // Without a time-out such a request would hold the media's coordinator for ever: cancelling ends it
-// at once, and the next request of the media runs.
+// at once, without waiting for the engine to stop its hidden player, and the next request of the
+// media runs.
 TEST(ThumbnailTests, CancellingARunningRequestEndsItAndFreesTheMedia)
 {
     const auto media = endlessSound();
@@ -183,7 +191,7 @@ TEST(ThumbnailTests, CancellingARunningRequestEndsItAndFreesTheMedia)
     const auto cancelledAt = Clock::now();
     stop.request_stop();
     EXPECT_EQ(pending.get(), std::unexpected(thumbnailFailure::cancelled()));
-    EXPECT_LT(Clock::now() - cancelledAt, 2s);
+    EXPECT_LT(Clock::now() - cancelledAt, timeBound(250ms));
     EXPECT_FALSE(media->thumbnailCoordinator().isBusy());
     EXPECT_EQ(thumbnailOf(*media, 0s, {.timeout = 200ms}), std::unexpected(thumbnailFailure::noImage()));
 }

@@ -15,6 +15,22 @@
 
 namespace zivo::test {
 
+// Sanitizer builds run several times slower than a plain one, and the suite must hold on a busy
+// two-core machine. Every time bound of a test, a promise of the product (a time-out ends a request)
+// or a wait for the engine to produce something, is written for a plain build and goes through this
+// one factor; nothing else in the tests knows what build it runs in.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+inline constexpr int sanitizerSlowdown = 5;
+#else
+inline constexpr int sanitizerSlowdown = 1;
+#endif
+
+template <typename Rep, typename Period>
+constexpr std::chrono::duration<Rep, Period> timeBound(std::chrono::duration<Rep, Period> plain)
+{
+    return plain * sanitizerSlowdown;
+}
+
 // A file made by tests/fixtures/make-media (the `media` CTest fixture).
 inline std::filesystem::path mediaPath(const std::string& name)
 {
@@ -25,9 +41,10 @@ inline std::filesystem::path mediaPath(const std::string& name)
 }
 
 // Runs the Qt event loop until `done()` holds or the deadline passes; returns `done()`.
-// Waits on events, never for a fixed time: it returns as soon as the condition is met.
+// Waits on events, never for a fixed time: it returns as soon as the condition is met, so the
+// deadline, scaled like every bound, costs only a test that fails.
 template <typename Predicate>
-bool waitUntil(Predicate done, std::chrono::milliseconds timeout = std::chrono::seconds(10))
+bool waitUntil(Predicate done, std::chrono::milliseconds timeout = timeBound(std::chrono::seconds(10)))
 {
     QDeadlineTimer deadline(timeout);
     if (!QCoreApplication::instance()) {
