@@ -1,0 +1,97 @@
+#include "ZIVOPlayer/Library/ThumbnailCache.h"
+
+#include "ZIVOPlayer/Library/MediaAccess.h"
+#include "ZIVOPlayer/Photos/DownsampledImage.h"
+
+#include "platform/media/VideoFrameGrabber.h"
+
+#include <QtConcurrent/QtConcurrentRun>
+#include <QFuture>
+
+namespace zivo {
+
+namespace {
+
+std::optional<QImage> videoFrame(const MediaItem& item)
+{
+    MediaAccess access;
+    const auto location = access.open(item);
+    if (!location)
+        return std::nullopt;
+    const int box = ThumbnailCache::videoFrameBox;
+    return media::grabVideoFrame(location->toLocalFile(), {.maximumSize = QSize(box, box)});
+}
+
+std::optional<QImage> artwork(const MediaItem&)
+{
+    return std::nullopt;
+}
+
+} // namespace
+
+ThumbnailCache& ThumbnailCache::shared()
+{
+    static ThumbnailCache cache(Limits{});
+    return cache;
+}
+
+ThumbnailCache::ThumbnailCache(Limits limits)
+    : m_images(limits.entries, limits.bytes), m_noArtwork(limits.entries, limits.entries)
+{
+    m_pool.setMaxThreadCount(std::max(1, limits.threads));
+}
+
+ThumbnailCache::~ThumbnailCache()
+{
+    m_pool.clear();
+    m_pool.waitForDone();
+}
+
+QFuture<std::optional<QImage>> ThumbnailCache::thumbnail(const MediaItem& item)
+{
+    const std::lock_guard lock(m_mutex);
+    if (auto image = m_images.take(item.id))
+        return QtFuture::makeReadyFuture(std::optional<QImage>(std::move(*image)));
+    if (item.kind == MediaKind::audio && m_noArtwork.contains(item.id))
+        return QtFuture::makeReadyFuture(std::optional<QImage>());
+    if (const auto running = m_inFlight.constFind(item.id); running != m_inFlight.cend())
+        return *running;
+    ++m_decodes;
+    // The decode's own last step takes the lock, so it cannot leave the in-flight table before it
+    // is entered there.
+    auto future = QtConcurrent::run(&m_pool, [this, item] { return finish(item, decode(item)); });
+    m_inFlight.insert(item.id, future);
+    return future;
+}
+
+std::optional<QImage> ThumbnailCache::decode(const MediaItem& item)
+{
+    switch (item.kind) {
+    case MediaKind::image:
+        return downsampledImage(item, photoPixelSize);
+    case MediaKind::video:
+        return videoFrame(item);
+    case MediaKind::audio:
+        return artwork(item);
+    }
+    return std::nullopt;
+}
+
+std::optional<QImage> ThumbnailCache::finish(const MediaItem& item, std::optional<QImage> image)
+{
+    const std::lock_guard lock(m_mutex);
+    if (image)
+        m_images.insert(item.id, *image, image->sizeInBytes());
+    else if (item.kind == MediaKind::audio)
+        m_noArtwork.insert(item.id, true, 1);
+    m_inFlight.remove(item.id);
+    return image;
+}
+
+ThumbnailCache::Statistics ThumbnailCache::statistics() const
+{
+    const std::lock_guard lock(m_mutex);
+    return {.entries = m_images.size(), .bytes = m_images.cost(), .decodes = m_decodes};
+}
+
+} // namespace zivo
