@@ -8,7 +8,9 @@ Text {
 
     text: Theme.glyph(name)
     font.family: Theme.iconFontFamily
-    font.pixelSize: size
+    // The icon font draws its symbols inside a margin of its em square: a little larger, they match
+    // text of the same point size.
+    font.pixelSize: size * 1.2
     color: Theme.primaryText
     horizontalAlignment: Text.AlignHCenter
     verticalAlignment: Text.AlignVCenter
