@@ -4,8 +4,10 @@
 #include "ZIVOPlayer/Photos/DownsampledImage.h"
 
 #include "platform/media/VideoFrameGrabber.h"
+#include "platform/tags/TagReader.h"
 
 #include <QtConcurrent/QtConcurrentRun>
+#include <QFile>
 #include <QFuture>
 
 namespace zivo {
@@ -22,9 +24,18 @@ std::optional<QImage> videoFrame(const MediaItem& item)
     return media::grabVideoFrame(location->toLocalFile(), {.maximumSize = QSize(box, box)});
 }
 
-std::optional<QImage> artwork(const MediaItem&)
+// The cover the tags name (the front cover, else the first picture); one that does not decode ends
+// the search.
+std::optional<QImage> artwork(const MediaItem& item)
 {
-    return std::nullopt;
+    MediaAccess access;
+    const auto location = access.open(item);
+    if (!location)
+        return std::nullopt;
+    const auto tags = tags::TagReader::read(QFile::encodeName(location->toLocalFile()).toStdString());
+    if (!tags || !tags->cover || tags->cover->data.isEmpty())
+        return std::nullopt;
+    return downsampledImage(tags->cover->data, ThumbnailCache::coverPixelSize);
 }
 
 } // namespace

@@ -84,14 +84,29 @@ TEST_F(Thumbnails, AMadeThumbnailIsServedWithoutReadingTheFileAgain)
     EXPECT_EQ(decodes(), 1);
 }
 
+TEST_F(Thumbnails, AudioFilesShowTheirCover)
+{
+    // A red 32 x 24 front cover in each format's own way of embedding it.
+    for (const char* name : {"cover.mp3", "cover.flac", "cover.m4a", "cover.ogg", "cover.opus"}) {
+        const auto image = thumbnail(copyOf(name, MediaKind::audio));
+        ASSERT_TRUE(image.has_value()) << name;
+        EXPECT_EQ(image->size(), QSize(32, 24)) << name;
+        EXPECT_GT(image->pixelColor(16, 12).red(), 200) << name;
+    }
+}
+
 TEST_F(Thumbnails, OnlyAnAudioItemWithoutCoverIsRemembered)
 {
-    const MediaItem song = copyOf("tone.mp3", MediaKind::audio);
-    EXPECT_FALSE(thumbnail(song).has_value());
-    const auto again = cache.thumbnail(song);
-    EXPECT_TRUE(again.isFinished());
-    EXPECT_FALSE(again.result().has_value());
-    EXPECT_EQ(decodes(), 1);
+    // No cover, a cover that is no picture, a file that is gone: each is read once.
+    QList<MediaItem> songs{copyOf("tone.mp3", MediaKind::audio), copyOf("bad-cover.ogg", MediaKind::audio),
+                           localItem(u"gone.mp3"_s, MediaKind::audio)};
+    for (const MediaItem& song : songs) {
+        EXPECT_FALSE(thumbnail(song).has_value()) << song.displayName.toStdString();
+        const auto again = cache.thumbnail(song);
+        EXPECT_TRUE(again.isFinished());
+        EXPECT_FALSE(again.result().has_value());
+    }
+    EXPECT_EQ(decodes(), 3);
 
     // A photo or video that fails is tried again at the next request, as a file may come back.
     for (const MediaItem& item : {localItem(u"later.jpg"_s, MediaKind::image), copyOf("garbage.mkv", MediaKind::video)}) {
