@@ -13,6 +13,11 @@ Item {
     implicitWidth: outline.width
     implicitHeight: outline.height + 1
     Accessible.ignored: true
+    // Shapes have smooth edges only when drawn with multisampling (the software renderer always
+    // smooths them).
+    layer.enabled: true
+    layer.samples: 4
+    layer.smooth: true
 
     TextOutline {
         id: outline
