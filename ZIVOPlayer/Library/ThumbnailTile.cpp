@@ -29,6 +29,8 @@ ThumbnailTile::ThumbnailTile(ThumbnailCache& cache, QQuickItem* parent) : QQuick
 
 void ThumbnailTile::setItem(const MediaItem& item)
 {
+    if (item == m_item)
+        return;
     const bool sameKey = item.id == m_item.id;
     m_item = item;
     emit itemChanged();
