@@ -16,7 +16,7 @@ public:
     BoundedCache(qsizetype maxEntries, qsizetype maxCost) : m_maxEntries(maxEntries), m_maxCost(maxCost) {}
 
     // The value, now the most recently used; nothing when absent.
-    std::optional<Value> take(const Key& key)
+    std::optional<Value> lookup(const Key& key)
     {
         const auto found = m_index.constFind(key);
         if (found == m_index.cend())

@@ -61,7 +61,7 @@ ThumbnailCache::~ThumbnailCache()
 QFuture<std::optional<QImage>> ThumbnailCache::thumbnail(const MediaItem& item)
 {
     const std::lock_guard lock(m_mutex);
-    if (auto image = m_images.take(item.id))
+    if (auto image = m_images.lookup(item.id))
         return QtFuture::makeReadyFuture(std::optional<QImage>(std::move(*image)));
     if (item.kind == MediaKind::audio && m_noArtwork.contains(item.id))
         return QtFuture::makeReadyFuture(std::optional<QImage>());
