@@ -6,9 +6,12 @@
 #include "platform/media/VideoFrameGrabber.h"
 #include "platform/tags/TagReader.h"
 
-#include <QtConcurrent/QtConcurrentRun>
+#include <QtConcurrent/qtconcurrenttask.h>
 #include <QFile>
 #include <QFuture>
+
+#include <algorithm>
+#include <limits>
 
 namespace zivo {
 
@@ -68,9 +71,15 @@ QFuture<std::optional<QImage>> ThumbnailCache::thumbnail(const MediaItem& item)
     if (const auto running = m_inFlight.constFind(item.id); running != m_inFlight.cend())
         return *running;
     ++m_decodes;
+    // The newest request goes first: after a fast scroll the rows on screen are decoded before the
+    // rows passed on the way, whose decodes still run and fill the cache.
+    const int priority = static_cast<int>(std::min<qsizetype>(m_decodes, std::numeric_limits<int>::max()));
     // The decode's own last step takes the lock, so it cannot leave the in-flight table before it
     // is entered there.
-    auto future = QtConcurrent::run(&m_pool, [this, item] { return finish(item, decode(item)); });
+    auto future = QtConcurrent::task([this, item] { return finish(item, decode(item)); })
+                      .onThreadPool(m_pool)
+                      .withPriority(priority)
+                      .spawn();
     m_inFlight.insert(item.id, future);
     return future;
 }

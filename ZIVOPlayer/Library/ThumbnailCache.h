@@ -2,8 +2,8 @@
 // file's cover. Kept in memory for the run, keyed by item id, within bounds on entries and bytes;
 // audio items found without a cover are remembered and not read again. Nothing is stored on disk.
 //
-// Decodes run on the cache's own bounded pool, never on the caller's thread, and at most one at a
-// time per item: a request for an item being decoded shares that decode.
+// Decodes run on the cache's own bounded pool, never on the caller's thread, newest request first,
+// and at most one at a time per item: a request for an item being decoded shares that decode.
 #pragma once
 
 #include "ZIVOPlayer/Library/BoundedCache.h"

@@ -152,32 +152,68 @@ TEST_F(Thumbnails, BadInputGivesThePlaceholder)
     }
 }
 
+// A photo read from a pipe: its decode cannot finish before the test writes the picture into it.
+class PipedPhoto {
+public:
+    PipedPhoto(const QString& path, MediaItem item) : m_path(path), m_item(std::move(item))
+    {
+        EXPECT_EQ(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    }
+
+    const MediaItem& item() const { return m_item; }
+
+    // Blocks until the decode opens the pipe.
+    void write() const
+    {
+        const QByteArray jpeg = zivo::test::encoded(zivo::test::bands({640, 480}, {Qt::blue}), "JPEG");
+        const int writer = ::open(QFile::encodeName(m_path).constData(), O_WRONLY);
+        ASSERT_GE(writer, 0);
+        ASSERT_EQ(::write(writer, jpeg.constData(), jpeg.size()), jpeg.size());
+        ::close(writer);
+    }
+
+private:
+    QString m_path;
+    MediaItem m_item;
+};
+
 TEST_F(Thumbnails, RequestsForAnItemBeingDecodedShareTheDecode)
 {
-    // A photo read from a pipe: its decode cannot finish before the test writes the picture.
-    const QString pipe = documentsPath(u"slow.jpg"_s);
-    ASSERT_EQ(mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
-    const MediaItem item = localItem(u"slow.jpg"_s, MediaKind::image);
-
+    const PipedPhoto slow(documentsPath(u"slow.jpg"_s), localItem(u"slow.jpg"_s, MediaKind::image));
     QList<QFuture<std::optional<QImage>>> requests;
     for (int i = 0; i < 8; ++i)
-        requests.append(cache.thumbnail(item));
+        requests.append(cache.thumbnail(slow.item()));
     // Each request returned while the decode waits: no caller waits on it.
     for (const auto& request : requests)
         EXPECT_FALSE(request.isFinished());
     EXPECT_EQ(decodes(), 1);
 
-    const QByteArray jpeg = zivo::test::encoded(zivo::test::bands({640, 480}, {Qt::blue}), "JPEG");
-    const int writer = ::open(QFile::encodeName(pipe).constData(), O_WRONLY);
-    ASSERT_GE(writer, 0);
-    ASSERT_EQ(::write(writer, jpeg.constData(), jpeg.size()), jpeg.size());
-    ::close(writer);
+    slow.write();
     for (const auto& request : requests) {
         const auto image = wait(request);
         ASSERT_TRUE(image.has_value());
         EXPECT_EQ(image->size(), QSize(200, 150));
     }
     EXPECT_EQ(decodes(), 1);
+}
+
+TEST_F(Thumbnails, TheNewestRequestIsDecodedFirst)
+{
+    ThumbnailCache single({.entries = 100, .bytes = qsizetype(64) << 20, .threads = 1});
+    const PipedPhoto busy(documentsPath(u"busy.jpg"_s), localItem(u"busy.jpg"_s, MediaKind::image));
+    const PipedPhoto passed(documentsPath(u"passed.jpg"_s), localItem(u"passed.jpg"_s, MediaKind::image));
+    const auto first = single.thumbnail(busy.item());
+    const auto scrolledPast = single.thumbnail(passed.item());
+    const auto onScreen = single.thumbnail(photo(u"on-screen.jpg"_s, {640, 480}));
+
+    // With the one worker free again, the row on screen comes before the row scrolled past, whose
+    // decode still waits for its picture.
+    busy.write();
+    EXPECT_TRUE(wait(onScreen).has_value());
+    EXPECT_FALSE(scrolledPast.isFinished());
+    passed.write();
+    EXPECT_TRUE(wait(scrolledPast).has_value());
+    EXPECT_TRUE(wait(first).has_value());
 }
 
 TEST_F(Thumbnails, TheCacheStaysWithinItsBounds)
