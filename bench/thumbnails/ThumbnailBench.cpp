@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <ctime>
 #include <fstream>
 #include <string>
 
@@ -46,6 +47,29 @@ private:
     QTemporaryDir m_root;
 };
 
+// CPU time of every thread of the process: the decoders' own threads included. On a busy machine
+// it tells the work apart from the waiting.
+double processCpuMilliseconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+class ProcessCpu {
+public:
+    explicit ProcessCpu(benchmark::State& state) : m_state(state), m_start(processCpuMilliseconds()) {}
+    ~ProcessCpu()
+    {
+        m_state.counters["process_cpu_ms"] = benchmark::Counter(processCpuMilliseconds() - m_start,
+                                                                benchmark::Counter::kAvgIterations);
+    }
+
+private:
+    benchmark::State& m_state;
+    double m_start;
+};
+
 double residentMiB()
 {
     std::ifstream statm("/proc/self/statm");
@@ -60,6 +84,7 @@ void BM_PhotoTo200Pixels(benchmark::State& state)
     const Documents documents;
     photoLike({4000, 3000}).save(documents.path(QStringLiteral("photo.jpg")), "JPEG", 90);
     const MediaItem photo = documents.item(QStringLiteral("photo.jpg"), MediaKind::image);
+    const ProcessCpu cpu(state);
     for (auto _ : state) {
         auto image = downsampledImage(photo, ThumbnailCache::photoPixelSize);
         if (!image)
@@ -75,6 +100,7 @@ void BM_VideoFrameAtOneSecond(benchmark::State& state, const char* name)
     // The first grab also loads the decoders, as the first thumbnail of a run does.
     if (!media::grabVideoFrame(path))
         state.SkipWithError("no frame: run tests/fixtures/make-media first");
+    const ProcessCpu cpu(state);
     for (auto _ : state) {
         auto frame = media::grabVideoFrame(path);
         if (!frame)
@@ -101,6 +127,7 @@ void BM_ScrollTenThousandRows(benchmark::State& state)
         list.append(documents.item(QStringLiteral("photo-%1.jpg").arg(index % files), MediaKind::image));
 
     const ThumbnailCache::Limits limits;
+    const ProcessCpu cpu(state);
     for (auto _ : state) {
         ThumbnailCache cache(limits);
         for (int top = 0; top + visibleRows <= items; ++top) {

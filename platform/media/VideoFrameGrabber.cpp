@@ -7,6 +7,7 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
 #include <atomic>
 
 namespace zivo::media {
@@ -16,7 +17,8 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 // The pipeline: uridecodebin (video pads only) -> videoconvertscale -> videoflip (orientation tag)
-// -> appsink holding one BGRx frame of square pixels.
+// -> appsink holding one BGRx frame of square pixels. The frame is converted at no more than twice
+// the largest box a caller asks for, so a large video is scaled while it is converted, not after.
 struct Pipeline {
     ElementPtr pipeline;
     GstElement* convert = nullptr;
@@ -49,7 +51,14 @@ void noMorePads(GstElement* source, gpointer data)
                                                                     gst_structure_new_empty(noVideoMessage)));
 }
 
-bool build(Pipeline& owner, const QString& path)
+// One picture is wanted: a decoder that runs frame threads would first decode a frame per thread.
+void decodeOnOneThread(GstBin*, GstBin*, GstElement* element, gpointer)
+{
+    if (g_object_class_find_property(G_OBJECT_GET_CLASS(element), "max-threads"))
+        g_object_set(element, "max-threads", 1, nullptr);
+}
+
+bool build(Pipeline& owner, const QString& path, QSize maximumSize)
 {
     GError* error = nullptr;
     gchar* uri = gst_filename_to_uri(QFile::encodeName(path).constData(), &error);
@@ -74,11 +83,18 @@ bool build(Pipeline& owner, const QString& path)
     g_free(uri);
     gst_util_set_object_arg(G_OBJECT(flip), "video-direction", "auto");
     const CapsPtr frame(gst_caps_from_string("video/x-raw,format=BGRx,pixel-aspect-ratio=1/1"));
+    if (!maximumSize.isEmpty()) {
+        // Either side may end up the longer one once the frame is turned upright.
+        const int bound = 2 * std::max(maximumSize.width(), maximumSize.height());
+        gst_caps_set_simple(frame.get(), "width", GST_TYPE_INT_RANGE, 1, bound, "height", GST_TYPE_INT_RANGE, 1, bound,
+                            nullptr);
+    }
     g_object_set(owner.sink, "caps", frame.get(), "sync", FALSE, "max-buffers", 1, nullptr);
 
     gst_bin_add_many(GST_BIN(owner.pipeline.get()), source, owner.convert, flip, owner.sink, nullptr);
     if (!gst_element_link_many(owner.convert, flip, owner.sink, nullptr))
         return false;
+    g_signal_connect(owner.pipeline.get(), "deep-element-added", G_CALLBACK(decodeOnOneThread), nullptr);
     g_signal_connect(source, "pad-added", G_CALLBACK(padAdded), &owner);
     g_signal_connect(source, "no-more-pads", G_CALLBACK(noMorePads), &owner);
     return true;
@@ -139,7 +155,7 @@ std::optional<QImage> grabVideoFrame(const QString& path, const FrameRequest& re
     const auto deadline = Clock::now() + request.timeout;
     Pipeline owner;
     std::optional<QImage> frame;
-    if (build(owner, path) && gst_element_set_state(owner.pipeline.get(), GST_STATE_PAUSED) != GST_STATE_CHANGE_FAILURE
+    if (build(owner, path, request.maximumSize) && gst_element_set_state(owner.pipeline.get(), GST_STATE_PAUSED) != GST_STATE_CHANGE_FAILURE
         && settle(owner.pipeline.get(), deadline)) {
         const auto target = std::chrono::duration_cast<std::chrono::nanoseconds>(request.time).count();
         const auto flags = static_cast<GstSeekFlags>(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_KEY_UNIT | GST_SEEK_FLAG_SNAP_BEFORE);

@@ -28,6 +28,9 @@ TEST(VideoFrameGrabber, TakesAFrameScaledToFitTheBox)
         ASSERT_TRUE(frame.has_value()) << name;
         EXPECT_EQ(frame->size(), QSize(240, 180)) << name;
     }
+    const auto large = grabVideoFrame(media("clip-1080p.mp4"));
+    ASSERT_TRUE(large.has_value());
+    EXPECT_EQ(large->size(), QSize(240, 135));
     const auto small = grabVideoFrame(media("colours.mkv"), {.maximumSize = QSize(400, 400)});
     ASSERT_TRUE(small.has_value());
     EXPECT_EQ(small->size(), QSize(160, 120)) << "a smaller frame is never enlarged";
