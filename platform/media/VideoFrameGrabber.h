@@ -16,8 +16,9 @@ struct FrameRequest {
     std::chrono::milliseconds time{1000};
     // The frame is scaled down (never up) to fit inside, keeping its aspect ratio.
     QSize maximumSize{240, 240};
-    // The longest the file may take to open, seek and decode before the request gives up.
-    std::chrono::milliseconds timeout{5000};
+    // The longest the file may take to open, seek and decode before the request gives up. The first
+    // request of a run also loads the decoders, which takes seconds on a busy machine.
+    std::chrono::milliseconds timeout{15000};
 };
 
 // Nothing for a file that is not a video, cannot be read or yields no frame in time.

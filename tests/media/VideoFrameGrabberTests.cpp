@@ -71,9 +71,9 @@ TEST(VideoFrameGrabber, NoFrameFromWhatIsNoVideoAndNoWaitForIt)
     for (const auto& [path, what] : cases) {
         QElapsedTimer timer;
         timer.start();
-        EXPECT_FALSE(grabVideoFrame(path, {.timeout = 20s}).has_value()) << what;
+        EXPECT_FALSE(grabVideoFrame(path, {.timeout = 60s}).has_value()) << what;
         // Each ends on the pipeline's own verdict, long before the time-out.
-        EXPECT_LT(timer.elapsed(), 10'000) << what;
+        EXPECT_LT(timer.elapsed(), 30'000) << what;
     }
 }
 

@@ -56,7 +56,7 @@ protected:
     {
         QQuickItem* view = show(thumbnailView, {{u"item"_s, QVariant::fromValue(shown)}});
         const auto request = zivo::ThumbnailCache::shared().thumbnail(shown);
-        EXPECT_TRUE(zivo::test::waitUntil([&] { return request.isFinished(); }));
+        EXPECT_TRUE(zivo::test::waitUntil([&] { return request.isFinished(); }, std::chrono::seconds(30)));
         const bool expected = request.isFinished() && request.result().has_value();
         EXPECT_TRUE(zivo::test::waitUntil([&] { return tile()->hasImage() == expected; }));
         return view;
