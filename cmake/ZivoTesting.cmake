@@ -1,10 +1,12 @@
 # Shared helpers for tests and benchmarks.
 #
-# zivo_add_gtest(<name> SOURCES <files...> LIBS <targets...> [MAIN gtest|core|gui] [MEDIA] [TSAN])
+# zivo_add_gtest(<name> SOURCES <files...> LIBS <targets...> [MAIN gtest|core|gui] [MEDIA] [TSAN] [GLIB_STACKS])
 #   One GoogleTest executable; every test case runs as its own CTest test, so `ctest -j` spreads them
 #   over the cores. MAIN core or gui runs the cases inside a QCoreApplication or QGuiApplication
 #   (tests/support). MEDIA makes the cases depend on the generated media fixtures (ZIVO_TEST_MEDIA).
 #   TSAN keeps the executable in the thread-sanitizer build; the others are left out of it.
+#   GLIB_STACKS records full allocation stacks (slower), so leak reports through GLib, which is built
+#   without frame pointers, reach the frames that the leak suppressions name.
 # zivo_add_bench(<name> SOURCES <files...> LIBS <targets...>)
 #   One Google Benchmark executable, run by scripts/bench.
 
@@ -15,11 +17,11 @@ find_package(benchmark REQUIRED)
 set(ZIVO_TEST_MEDIA_DIR ${CMAKE_BINARY_DIR}/media)
 set(ZIVO_SANITIZER_SUPPRESSIONS ${CMAKE_SOURCE_DIR}/tests/sanitizers)
 
-function(zivo_test_environment out)
+function(zivo_test_environment out asan_extra)
   set(env
     QT_QPA_PLATFORM=offscreen
     ZIVO_TEST_MEDIA=${ZIVO_TEST_MEDIA_DIR}
-    ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1
+    ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1${asan_extra}
     LSAN_OPTIONS=suppressions=${ZIVO_SANITIZER_SUPPRESSIONS}/lsan.supp:print_suppressions=0
     UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:suppressions=${ZIVO_SANITIZER_SUPPRESSIONS}/ubsan.supp
     TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=${ZIVO_SANITIZER_SUPPRESSIONS}/tsan.supp)
@@ -27,7 +29,7 @@ function(zivo_test_environment out)
 endfunction()
 
 function(zivo_add_gtest name)
-  cmake_parse_arguments(arg "MEDIA;TSAN" "MAIN" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(arg "MEDIA;TSAN;GLIB_STACKS" "MAIN" "SOURCES;LIBS" ${ARGN})
   if(ZIVO_TSAN_BUILD AND NOT arg_TSAN)
     return()
   endif()
@@ -46,7 +48,11 @@ function(zivo_add_gtest name)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 PROPERTIES ${props})
   # Test discovery flattens list-valued properties, so the environment is set on the discovered tests by
   # a file CTest includes after the discovery's own.
-  zivo_test_environment(env)
+  set(asan_extra "")
+  if(arg_GLIB_STACKS)
+    set(asan_extra ":fast_unwind_on_malloc=0")
+  endif()
+  zivo_test_environment(env "${asan_extra}")
   set(env_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_environment.cmake)
   file(WRITE ${env_file} "set_tests_properties(\${${name}_TESTS} PROPERTIES ENVIRONMENT \"${env}\")\n")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${env_file})

@@ -1,7 +1,10 @@
 #include "ZIVOPlayer/App/ZIVOPlayerApp.h"
 
+#include "ZIVOPlayer/App/Theme.h"
+
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QQuickStyle>
 
 using namespace Qt::StringLiterals;
 
@@ -34,6 +37,10 @@ ZIVOPlayerApp::ZIVOPlayerApp()
                 })
 {
     QGuiApplication::setQuitOnLastWindowClosed(true);
+    // Every window is in the dark scheme, with the fonts bundled in the program.
+    QQuickStyle::setStyle(u"Basic"_s);
+    QGuiApplication::setPalette(Theme::darkPalette());
+    Theme::loadBundledFonts();
     // The window module is served from the resources at qrc:/ZIVOPlayer.
     m_qmlEngine.addImportPath(u"qrc:/"_s);
 }

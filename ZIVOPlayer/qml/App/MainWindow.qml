@@ -6,4 +6,11 @@ Window {
     required property VideoWindowModel videoWindow
     required property PhotoWindowModel photoWindow
     required property WindowManager windowManager
+
+    color: Theme.backgroundBottom
+
+    ScreenBackground {
+        objectName: "screenBackground"
+        anchors.fill: parent
+    }
 }

@@ -4,4 +4,6 @@ import ZIVOPlayer
 Window {
     required property PhotoWindowModel photoWindow
     required property WindowManager windowManager
+
+    color: "black"
 }

@@ -4,4 +4,6 @@ import ZIVOPlayer
 Window {
     required property VideoWindowModel videoWindow
     required property WindowManager windowManager
+
+    color: "black"
 }

@@ -1,0 +1,97 @@
+#include "ZIVOPlayer/Library/ThumbnailTile.h"
+
+#include "ZIVOPlayer/App/Theme.h"
+#include "ZIVOPlayer/Library/ThumbnailCache.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+#include <algorithm>
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
+namespace zivo {
+
+ThumbnailTile::ThumbnailTile(QQuickItem* parent) : ThumbnailTile(ThumbnailCache::shared(), parent) {}
+
+ThumbnailTile::ThumbnailTile(ThumbnailCache& cache, QQuickItem* parent) : QQuickPaintedItem(parent), m_cache(cache)
+{
+    setAntialiasing(true);
+    connect(&m_request, &QFutureWatcherBase::finished, this, [this] {
+        const auto request = m_request.future();
+        if (request.resultCount() > 0)
+            setImage(request.result().value_or(QImage()));
+    });
+    connect(this, &QQuickItem::widthChanged, this, [this] { update(); });
+    connect(this, &QQuickItem::heightChanged, this, [this] { update(); });
+}
+
+void ThumbnailTile::setItem(const MediaItem& item)
+{
+    if (item == m_item)
+        return;
+    const bool sameKey = item.id == m_item.id;
+    m_item = item;
+    emit itemChanged();
+    if (sameKey)
+        return;
+    setImage({});
+    if (isComponentComplete())
+        load();
+}
+
+QString ThumbnailTile::placeholderSymbol() const
+{
+    switch (m_item.kind) {
+    case MediaKind::audio:
+        return u"music.note"_s;
+    case MediaKind::video:
+        return u"film"_s;
+    case MediaKind::image:
+        return u"photo"_s;
+    }
+    return {};
+}
+
+void ThumbnailTile::componentComplete()
+{
+    QQuickPaintedItem::componentComplete();
+    load();
+}
+
+void ThumbnailTile::load()
+{
+    m_request.setFuture(m_item.id.isNull() ? QFuture<std::optional<QImage>>() : m_cache.thumbnail(m_item));
+}
+
+void ThumbnailTile::setImage(QImage image)
+{
+    if (image.isNull() && m_image.isNull())
+        return;
+    m_image = std::move(image);
+    emit imageChanged();
+    update();
+}
+
+void ThumbnailTile::paint(QPainter* painter)
+{
+    const QRectF bounds = boundingRect();
+    painter->setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+    QPainterPath shape;
+    shape.addRoundedRect(bounds, cornerRadius, cornerRadius);
+    painter->fillPath(shape, Theme::white(0.13));
+    if (m_image.isNull() || bounds.isEmpty())
+        return;
+    // Scaled to cover the square, centred; the rounded square cuts off the overflow.
+    const double scale = std::max(bounds.width() / m_image.width(), bounds.height() / m_image.height());
+    const QSizeF covered(m_image.width() * scale, m_image.height() * scale);
+    const QImage scaled = m_image.scaled(std::lround(covered.width()), std::lround(covered.height()),
+                                         Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    QBrush brush(scaled);
+    brush.setTransform(QTransform::fromTranslate(bounds.center().x() - scaled.width() / 2.0,
+                                                 bounds.center().y() - scaled.height() / 2.0));
+    painter->fillPath(shape, brush);
+}
+
+} // namespace zivo

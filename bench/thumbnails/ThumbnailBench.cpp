@@ -1,0 +1,150 @@
+// Thumbnails at the sizes users have: a 12-megapixel photo, a video frame at one second, and a
+// 10,000-item library list scrolled from top to bottom.
+#include "ZIVOPlayer/Library/ThumbnailCache.h"
+#include "ZIVOPlayer/Photos/DownsampledImage.h"
+#include "platform/media/VideoFrameGrabber.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <ctime>
+#include <fstream>
+#include <string>
+
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+namespace zivo {
+namespace {
+
+// Photo-like content: smooth gradients with fine detail, so the JPEG is of a camera's size.
+QImage photoLike(QSize size)
+{
+    QImage image(size, QImage::Format_RGB32);
+    for (int y = 0; y < size.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < size.width(); ++x)
+            line[x] = qRgb((x * 255) / size.width(), (y * 255) / size.height(), ((x ^ y) * 7) & 0xff);
+    }
+    return image;
+}
+
+class Documents {
+public:
+    Documents() { qputenv("ZIVO_DOCUMENTS_DIR", QFile::encodeName(m_root.path())); }
+    QString path(const QString& name) const { return m_root.filePath(name); }
+
+    MediaItem item(const QString& name, MediaKind kind) const
+    {
+        return MediaItem{QUuid::createUuid(), name, kind, std::nullopt, name, 800'000'000.0};
+    }
+
+private:
+    QTemporaryDir m_root;
+};
+
+// CPU time of every thread of the process: the decoders' own threads included. On a busy machine
+// it tells the work apart from the waiting.
+double processCpuMilliseconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+class ProcessCpu {
+public:
+    explicit ProcessCpu(benchmark::State& state) : m_state(state), m_start(processCpuMilliseconds()) {}
+    ~ProcessCpu()
+    {
+        m_state.counters["process_cpu_ms"] = benchmark::Counter(processCpuMilliseconds() - m_start,
+                                                                benchmark::Counter::kAvgIterations);
+    }
+
+private:
+    benchmark::State& m_state;
+    double m_start;
+};
+
+double residentMiB()
+{
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0;
+    long resident = 0;
+    statm >> pages >> resident;
+    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1 << 20);
+}
+
+void BM_PhotoTo200Pixels(benchmark::State& state)
+{
+    const Documents documents;
+    photoLike({4000, 3000}).save(documents.path(QStringLiteral("photo.jpg")), "JPEG", 90);
+    const MediaItem photo = documents.item(QStringLiteral("photo.jpg"), MediaKind::image);
+    const ProcessCpu cpu(state);
+    for (auto _ : state) {
+        auto image = downsampledImage(photo, ThumbnailCache::photoPixelSize);
+        if (!image)
+            state.SkipWithError("no thumbnail");
+        benchmark::DoNotOptimize(image);
+    }
+}
+BENCHMARK(BM_PhotoTo200Pixels)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_VideoFrameAtOneSecond(benchmark::State& state, const char* name)
+{
+    const QString path = QStringLiteral(ZIVO_TEST_MEDIA "/") + QString::fromLatin1(name);
+    // The first grab also loads the decoders, as the first thumbnail of a run does.
+    if (!media::grabVideoFrame(path))
+        state.SkipWithError("no frame: run tests/fixtures/make-media first");
+    const ProcessCpu cpu(state);
+    for (auto _ : state) {
+        auto frame = media::grabVideoFrame(path);
+        if (!frame)
+            state.SkipWithError("no frame");
+        benchmark::DoNotOptimize(frame);
+    }
+}
+BENCHMARK_CAPTURE(BM_VideoFrameAtOneSecond, mp4_320x240, "clip.mp4")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_VideoFrameAtOneSecond, mp4_1080p, "clip-1080p.mp4")->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Twenty rows on screen move down one row at a time over 10,000 photos (200 files, each listed 50
+// times as separate items). Every row on screen asks for its thumbnail each step, as the tiles do
+// when they appear and are drawn; the step waits until the rows on screen have theirs.
+void BM_ScrollTenThousandRows(benchmark::State& state)
+{
+    const Documents documents;
+    constexpr int files = 200;
+    constexpr int items = 10'000;
+    constexpr int visibleRows = 20;
+    for (int index = 0; index < files; ++index)
+        photoLike({640, 480}).save(documents.path(QStringLiteral("photo-%1.jpg").arg(index)), "JPEG", 85);
+    QList<MediaItem> list;
+    for (int index = 0; index < items; ++index)
+        list.append(documents.item(QStringLiteral("photo-%1.jpg").arg(index % files), MediaKind::image));
+
+    const ThumbnailCache::Limits limits;
+    const ProcessCpu cpu(state);
+    for (auto _ : state) {
+        ThumbnailCache cache(limits);
+        for (int top = 0; top + visibleRows <= items; ++top) {
+            QList<QFuture<std::optional<QImage>>> shown;
+            for (int row = top; row < top + visibleRows; ++row)
+                shown.append(cache.thumbnail(list[row]));
+            for (auto& request : shown)
+                request.waitForFinished();
+        }
+        const auto statistics = cache.statistics();
+        state.counters["decodes_per_item"] = static_cast<double>(statistics.decodes) / items;
+        state.counters["cache_MiB"] = static_cast<double>(statistics.bytes) / (1 << 20);
+        state.counters["cache_bound_MiB"] = static_cast<double>(limits.bytes) / (1 << 20);
+        state.counters["resident_MiB"] = residentMiB();
+    }
+}
+BENCHMARK(BM_ScrollTenThousandRows)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+} // namespace
+} // namespace zivo

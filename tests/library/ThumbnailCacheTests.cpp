@@ -1,0 +1,257 @@
+#include "ZIVOPlayer/Library/ThumbnailCache.h"
+
+#include "tests/library/LibraryTestSupport.h"
+#include "tests/support/ImageFiles.h"
+#include "tests/support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QFutureSynchronizer>
+
+#include <sys/stat.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+using zivo::MediaItem;
+using zivo::MediaKind;
+using zivo::ThumbnailCache;
+
+class Thumbnails : public zivo::test::LibraryTest {
+protected:
+    static std::optional<QImage> wait(QFuture<std::optional<QImage>> future)
+    {
+        EXPECT_TRUE(zivo::test::waitUntil([&] { return future.isFinished(); }, std::chrono::seconds(30)));
+        return future.isFinished() ? future.result() : std::nullopt;
+    }
+
+    std::optional<QImage> thumbnail(const MediaItem& item) { return wait(cache.thumbnail(item)); }
+
+    MediaItem photo(const QString& name, QSize size) const
+    {
+        EXPECT_TRUE(zivo::test::writeFile(documentsPath(name),
+                                          zivo::test::encoded(zivo::test::bands(size, {Qt::red}), "JPEG")));
+        return localItem(name, MediaKind::image);
+    }
+
+    MediaItem copyOf(const char* mediaName, MediaKind kind) const
+    {
+        const QString name = QString::fromLatin1(mediaName);
+        EXPECT_TRUE(QFile::copy(QString::fromStdString(zivo::test::mediaPath(mediaName).string()), documentsPath(name)));
+        return localItem(name, kind);
+    }
+
+    qsizetype decodes() const { return cache.statistics().decodes; }
+
+    ThumbnailCache cache{ThumbnailCache::Limits{}};
+};
+
+TEST_F(Thumbnails, PhotosAndVideoFramesAtThumbnailSize)
+{
+    const struct {
+        MediaItem item;
+        QSize expected;
+    } cases[] = {
+        {photo(u"landscape.jpg"_s, {640, 480}), {200, 150}},
+        {photo(u"portrait.jpg"_s, {480, 640}), {150, 200}},
+        {copyOf("clip.mp4", MediaKind::video), {240, 180}},
+        {copyOf("clip-rotated.mp4", MediaKind::video), {180, 240}},
+        {copyOf("clip.webm", MediaKind::video), {240, 180}},
+    };
+    for (const auto& [item, expected] : cases) {
+        const auto image = thumbnail(item);
+        ASSERT_TRUE(image.has_value()) << item.displayName.toStdString();
+        EXPECT_EQ(image->size(), expected) << item.displayName.toStdString();
+    }
+}
+
+TEST_F(Thumbnails, AMadeThumbnailIsServedWithoutReadingTheFileAgain)
+{
+    const MediaItem item = photo(u"photo.jpg"_s, {640, 480});
+    const auto first = thumbnail(item);
+    ASSERT_TRUE(first.has_value());
+    ASSERT_TRUE(QFile::remove(documentsPath(u"photo.jpg"_s)));
+
+    const auto again = cache.thumbnail(item);
+    EXPECT_TRUE(again.isFinished()) << "ready at once";
+    ASSERT_TRUE(again.result().has_value());
+    EXPECT_EQ(*again.result(), *first);
+    EXPECT_EQ(decodes(), 1);
+}
+
+TEST_F(Thumbnails, AudioFilesShowTheirCover)
+{
+    // A red 32 x 24 front cover in each format's own way of embedding it.
+    for (const char* name : {"cover.mp3", "cover.flac", "cover.m4a", "cover.ogg", "cover.opus"}) {
+        const auto image = thumbnail(copyOf(name, MediaKind::audio));
+        ASSERT_TRUE(image.has_value()) << name;
+        EXPECT_EQ(image->size(), QSize(32, 24)) << name;
+        EXPECT_GT(image->pixelColor(16, 12).red(), 200) << name;
+    }
+}
+
+TEST_F(Thumbnails, OnlyAnAudioItemWithoutCoverIsRemembered)
+{
+    // No cover, a cover that is no picture, a file that is gone: each is read once.
+    QList<MediaItem> songs{copyOf("tone.mp3", MediaKind::audio), copyOf("bad-cover.ogg", MediaKind::audio),
+                           localItem(u"gone.mp3"_s, MediaKind::audio)};
+    for (const MediaItem& song : songs) {
+        EXPECT_FALSE(thumbnail(song).has_value()) << song.displayName.toStdString();
+        const auto again = cache.thumbnail(song);
+        EXPECT_TRUE(again.isFinished());
+        EXPECT_FALSE(again.result().has_value());
+    }
+    EXPECT_EQ(decodes(), 3);
+
+    // A photo or video that fails is tried again at the next request, as a file may come back.
+    for (const MediaItem& item : {localItem(u"later.jpg"_s, MediaKind::image), copyOf("garbage.mkv", MediaKind::video)}) {
+        const qsizetype before = decodes();
+        EXPECT_FALSE(thumbnail(item).has_value());
+        EXPECT_FALSE(thumbnail(item).has_value());
+        EXPECT_EQ(decodes(), before + 2) << item.displayName.toStdString();
+    }
+    const MediaItem later = localItem(u"later.jpg"_s, MediaKind::image);
+    photo(u"later.jpg"_s, {64, 48});
+    EXPECT_TRUE(thumbnail(later).has_value());
+}
+
+TEST_F(Thumbnails, BadInputGivesThePlaceholder)
+{
+    const QByteArray jpeg = zivo::test::encoded(zivo::test::bands({640, 480}, {Qt::green}), "JPEG");
+    QByteArray scrambled = jpeg;
+    for (qsizetype i = scrambled.size() / 3; i < scrambled.size() - 2; i += 7)
+        scrambled[i] = char(i * 31);
+    const auto file = [&](const QString& name, const QByteArray& bytes, MediaKind kind) {
+        EXPECT_TRUE(zivo::test::writeFile(documentsPath(name), bytes));
+        return localItem(name, kind);
+    };
+    const struct {
+        MediaItem item;
+        bool mayHavePicture;
+        const char* what;
+    } cases[] = {
+        // A damaged JPEG may still decode in part, as a photo viewer shows it; it must not crash.
+        {file(u"corrupt.jpg"_s, scrambled, MediaKind::image), true, "a corrupt JPEG"},
+        {file(u"huge.png"_s, zivo::test::pngClaiming(60000, 60000), MediaKind::image), false, "a PNG claiming 60000 x 60000"},
+        {file(u"empty.jpg"_s, {}, MediaKind::image), false, "a zero-byte image"},
+        {copyOf("garbage.mkv", MediaKind::video), false, "a video file of random bytes"},
+        {localItem(u"deleted.mp4"_s, MediaKind::video), false, "a video deleted after it was listed"},
+        {bookmarkedItem(makeUserFile(u"deleted.jpg"_s, jpeg), MediaKind::image), false, "a photo deleted after it was listed"},
+    };
+    ASSERT_TRUE(QFile::remove(userPath(u"deleted.jpg"_s)));
+    for (const auto& [item, mayHavePicture, what] : cases) {
+        const auto image = thumbnail(item);
+        if (!mayHavePicture) {
+            EXPECT_FALSE(image.has_value()) << what;
+        }
+    }
+}
+
+// A photo read from a pipe: its decode cannot finish before the test writes the picture into it.
+class PipedPhoto {
+public:
+    PipedPhoto(const QString& path, MediaItem item) : m_path(path), m_item(std::move(item))
+    {
+        EXPECT_EQ(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    }
+
+    const MediaItem& item() const { return m_item; }
+
+    // Blocks until the decode opens the pipe.
+    void write() const
+    {
+        const QByteArray jpeg = zivo::test::encoded(zivo::test::bands({640, 480}, {Qt::blue}), "JPEG");
+        const int writer = ::open(QFile::encodeName(m_path).constData(), O_WRONLY);
+        ASSERT_GE(writer, 0);
+        ASSERT_EQ(::write(writer, jpeg.constData(), jpeg.size()), jpeg.size());
+        ::close(writer);
+    }
+
+private:
+    QString m_path;
+    MediaItem m_item;
+};
+
+TEST_F(Thumbnails, RequestsForAnItemBeingDecodedShareTheDecode)
+{
+    const PipedPhoto slow(documentsPath(u"slow.jpg"_s), localItem(u"slow.jpg"_s, MediaKind::image));
+    QList<QFuture<std::optional<QImage>>> requests;
+    for (int i = 0; i < 8; ++i)
+        requests.append(cache.thumbnail(slow.item()));
+    // Each request returned while the decode waits: no caller waits on it.
+    for (const auto& request : requests)
+        EXPECT_FALSE(request.isFinished());
+    EXPECT_EQ(decodes(), 1);
+
+    slow.write();
+    for (const auto& request : requests) {
+        const auto image = wait(request);
+        ASSERT_TRUE(image.has_value());
+        EXPECT_EQ(image->size(), QSize(200, 150));
+    }
+    EXPECT_EQ(decodes(), 1);
+}
+
+TEST_F(Thumbnails, TheNewestRequestIsDecodedFirst)
+{
+    ThumbnailCache single({.entries = 100, .bytes = qsizetype(64) << 20, .threads = 1});
+    const PipedPhoto busy(documentsPath(u"busy.jpg"_s), localItem(u"busy.jpg"_s, MediaKind::image));
+    const PipedPhoto passed(documentsPath(u"passed.jpg"_s), localItem(u"passed.jpg"_s, MediaKind::image));
+    const auto first = single.thumbnail(busy.item());
+    const auto scrolledPast = single.thumbnail(passed.item());
+    const auto onScreen = single.thumbnail(photo(u"on-screen.jpg"_s, {640, 480}));
+
+    // With the one worker free again, the row on screen comes before the row scrolled past, whose
+    // decode still waits for its picture.
+    busy.write();
+    EXPECT_TRUE(wait(onScreen).has_value());
+    EXPECT_FALSE(scrolledPast.isFinished());
+    passed.write();
+    EXPECT_TRUE(wait(scrolledPast).has_value());
+    EXPECT_TRUE(wait(first).has_value());
+}
+
+TEST_F(Thumbnails, TheCacheStaysWithinItsBounds)
+{
+    const qsizetype oneThumbnail = 200 * 150 * 4;
+    const struct {
+        ThumbnailCache::Limits limits;
+        qsizetype entries;
+    } cases[] = {
+        {{.entries = 3, .bytes = 100 * oneThumbnail, .threads = 2}, 3},
+        {{.entries = 100, .bytes = 2 * oneThumbnail + 1, .threads = 2}, 2},
+    };
+    for (const auto& [limits, entries] : cases) {
+        ThumbnailCache bounded(limits);
+        QList<MediaItem> items;
+        for (int i = 0; i < 6; ++i)
+            items.append(photo(u"photo-%1.jpg"_s.arg(i), {640, 480}));
+        for (const MediaItem& item : items)
+            EXPECT_TRUE(wait(bounded.thumbnail(item)).has_value());
+        EXPECT_EQ(bounded.statistics().entries, entries);
+        EXPECT_LE(bounded.statistics().bytes, limits.bytes);
+        // The most recent stay; an evicted one is made again on request.
+        const qsizetype before = bounded.statistics().decodes;
+        EXPECT_TRUE(bounded.thumbnail(items.last()).isFinished());
+        EXPECT_FALSE(bounded.thumbnail(items.first()).isFinished());
+        EXPECT_EQ(bounded.statistics().decodes, before + 1);
+    }
+}
+
+TEST_F(Thumbnails, BookmarkedFilesAreReadInsideTheirScope)
+{
+    // The fixture checks at its end that every scope opened was closed.
+    const QByteArray jpeg = zivo::test::encoded(zivo::test::bands({640, 480}, {Qt::green}), "JPEG");
+    EXPECT_TRUE(thumbnail(bookmarkedItem(makeUserFile(u"a.jpg"_s, jpeg), MediaKind::image)).has_value());
+    const QString video = userPath(u"clip.mp4"_s);
+    ASSERT_TRUE(QFile::copy(QString::fromStdString(zivo::test::mediaPath("clip.mp4").string()), video));
+    EXPECT_TRUE(thumbnail(bookmarkedItem(QUrl::fromLocalFile(video), MediaKind::video)).has_value());
+    EXPECT_FALSE(thumbnail(bookmarkedItem(makeUserFile(u"b.mp3"_s, "no tags"), MediaKind::audio)).has_value());
+}
+
+} // namespace

@@ -1,0 +1,218 @@
+// Writes a PNG of every screen and state the program has, in one language, from a seeded temporary
+// library: zivo_screenshots <output folder> <en|es>. scripts/screenshots runs it under Xvfb.
+#include "ZIVOPlayer/App/SymbolTable.h"
+#include "ZIVOPlayer/App/Theme.h"
+#include "ZIVOPlayer/App/ZIVOPlayerApp.h"
+#include "ZIVOPlayer/Library/ThumbnailCache.h"
+
+#include "tests/support/ImageFiles.h"
+#include "tests/support/TestSupport.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QQmlComponent>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTranslator>
+#include <QtQml/QQmlExtensionPlugin>
+
+#include <cstdio>
+#include <functional>
+
+Q_IMPORT_QML_PLUGIN(ZIVOPlayerPlugin)
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Everything the shared pieces of the look draw, on the screen background.
+const QString gallery = uR"(
+import QtQuick
+import ZIVOPlayer
+
+Item {
+    id: root
+    required property var items
+    required property var symbols
+    width: 900
+    height: 700
+
+    ScreenBackground { anchors.fill: parent }
+
+    Column {
+        x: 24; y: 24
+        spacing: 18
+
+        Row {
+            spacing: 14
+            Repeater {
+                model: root.items
+                ThumbnailView { required property var modelData; item: modelData }
+            }
+        }
+
+        Row {
+            spacing: 28
+            SignatureView { size: 26 }
+            SignatureView { size: 22; anchors.verticalCenter: parent.verticalCenter }
+        }
+
+        Row {
+            spacing: 16
+            Repeater {
+                model: [["largeTitle", Theme.largeTitle], ["title", Theme.title], ["title2", Theme.title2],
+                        ["title3", Theme.title3], ["headline", Theme.headline], ["body", Theme.body],
+                        ["subheadline", Theme.subheadline], ["footnote", Theme.footnote],
+                        ["caption", Theme.caption], ["caption2", Theme.caption2]]
+                Text { required property var modelData; text: modelData[0]; font: modelData[1]; color: Theme.primaryText }
+            }
+        }
+
+        Row {
+            spacing: 12
+            Rectangle { width: 120; height: 28; radius: 6; color: Theme.amber }
+            Rectangle { width: 120; height: 28; radius: 6; color: Theme.rowFill }
+            Text { text: "secondary"; font: Theme.body; color: Theme.secondaryText }
+            Text { text: "tertiary"; font: Theme.body; color: Theme.tertiaryText }
+            Text { text: "12:34 / 56:07"; font: Theme.systemFont(12, Font.Medium, true); color: Theme.primaryText }
+        }
+
+        Grid {
+            columns: 5
+            columnSpacing: 10
+            rowSpacing: 6
+            Repeater {
+                model: root.symbols
+                Row {
+                    required property string modelData
+                    spacing: 6
+                    width: 160
+                    Icon { name: parent.modelData; size: 20; color: Theme.amber; width: 26 }
+                    Text { text: parent.modelData; font: Theme.caption2; color: Theme.secondaryText
+                           width: 128; elide: Text.ElideRight; anchors.verticalCenter: parent.verticalCenter }
+                }
+            }
+        }
+    }
+}
+)"_s;
+
+class Seed {
+public:
+    Seed()
+    {
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_root.filePath(u"config"_s));
+        qputenv("ZIVO_DATA_DIR", QFile::encodeName(m_root.filePath(u"data"_s)));
+        qputenv("ZIVO_DOCUMENTS_DIR", QFile::encodeName(m_root.filePath(u"documents"_s)));
+        QDir().mkpath(m_root.filePath(u"documents"_s));
+        QDir().mkpath(m_root.filePath(u"user"_s));
+    }
+
+    // The user's files: photos, videos and songs with and without a cover.
+    QList<QUrl> userFiles() const
+    {
+        QList<QUrl> files;
+        const auto add = [&](const QString& name, const QByteArray& bytes) {
+            zivo::test::writeFile(m_root.filePath(u"user/"_s + name), bytes);
+            files.append(QUrl::fromLocalFile(m_root.filePath(u"user/"_s + name)));
+        };
+        add(u"Beach.jpg"_s, zivo::test::encoded(zivo::test::bands({640, 480}, {QColor(90, 160, 230), QColor(240, 220, 160)}), "JPEG"));
+        add(u"Tower.png"_s, zivo::test::encoded(zivo::test::bands({480, 640}, {Qt::darkCyan, Qt::white, Qt::darkGray}), "PNG"));
+        for (const char* name : {"clip.mp4", "clip-rotated.mp4", "cover.mp3", "tone.flac"}) {
+            const QString media = QString::fromStdString(zivo::test::mediaPath(name).string());
+            QFile::copy(media, m_root.filePath(u"user/"_s + QString::fromLatin1(name)));
+            files.append(QUrl::fromLocalFile(m_root.filePath(u"user/"_s + QString::fromLatin1(name))));
+        }
+        return files;
+    }
+
+private:
+    QTemporaryDir m_root;
+};
+
+class Camera {
+public:
+    Camera(QString folder, QString language) : m_folder(std::move(folder)), m_language(std::move(language)) {}
+
+    void take(QQuickWindow* window, const QString& name, QSize size)
+    {
+        window->resize(size);
+        zivo::test::waitUntil([&] { return window->isExposed() && window->size() == size; });
+        // Lets layout and thumbnails settle: every request of the screen has come back.
+        zivo::test::waitUntil([] { return false; }, std::chrono::milliseconds(400));
+        const QString file = QDir(m_folder).filePath(u"%1-%2-%3x%4.png"_s.arg(m_language, name).arg(size.width()).arg(size.height()));
+        if (!window->grabWindow().save(file))
+            std::fprintf(stderr, "could not write %s\n", qPrintable(file));
+        else
+            std::printf("%s\n", qPrintable(file));
+    }
+
+private:
+    QString m_folder;
+    QString m_language;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QGuiApplication application(argc, argv);
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: zivo_screenshots <output folder> <en|es>\n");
+        return 2;
+    }
+    const QString folder = QString::fromLocal8Bit(argv[1]);
+    const QString language = QString::fromLatin1(argv[2]);
+    QDir().mkpath(folder);
+    QTranslator translator;
+    if (language != u"en" && translator.load(u":/i18n/ZIVOPlayer_%1.qm"_s.arg(language)))
+        QCoreApplication::installTranslator(&translator);
+
+    const Seed seed;
+    Camera camera(folder, language);
+    const QList<QSize> mainSizes{{900, 700}, {420, 560}};
+    {
+        zivo::ZIVOPlayerApp app;
+        app.windows().launch();
+        auto* main = qobject_cast<QQuickWindow*>(app.windows().window(u"main"_s));
+        for (const QSize size : mainSizes)
+            camera.take(main, u"main-empty"_s, size);
+
+        app.library().importFiles(seed.userFiles());
+        for (const QSize size : mainSizes)
+            camera.take(main, u"main-library"_s, size);
+
+        app.windows().openWindow(u"video"_s);
+        camera.take(qobject_cast<QQuickWindow*>(app.windows().window(u"video"_s)), u"video-empty"_s, {1100, 680});
+        app.windows().openWindow(u"photos"_s);
+        camera.take(qobject_cast<QQuickWindow*>(app.windows().window(u"photos"_s)), u"photos-empty"_s, {1100, 720});
+
+        // The look every screen shares, over the library's items and a photo that is gone.
+        QVariantList items;
+        for (const zivo::MediaItem& item : app.library().items())
+            items.append(QVariant::fromValue(item));
+        items.append(QVariant::fromValue(zivo::MediaItem{QUuid::createUuid(), u"Gone.jpg"_s, zivo::MediaKind::image,
+                                                         std::nullopt, u"Gone.jpg"_s, 0}));
+        QStringList symbols;
+        for (const zivo::Symbol& symbol : zivo::symbolTable())
+            symbols.append(QString::fromLatin1(symbol.name));
+        QQmlEngine engine;
+        engine.addImportPath(u"qrc:/"_s);
+        QQmlComponent component(&engine);
+        component.setData(gallery.toUtf8(), QUrl(u"qrc:/ZIVOPlayer/Gallery.qml"_s));
+        std::unique_ptr<QObject> content(component.createWithInitialProperties({{u"items"_s, items}, {u"symbols"_s, symbols}}));
+        auto* item = qobject_cast<QQuickItem*>(content.get());
+        if (!item) {
+            std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
+            return 1;
+        }
+        QQuickWindow window;
+        item->setParentItem(window.contentItem());
+        window.show();
+        camera.take(&window, u"look"_s, {900, 700});
+        item->setParentItem(nullptr);
+    }
+    return 0;
+}
