@@ -1,5 +1,7 @@
 #include "platform/audio-graph/Mpg123Reader.h"
 
+#include <unistd.h>
+
 namespace zivo::audio {
 
 namespace {
@@ -8,7 +10,7 @@ constexpr auto sampleSize = static_cast<std::int64_t>(sizeof(float));
 
 } // namespace
 
-std::unique_ptr<Mpg123Reader> Mpg123Reader::open(const std::filesystem::path& path)
+std::unique_ptr<Mpg123Reader> Mpg123Reader::open(files::RegularFile& descriptor)
 {
     int error = MPG123_OK;
     Handle handle(mpg123_new(nullptr, &error));
@@ -29,7 +31,7 @@ std::unique_ptr<Mpg123Reader> Mpg123Reader::open(const std::filesystem::path& pa
     long rate = 0;
     int channels = 0;
     int encoding = 0;
-    if (mpg123_open(h, path.c_str()) != MPG123_OK || mpg123_getformat(h, &rate, &channels, &encoding) != MPG123_OK ||
+    if (::lseek(descriptor.descriptor(), 0, SEEK_SET) != 0 || mpg123_open_fd(h, descriptor.descriptor()) != MPG123_OK || mpg123_getformat(h, &rate, &channels, &encoding) != MPG123_OK ||
         encoding != MPG123_ENC_FLOAT_32 || rate <= 0 || channels <= 0)
         return nullptr;
     mpg123_format_none(h);
@@ -43,11 +45,11 @@ std::unique_ptr<Mpg123Reader> Mpg123Reader::open(const std::filesystem::path& pa
     if (length < 0)
         return nullptr;
     return std::unique_ptr<Mpg123Reader>(
-        new Mpg123Reader(std::move(handle), {static_cast<double>(rate), channels}, length));
+        new Mpg123Reader(std::move(descriptor), std::move(handle), {static_cast<double>(rate), channels}, length));
 }
 
-Mpg123Reader::Mpg123Reader(Handle handle, AudioFormat format, std::int64_t length)
-    : handle_(std::move(handle)), format_(format), length_(length)
+Mpg123Reader::Mpg123Reader(files::RegularFile descriptor, Handle handle, AudioFormat format, std::int64_t length)
+    : descriptor_(std::move(descriptor)), handle_(std::move(handle)), format_(format), length_(length)
 {
 }
 

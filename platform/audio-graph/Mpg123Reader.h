@@ -13,7 +13,8 @@ namespace zivo::audio {
 class Mpg123Reader final : public AudioFile {
 public:
     // nullptr when the file holds no MPEG audio stream libmpg123 can decode.
-    static std::unique_ptr<Mpg123Reader> open(const std::filesystem::path& path);
+    // Reads `file` from its start; takes it only when it opens.
+    static std::unique_ptr<Mpg123Reader> open(files::RegularFile& file);
 
     AudioFormat processingFormat() const override;
     std::int64_t lengthFrames() const override;
@@ -26,8 +27,9 @@ private:
     };
     using Handle = std::unique_ptr<mpg123_handle, Delete>;
 
-    Mpg123Reader(Handle handle, AudioFormat format, std::int64_t length);
+    Mpg123Reader(files::RegularFile descriptor, Handle handle, AudioFormat format, std::int64_t length);
 
+    files::RegularFile descriptor_;  // outlives the library's handle on it
     Handle handle_;
     AudioFormat format_;
     std::int64_t length_;
