@@ -1,5 +1,7 @@
 #include "ZIVOPlayer/App/ZIVOPlayerApp.h"
 
+#include "ZIVOPlayer/Audio/ArtworkImageProvider.h"
+
 #include <QCoreApplication>
 #include <QGuiApplication>
 
@@ -25,6 +27,7 @@ ZIVOPlayerApp::ZIVOPlayerApp()
                     {u"main"_s, u"App/MainWindow.qml"_s, QCoreApplication::translate("ZIVOPlayerApp", "ZIVO Player"),
                      {900, 700}, {420, 560},
                      environment({{u"library"_s, &m_library},
+                                  {u"audioEngine"_s, &m_audioEngine},
                                   {u"videoWindow"_s, &m_videoWindow},
                                   {u"photoWindow"_s, &m_photoWindow}})},
                     {u"video"_s, u"Video/VideoWindow.qml"_s, QCoreApplication::translate("ZIVOPlayerApp", "Video"),
@@ -36,6 +39,8 @@ ZIVOPlayerApp::ZIVOPlayerApp()
     QGuiApplication::setQuitOnLastWindowClosed(true);
     // The window module is served from the resources at qrc:/ZIVOPlayer.
     m_qmlEngine.addImportPath(u"qrc:/"_s);
+    // Owned by the QML engine, which outlives the audio player.
+    m_qmlEngine.addImageProvider(QLatin1String(AudioPlayerEngine::artworkProviderID), new ArtworkImageProvider(m_audioEngine));
 }
 
 } // namespace zivo

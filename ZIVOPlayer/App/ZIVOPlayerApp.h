@@ -2,6 +2,7 @@
 // and declares the three windows ("main" opens at launch).
 #pragma once
 
+#include "ZIVOPlayer/Audio/AudioPlayerEngine.h"
 #include "ZIVOPlayer/Library/MediaLibrary.h"
 #include "ZIVOPlayer/Photos/PhotoWindowModel.h"
 #include "ZIVOPlayer/Video/VideoWindowModel.h"
@@ -20,6 +21,7 @@ public:
     ZIVOPlayerApp& operator=(const ZIVOPlayerApp&) = delete;
 
     MediaLibrary& library() { return m_library; }
+    AudioPlayerEngine& audioEngine() { return m_audioEngine; }
     VideoWindowModel& videoWindow() { return m_videoWindow; }
     PhotoWindowModel& photoWindow() { return m_photoWindow; }
     WindowManager& windows() { return m_windows; }
@@ -27,8 +29,9 @@ public:
 private:
     QQmlEngine m_qmlEngine;
     // Built in the order the main window's content reads them: the library first, loaded before
-    // any window shows, then the two window models.
+    // any window shows, then the audio player and the two window models.
     MediaLibrary m_library;
+    AudioPlayerEngine m_audioEngine;
     VideoWindowModel m_videoWindow;
     PhotoWindowModel m_photoWindow;
     WindowManager m_windows;
