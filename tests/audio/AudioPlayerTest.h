@@ -25,6 +25,14 @@ inline void PrintTo(const QString& text, std::ostream* out)
 
 namespace zivo::test {
 
+// An item of a generated file, as the library makes it: a bookmark to the file.
+inline MediaItem fixtureItem(const std::string& fixture, MediaKind kind = MediaKind::audio)
+{
+    const QString path = QString::fromStdString(mediaPath(fixture).string());
+    return {.id = QUuid::createUuid(), .displayName = QString::fromStdString(fixture), .kind = kind,
+            .bookmark = bookmarks::createBookmark(path), .localName = std::nullopt, .dateAdded = 0};
+}
+
 class AudioPlayerTest : public testing::Test {
 protected:
     void SetUp() override
@@ -51,12 +59,9 @@ protected:
     AudioPlayerEngine& engine() { return *m_engine; }
     TestOutput& output() { return *m_output; }
 
-    // An item of a generated file, as the library makes it: a bookmark to the file.
     static MediaItem item(const std::string& fixture, MediaKind kind = MediaKind::audio)
     {
-        const QString path = QString::fromStdString(mediaPath(fixture).string());
-        return {.id = QUuid::createUuid(), .displayName = QString::fromStdString(fixture), .kind = kind,
-                .bookmark = bookmarks::createBookmark(path), .localName = std::nullopt, .dateAdded = 0};
+        return fixtureItem(fixture, kind);
     }
 
     // An item of a copy of a generated file in the test's own folder, which the test may change.
