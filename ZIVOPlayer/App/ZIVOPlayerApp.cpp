@@ -3,6 +3,7 @@
 #include "ZIVOPlayer/Audio/ArtworkImageProvider.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QGuiApplication>
 
 using namespace Qt::StringLiterals;
@@ -17,6 +18,15 @@ QVariantMap environment(std::initializer_list<std::pair<QString, QObject*>> obje
     for (const auto& [name, object] : objects)
         map.insert(name, QVariant::fromValue(object));
     return map;
+}
+
+std::optional<MediaItem> itemAt(const MediaLibrary& library, const QUrl& location)
+{
+    for (const MediaItem& item : library.items(MediaKind::audio)) {
+        if (item.resolvedURL() == location)
+            return item;
+    }
+    return std::nullopt;
 }
 
 } // namespace
@@ -41,6 +51,20 @@ ZIVOPlayerApp::ZIVOPlayerApp()
     m_qmlEngine.addImportPath(u"qrc:/"_s);
     // Owned by the QML engine, which outlives the audio player.
     m_qmlEngine.addImageProvider(QLatin1String(AudioPlayerEngine::artworkProviderID), new ArtworkImageProvider(m_audioEngine));
+}
+
+bool ZIVOPlayerApp::playAudioFile(const QString& path)
+{
+    const QUrl location = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath());
+    auto item = itemAt(m_library, location);
+    if (!item) {
+        m_library.importFiles({location});
+        item = itemAt(m_library, location);
+    }
+    if (!item)
+        return false;
+    m_audioEngine.play(m_library.items(MediaKind::audio), item->id);
+    return true;
 }
 
 } // namespace zivo

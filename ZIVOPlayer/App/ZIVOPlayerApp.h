@@ -26,6 +26,10 @@ public:
     PhotoWindowModel& photoWindow() { return m_photoWindow; }
     WindowManager& windows() { return m_windows; }
 
+    // For developers: plays the audio file, which is added to the library first when it is not in it.
+    // False when the file is no audio file the library takes.
+    bool playAudioFile(const QString& path);
+
 private:
     QQmlEngine m_qmlEngine;
     // Built in the order the main window's content reads them: the library first, loaded before
