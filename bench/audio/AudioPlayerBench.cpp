@@ -173,8 +173,10 @@ void BM_PlayFlacToFirstSound(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         if (!deviceOpen || !player) {
+            // The last player's device closes on a thread of its own, which takes a few hundred
+            // milliseconds: it is given time to, as a first play after launch has none to wait for.
             player.reset();
-            runFor(std::chrono::milliseconds(100));
+            runFor(std::chrono::milliseconds(1500));
             player = makePlayer();
         }
         if (deviceOpen) {
@@ -197,7 +199,7 @@ void BM_PlayFlacToFirstSound(benchmark::State& state)
     }
     state.counters["longest_gui_stall_ms"] = longestStall.count();
 }
-BENCHMARK(BM_PlayFlacToFirstSound)->ArgName("deviceOpen")->Arg(0)->Arg(1)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlayFlacToFirstSound)->ArgName("deviceOpen")->Arg(0)->Arg(1)->UseManualTime()->Iterations(12)->Unit(benchmark::kMillisecond);
 
 // next() from one ten-minute MP3 to another, which is scanned whole for its exact length, until the next
 // track is heard. The first track is silent, so the first sound is the second track's.
