@@ -68,29 +68,29 @@ void AudioPlayerEngine::playAt(qsizetype index)
 
 void AudioPlayerEngine::playNext(const QList<MediaItem>& items)
 {
+    enqueue(items, true);
+}
+
+void AudioPlayerEngine::addToQueue(const QList<MediaItem>& items)
+{
+    enqueue(items, false);
+}
+
+void AudioPlayerEngine::enqueue(const QList<MediaItem>& items, bool afterCurrent)
+{
     const QList<MediaItem> audio = audioItems(items);
     if (audio.isEmpty())
         return;
+    // With nothing current the tracks start instead.
     if (!currentItem()) {
         play(audio, audio.front().id);
         return;
     }
     QList<MediaItem> queue = m_queue;
+    const qsizetype at = afterCurrent ? *m_currentIndex + 1 : queue.size();
     for (qsizetype i = 0; i < audio.size(); ++i)
-        queue.insert(*m_currentIndex + 1 + i, audio[i]);
+        queue.insert(at + i, audio[i]);
     setQueue(queue, m_currentIndex);
-}
-
-void AudioPlayerEngine::addToQueue(const QList<MediaItem>& items)
-{
-    const QList<MediaItem> audio = audioItems(items);
-    if (audio.isEmpty())
-        return;
-    if (!currentItem()) {
-        play(audio, audio.front().id);
-        return;
-    }
-    setQueue(m_queue + audio, m_currentIndex);
 }
 
 void AudioPlayerEngine::removeFromQueue(const QList<qsizetype>& offsets)

@@ -216,6 +216,8 @@ private:
     void releaseFile(std::shared_ptr<audio::AudioFile> file) const;
 
     // The queue.
+    // Inserts after the current entry or appends.
+    void enqueue(const QList<MediaItem>& items, bool afterCurrent);
     void load();
 
     // What the user reads when a track fails.

@@ -33,6 +33,8 @@
 #include <string>
 #include <thread>
 
+#include <ctime>
+
 #include <poll.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -103,14 +105,15 @@ private:
 };
 
 // The longest stretch the GUI thread spent without returning to its event loop, from the moments the
-// loop wakes and goes back to sleep.
+// loop wakes and goes back to sleep: on the clock, and in the thread's own CPU time, which leaves out the
+// time a busy machine gave its core to other programs.
 class StallMonitor {
 public:
     StallMonitor()
     {
         auto* dispatcher = QAbstractEventDispatcher::instance();
-        m_awake = QObject::connect(dispatcher, &QAbstractEventDispatcher::awake, [this] { m_since = Clock::now(); });
-        m_asleep = QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, [this] { note(m_since); });
+        m_awake = QObject::connect(dispatcher, &QAbstractEventDispatcher::awake, [this] { begin(); });
+        m_asleep = QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, [this] { end(); });
     }
     ~StallMonitor()
     {
@@ -118,12 +121,31 @@ public:
         QObject::disconnect(m_asleep);
     }
 
-    void note(Clock::time_point since) { m_longest = std::max(m_longest, Milliseconds(Clock::now() - since)); }
+    void begin()
+    {
+        m_since = Clock::now();
+        m_cpuSince = threadCpu();
+    }
+    void end()
+    {
+        m_longest = std::max(m_longest, Milliseconds(Clock::now() - m_since));
+        m_longestCpu = std::max(m_longestCpu, threadCpu() - m_cpuSince);
+    }
     Milliseconds longest() const { return m_longest; }
+    Milliseconds longestCpu() const { return m_longestCpu; }
 
 private:
+    static Milliseconds threadCpu()
+    {
+        timespec now{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        return Milliseconds(static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6);
+    }
+
     Clock::time_point m_since = Clock::now();
+    Milliseconds m_cpuSince = threadCpu();
     Milliseconds m_longest{0};
+    Milliseconds m_longestCpu{0};
     QMetaObject::Connection m_awake;
     QMetaObject::Connection m_asleep;
 };
@@ -170,6 +192,7 @@ void BM_PlayFlacToFirstSound(benchmark::State& state)
     const QList<MediaItem> items{mediaItem("tone.flac")};
     std::optional<Player> player;
     Milliseconds longestStall{0};
+    Milliseconds longestBusy{0};
     for (auto _ : state) {
         state.PauseTiming();
         if (!deviceOpen || !player) {
@@ -189,15 +212,18 @@ void BM_PlayFlacToFirstSound(benchmark::State& state)
         StallMonitor stalls;
         player->probe->arm();
         const auto start = Clock::now();
+        stalls.begin();
         player->engine->play(items, items.front().id);
-        stalls.note(start);
+        stalls.end();
         if (!runUntil([&] { return player->probe->heard().has_value(); }))
             state.SkipWithError("the track was never heard");
         state.SetIterationTime(std::chrono::duration<double>(*player->probe->heard() - start).count());
         runUntil([&] { return player->engine->isPlaying(); });
         longestStall = std::max(longestStall, stalls.longest());
+        longestBusy = std::max(longestBusy, stalls.longestCpu());
     }
     state.counters["longest_gui_stall_ms"] = longestStall.count();
+    state.counters["longest_gui_stall_cpu_ms"] = longestBusy.count();
 }
 BENCHMARK(BM_PlayFlacToFirstSound)->ArgName("deviceOpen")->Arg(0)->Arg(1)->UseManualTime()->Iterations(12)->Unit(benchmark::kMillisecond);
 
@@ -208,6 +234,7 @@ void BM_SkipToTenMinuteMp3(benchmark::State& state)
     const QList<MediaItem> items{mediaItem("silence-10min.mp3"), mediaItem("tone-10min.mp3")};
     Player player = makePlayer();
     Milliseconds longestStall{0};
+    Milliseconds longestBusy{0};
     for (auto _ : state) {
         state.PauseTiming();
         player.engine->play(items, items.front().id);
@@ -217,14 +244,17 @@ void BM_SkipToTenMinuteMp3(benchmark::State& state)
         StallMonitor stalls;
         player.probe->arm();
         const auto start = Clock::now();
+        stalls.begin();
         player.engine->next();
-        stalls.note(start);
+        stalls.end();
         if (!runUntil([&] { return player.probe->heard().has_value(); }))
             state.SkipWithError("the next track was never heard");
         state.SetIterationTime(std::chrono::duration<double>(*player.probe->heard() - start).count());
         longestStall = std::max(longestStall, stalls.longest());
+        longestBusy = std::max(longestBusy, stalls.longestCpu());
     }
     state.counters["longest_gui_stall_ms"] = longestStall.count();
+    state.counters["longest_gui_stall_cpu_ms"] = longestBusy.count();
 }
 BENCHMARK(BM_SkipToTenMinuteMp3)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
 
