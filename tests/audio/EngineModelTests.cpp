@@ -75,5 +75,23 @@ TEST_F(EngineModel, StartingToPlayIsAnnouncedOnceAndRepeatOneAnnouncesNothing)
     EXPECT_EQ(started.count(), 2);
 }
 
+TEST(RepeatMode, StoredFormsAndLabelsInTheRepeatButtonsOrder)
+{
+    const struct {
+        RepeatMode mode;
+        const char* raw;
+        const char* label;
+    } modes[] = {{RepeatMode::off, "off", "Repeat off"}, {RepeatMode::all, "all", "Repeat all"}, {RepeatMode::one, "one", "Repeat one"}};
+    ASSERT_EQ(std::size(modes), allRepeatModes.size());
+    for (std::size_t i = 0; i < allRepeatModes.size(); ++i) {
+        EXPECT_EQ(allRepeatModes[i], modes[i].mode);
+        EXPECT_EQ(rawValue(modes[i].mode), QLatin1String(modes[i].raw));
+        EXPECT_EQ(repeatModeFromRawValue(QString::fromLatin1(modes[i].raw)), modes[i].mode);
+        EXPECT_EQ(label(modes[i].mode), QLatin1String(modes[i].label));
+    }
+    EXPECT_FALSE(repeatModeFromRawValue(u"All"));
+    EXPECT_FALSE(repeatModeFromRawValue(u""));
+}
+
 } // namespace
 } // namespace zivo::test

@@ -1,6 +1,7 @@
 // Title, artist and cover from the current track's tags, applied only while that track is current.
 #include "tests/audio/AudioPlayerTest.h"
 
+#include "ZIVOPlayer/Audio/ArtworkImageProvider.h"
 #include "platform/now-playing/NowPlayingCenter.h"
 
 #include <QFileInfo>
@@ -30,6 +31,23 @@ TEST_F(Metadata, TagsAndTheCoverOfEveryFormatReachThePlayerAndTheDisplay)
         EXPECT_EQ(info->artist, QStringLiteral("Zivo Test"));
         EXPECT_TRUE(QFileInfo::exists(info->artworkURL->toLocalFile())) << "the display reads the cover from a file";
     }
+}
+
+TEST_F(Metadata, QmlGetsTheArtworkOfTheMomentFromTheImageProvider)
+{
+    ArtworkImageProvider provider(engine());
+    QSize size;
+    EXPECT_TRUE(provider.requestImage(QStringLiteral("0"), &size, {}).isNull());
+    const MediaItem track = item("cover.flac");
+    engine().play({track}, track.id);
+    engine().pause();
+    ASSERT_TRUE(waitUntil([&] { return !engine().artwork().isNull(); }));
+    const QString id = engine().artworkSource().path().mid(1);
+    EXPECT_EQ(engine().artworkSource().scheme(), QStringLiteral("image"));
+    EXPECT_EQ(engine().artworkSource().host(), QLatin1String(AudioPlayerEngine::artworkProviderID));
+    EXPECT_EQ(provider.requestImage(id, &size, {}).size(), QSize(32, 24));
+    EXPECT_EQ(size, QSize(32, 24));
+    EXPECT_EQ(provider.requestImage(id, &size, QSize(16, 16)).size(), QSize(16, 12));
 }
 
 TEST_F(Metadata, WhatATrackDoesNotTagStaysEmpty)
