@@ -48,10 +48,13 @@ TEST_F(Fallback, AfterTheQueueEndsAPlayStartsTheWrappersMediaAgain)
     EXPECT_TRUE(engine().usingVLC());
     EXPECT_EQ(engine().position(), 0);
     EXPECT_TRUE(engine().errorMessage().isNull());
+    const auto player = engine().wrapperPlayer();
+    ASSERT_TRUE(player && player->didReachEnd());
+    QSignalSpy ends(player.get(), &kordo::Player::didReachEndChanged);
     engine().play();
     EXPECT_TRUE(engine().isPlaying());
-    ASSERT_TRUE(waitUntil([&] { return engine().wrapperPlayer() && engine().wrapperPlayer()->isPlaying(); }));
     ASSERT_TRUE(waitUntil([&] { return !engine().isPlaying(); })) << "the media played to its end once more";
+    EXPECT_EQ(ends.count(), 2) << "the media started again and ended";
     EXPECT_TRUE(engine().errorMessage().isNull());
 }
 
