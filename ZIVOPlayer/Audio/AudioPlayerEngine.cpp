@@ -47,6 +47,9 @@ AudioPlayerEngine::AudioPlayerEngine(std::unique_ptr<audio::AudioOutput> output,
 
 AudioPlayerEngine::~AudioPlayerEngine()
 {
+    // The wrapper's player goes with the members: nothing it reports on its way reaches this engine.
+    if (m_vlc)
+        disconnect(m_vlc.get(), nullptr, this, nullptr);
     // Stopping the output waits for the device, and the worker may be waiting for it too: both end on a
     // utility thread, the worker first, since its jobs use the graph. What they report back finds this
     // engine gone and is dropped.
