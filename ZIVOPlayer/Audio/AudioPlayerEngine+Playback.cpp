@@ -42,9 +42,11 @@ void AudioPlayerEngine::load()
             return;
         auto opened = std::make_shared<OpenedTrack>(OpenedTrack::open(item));
         bool outputRunning = false;
-        if (opened->file && latest->load() == token) {
+        if (opened->file) {
+            // The graph is wired anew only for another format: the output goes on otherwise, and a
+            // replaced load leaves it alone.
             const audio::AudioFormat format = opened->file->processingFormat();
-            if (engine->connectedFormat() != format) {
+            if (latest->load() == token && engine->connectedFormat() != format) {
                 engine->mainMixer().removeTap();
                 engine->connect(format);
                 installMeterTap(*engine, receiver);
