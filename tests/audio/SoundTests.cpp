@@ -19,7 +19,9 @@ TEST_F(Sound, TheToneComesOutAtItsPitchFasterAndLouderThroughTheMiddleBand)
     SinkRecorder recorder(server_);
     ASSERT_TRUE(waitUntil([&] { return !recorder.samples().empty(); })) << "the recorder never connected";
 
-    AudioPlayerEngine engine;
+    const int clientsBefore = clients();
+    auto player = std::make_unique<AudioPlayerEngine>();
+    AudioPlayerEngine& engine = *player;
     engine.setSpeed(1.5);
     engine.setMid(6);
     const MediaItem tone = fixtureItem("tone-1k-mono-48k.wav");
@@ -42,6 +44,10 @@ TEST_F(Sound, TheToneComesOutAtItsPitchFasterAndLouderThroughTheMiddleBand)
     EXPECT_LE(static_cast<double>(blocks.size()), 69 + static_cast<double>(gaps)) << "two thirds of a second";
     EXPECT_NEAR(frequency(blocks, recordingRate, amplitude), 1000, 10);
     EXPECT_NEAR(medianLevel(blocks), decibels(amplitude / std::numbers::sqrt2), 1);
+
+    // The player lets go of the device on a thread of its own: the server stays until it has.
+    player.reset();
+    EXPECT_TRUE(waitUntil([&] { return clients() == clientsBefore; }));
 }
 
 } // namespace

@@ -9,6 +9,8 @@
 
 #include <QTemporaryDir>
 
+#include <algorithm>
+
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -94,6 +96,17 @@ protected:
     {
         arguments.insert(arguments.begin(), {"pactl", "--server=" + server_});
         return ChildProcess(std::move(arguments), false).succeeds();
+    }
+
+    // The programs connected to the server, this count's own pactl included.
+    int clients()
+    {
+        ChildProcess list({"pactl", "--server=" + server_, "list", "short", "clients"}, true);
+        int lines = 0;
+        char block[4096];
+        for (ssize_t got; (got = ::read(list.output(), block, sizeof block)) > 0;)
+            lines += static_cast<int>(std::count(block, block + got, '\n'));
+        return list.succeeds() ? lines : -1;
     }
 
     QTemporaryDir runtime_;
