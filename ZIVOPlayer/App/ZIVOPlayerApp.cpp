@@ -1,8 +1,10 @@
 #include "ZIVOPlayer/App/ZIVOPlayerApp.h"
 
 #include "ZIVOPlayer/App/Theme.h"
+#include "ZIVOPlayer/Audio/ArtworkImageProvider.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QQuickStyle>
 
@@ -20,6 +22,15 @@ QVariantMap environment(std::initializer_list<std::pair<QString, QObject*>> obje
     return map;
 }
 
+std::optional<MediaItem> itemAt(const MediaLibrary& library, const QUrl& location)
+{
+    for (const MediaItem& item : library.items(MediaKind::audio)) {
+        if (item.resolvedURL() == location)
+            return item;
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 ZIVOPlayerApp::ZIVOPlayerApp()
@@ -28,6 +39,7 @@ ZIVOPlayerApp::ZIVOPlayerApp()
                     {u"main"_s, u"App/MainWindow.qml"_s, QCoreApplication::translate("ZIVOPlayerApp", "ZIVO Player"),
                      {900, 700}, {420, 560},
                      environment({{u"library"_s, &m_library},
+                                  {u"audioEngine"_s, &m_audioEngine},
                                   {u"videoWindow"_s, &m_videoWindow},
                                   {u"photoWindow"_s, &m_photoWindow}})},
                     {u"video"_s, u"Video/VideoWindow.qml"_s, QCoreApplication::translate("ZIVOPlayerApp", "Video"),
@@ -43,6 +55,22 @@ ZIVOPlayerApp::ZIVOPlayerApp()
     Theme::loadBundledFonts();
     // The window module is served from the resources at qrc:/ZIVOPlayer.
     m_qmlEngine.addImportPath(u"qrc:/"_s);
+    // Owned by the QML engine, which outlives the audio player.
+    m_qmlEngine.addImageProvider(QLatin1String(AudioPlayerEngine::artworkProviderID), new ArtworkImageProvider(m_audioEngine));
+}
+
+bool ZIVOPlayerApp::playAudioFile(const QString& path)
+{
+    const QUrl location = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath());
+    auto item = itemAt(m_library, location);
+    if (!item) {
+        m_library.importFiles({location});
+        item = itemAt(m_library, location);
+    }
+    if (!item)
+        return false;
+    m_audioEngine.play(m_library.items(MediaKind::audio), item->id);
+    return true;
 }
 
 } // namespace zivo

@@ -2,6 +2,7 @@
 // and declares the three windows ("main" opens at launch).
 #pragma once
 
+#include "ZIVOPlayer/Audio/AudioPlayerEngine.h"
 #include "ZIVOPlayer/Library/MediaLibrary.h"
 #include "ZIVOPlayer/Photos/PhotoWindowModel.h"
 #include "ZIVOPlayer/Video/VideoWindowModel.h"
@@ -20,15 +21,21 @@ public:
     ZIVOPlayerApp& operator=(const ZIVOPlayerApp&) = delete;
 
     MediaLibrary& library() { return m_library; }
+    AudioPlayerEngine& audioEngine() { return m_audioEngine; }
     VideoWindowModel& videoWindow() { return m_videoWindow; }
     PhotoWindowModel& photoWindow() { return m_photoWindow; }
     WindowManager& windows() { return m_windows; }
 
+    // For developers: plays the audio file, which is added to the library first when it is not in it.
+    // False when the file is no audio file the library takes.
+    bool playAudioFile(const QString& path);
+
 private:
     QQmlEngine m_qmlEngine;
     // Built in the order the main window's content reads them: the library first, loaded before
-    // any window shows, then the two window models.
+    // any window shows, then the audio player and the two window models.
     MediaLibrary m_library;
+    AudioPlayerEngine m_audioEngine;
     VideoWindowModel m_videoWindow;
     PhotoWindowModel m_photoWindow;
     WindowManager m_windows;

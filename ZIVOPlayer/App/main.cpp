@@ -4,6 +4,7 @@
 #include "ZIVOPlayer/App/TerminationSignals.h"
 #include "ZIVOPlayer/App/ZIVOPlayerApp.h"
 
+#include <QCommandLineParser>
 #include <QGuiApplication>
 #include <QLocale>
 #include <QTranslator>
@@ -21,9 +22,19 @@ int main(int argc, char** argv)
     if (zivo::loadInterfaceTranslation(translator, zivo::AppLanguage::current(), QLocale::system().uiLanguages()))
         QCoreApplication::installTranslator(&translator);
 
+    QCommandLineParser arguments;
+    arguments.addHelpOption();
+    const QCommandLineOption play(QStringLiteral("play"),
+                                  QStringLiteral("Plays an audio file, adding it to the library when it is not in it."),
+                                  QStringLiteral("file"));
+    arguments.addOption(play);
+    arguments.process(application);
+
     // Quitting the loop ends `app` in order: the library writes what is still waiting.
     const zivo::TerminationSignals termination;
     zivo::ZIVOPlayerApp app;
     app.windows().launch();
+    if (arguments.isSet(play) && !app.playAudioFile(arguments.value(play)))
+        qWarning("%s is no audio file the library takes", qUtf8Printable(arguments.value(play)));
     return QGuiApplication::exec();
 }

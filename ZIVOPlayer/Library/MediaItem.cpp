@@ -40,6 +40,12 @@ std::optional<QUrl> MediaItem::resolvedURL() const
     return QUrl::fromLocalFile(resolution->path);
 }
 
+QString MediaItem::nameWithoutExtension() const
+{
+    const qsizetype dot = displayName.lastIndexOf(u'.');
+    return dot > 0 ? displayName.left(dot) : displayName;
+}
+
 bool operator==(const MediaItem& lhs, const MediaItem& rhs)
 {
     return lhs.id == rhs.id && textEquals(lhs.displayName, rhs.displayName) && lhs.kind == rhs.kind

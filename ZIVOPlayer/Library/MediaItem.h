@@ -24,6 +24,9 @@ struct MediaItem {
 
     // The file's location, or nothing when it cannot be found. Opens no security scope.
     std::optional<QUrl> resolvedURL() const;
+    // The display name without its extension (from the last dot on; a leading dot starts none): the
+    // title the players show.
+    QString nameWithoutExtension() const;
 
     // Names compare case-sensitively; texts differing only in Unicode normalization are equal.
     friend bool operator==(const MediaItem& lhs, const MediaItem& rhs);

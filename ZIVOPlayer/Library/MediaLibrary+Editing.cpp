@@ -1,5 +1,6 @@
 // Filtered views of the library, playlist editing and removal of items.
 #include "ZIVOPlayer/Library/MediaLibrary.h"
+#include "ZIVOPlayer/Library/ListMove.h"
 
 #include "ZIVOPlayer/Library/ItemIDHash.h"
 #include "ZIVOPlayer/Library/ReferenceDate.h"
@@ -112,21 +113,7 @@ void MediaLibrary::moveItems(const std::set<qsizetype>& offsets, qsizetype desti
     Playlist* target = playlist(playlistID);
     if (!target)
         return;
-    // A destination beyond either end means that end; positions outside the list are ignored.
-    const QList<QUuid>& entries = target->itemIDs;
-    destination = std::clamp<qsizetype>(destination, 0, entries.size());
-    QList<QUuid> before;
-    QList<QUuid> moved;
-    QList<QUuid> after;
-    for (qsizetype position = 0; position < entries.size(); ++position) {
-        if (offsets.contains(position))
-            moved.append(entries[position]);
-        else if (position < destination)
-            before.append(entries[position]);
-        else
-            after.append(entries[position]);
-    }
-    target->itemIDs = before + moved + after;
+    target->itemIDs = movedList(target->itemIDs, offsets, destination);
     emit playlistsChanged();
     savePlaylists();
 }

@@ -28,4 +28,9 @@ std::optional<QString> documentsFolderPath()
     return folderPath("ZIVO_DOCUMENTS_DIR", QStandardPaths::DocumentsLocation);
 }
 
+std::optional<QString> cacheFolderPath()
+{
+    return folderPath("ZIVO_CACHE_DIR", QStandardPaths::CacheLocation);
+}
+
 } // namespace zivo

@@ -1,4 +1,4 @@
-// The per-user folders the library uses. ZIVO_DATA_DIR and ZIVO_DOCUMENTS_DIR override them.
+// The per-user folders the program uses. ZIVO_DATA_DIR, ZIVO_DOCUMENTS_DIR and ZIVO_CACHE_DIR override them.
 #pragma once
 
 #include <QString>
@@ -12,5 +12,8 @@ std::optional<QString> dataFolderPath();
 
 // Where copies named by an item's local name lie; nothing when the system offers no such folder.
 std::optional<QString> documentsFolderPath();
+
+// Where files the program can make again lie; nothing when the system offers no such folder.
+std::optional<QString> cacheFolderPath();
 
 } // namespace zivo

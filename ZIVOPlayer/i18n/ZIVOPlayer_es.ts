@@ -2,6 +2,21 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="es">
 <context>
+    <name>RepeatMode</name>
+    <message>
+        <source>Repeat off</source>
+        <translation>Repetición desactivada</translation>
+    </message>
+    <message>
+        <source>Repeat all</source>
+        <translation>Repetir todo</translation>
+    </message>
+    <message>
+        <source>Repeat one</source>
+        <translation>Repetir una</translation>
+    </message>
+</context>
+<context>
     <name>ZIVOPlayerApp</name>
     <message>
         <source>ZIVO Player</source>
@@ -14,6 +29,25 @@
     <message>
         <source>Photos</source>
         <translation>Fotos</translation>
+    </message>
+</context>
+<context>
+    <name>zivo::AudioPlayerEngine</name>
+    <message>
+        <source>“%1” can&apos;t be found any more. It may have been moved or deleted.</source>
+        <translation>Ya no se encuentra “%1”. Puede que se haya movido o eliminado.</translation>
+    </message>
+    <message>
+        <source>“%1” couldn&apos;t be opened. It may be damaged or in a format this app can&apos;t read yet.</source>
+        <translation>No se ha podido abrir “%1”. Puede que esté dañado o en un formato que esta app aún no sabe leer.</translation>
+    </message>
+    <message>
+        <source>“%1” can&apos;t be played: the sound output could not be started.</source>
+        <translation>No se puede reproducir “%1”: no se ha podido iniciar la salida de sonido.</translation>
+    </message>
+    <message>
+        <source>Nothing playing</source>
+        <translation>No se está reproduciendo nada</translation>
     </message>
 </context>
 <context>

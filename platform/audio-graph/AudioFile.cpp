@@ -8,11 +8,18 @@ namespace zivo::audio {
 
 std::unique_ptr<AudioFile> AudioFile::open(const std::filesystem::path& path)
 {
-    if (auto file = VorbisFileReader::open(path))
-        return file;
-    if (auto file = SndFileReader::open(path))
-        return file;
-    return Mpg123Reader::open(path);
+    return open(files::RegularFile::open(path));
+}
+
+std::unique_ptr<AudioFile> AudioFile::open(files::RegularFile file)
+{
+    if (!file)
+        return nullptr;
+    if (auto reader = VorbisFileReader::open(file))
+        return reader;
+    if (auto reader = SndFileReader::open(file))
+        return reader;
+    return Mpg123Reader::open(file);
 }
 
 } // namespace zivo::audio

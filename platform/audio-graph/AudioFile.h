@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/audio-graph/AudioFormat.h"
+#include "platform/files/RegularFile.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -14,8 +15,11 @@ public:
     virtual ~AudioFile() = default;
 
     // Ogg Vorbis goes to libvorbisfile, MP3 to libmpg123, everything else to libsndfile. nullptr when no
-    // reader opens the file: the caller then treats it as a file it cannot play itself.
+    // reader opens the file: the caller then treats it as a file it cannot play itself. Only regular files
+    // are read: a FIFO or a device gives nullptr at once.
     static std::unique_ptr<AudioFile> open(const std::filesystem::path& path);
+    // The same for a file already open; the reader that takes it keeps it.
+    static std::unique_ptr<AudioFile> open(files::RegularFile file);
 
     virtual AudioFormat processingFormat() const = 0;
     // Exact, encoder delay and padding excluded. A damaged file may end sooner: readers return 0 there.

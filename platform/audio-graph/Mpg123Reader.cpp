@@ -1,15 +1,44 @@
 #include "platform/audio-graph/Mpg123Reader.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace zivo::audio {
 
 namespace {
 
 constexpr auto sampleSize = static_cast<std::int64_t>(sizeof(float));
+constexpr std::size_t streamBufferBytes = 1 << 16;
+
+mpg123_ssize_t readStream(void* stream, void* buffer, std::size_t bytes)
+{
+    const std::size_t got = std::fread(buffer, 1, bytes, static_cast<std::FILE*>(stream));
+    return got == 0 && std::ferror(static_cast<std::FILE*>(stream)) ? -1 : static_cast<mpg123_ssize_t>(got);
+}
+
+off_t seekStream(void* stream, off_t offset, int whence)
+{
+    auto* file = static_cast<std::FILE*>(stream);
+    // Asked for where it stands, the stream keeps its buffer.
+    if (offset == 0 && whence == SEEK_CUR)
+        return ftello(file);
+    return fseeko(file, offset, whence) == 0 ? ftello(file) : -1;
+}
 
 } // namespace
 
-std::unique_ptr<Mpg123Reader> Mpg123Reader::open(const std::filesystem::path& path)
+std::unique_ptr<Mpg123Reader> Mpg123Reader::open(files::RegularFile& file)
 {
+    // Made before the library's handle, which reads from it until its end, and the buffer before the stream.
+    auto buffer = std::make_unique_for_overwrite<char[]>(streamBufferBytes);
+    const int own = ::fcntl(file.descriptor(), F_DUPFD_CLOEXEC, 0);
+    Stream stream(own >= 0 ? ::fdopen(own, "rb") : nullptr);
+    if (!stream) {
+        if (own >= 0)
+            ::close(own);
+        return nullptr;
+    }
+    std::setvbuf(stream.get(), buffer.get(), _IOFBF, streamBufferBytes);
     int error = MPG123_OK;
     Handle handle(mpg123_new(nullptr, &error));
     if (!handle)
@@ -29,7 +58,8 @@ std::unique_ptr<Mpg123Reader> Mpg123Reader::open(const std::filesystem::path& pa
     long rate = 0;
     int channels = 0;
     int encoding = 0;
-    if (mpg123_open(h, path.c_str()) != MPG123_OK || mpg123_getformat(h, &rate, &channels, &encoding) != MPG123_OK ||
+    if (std::fseek(stream.get(), 0, SEEK_SET) != 0 || mpg123_replace_reader_handle(h, readStream, seekStream, nullptr) != MPG123_OK ||
+        mpg123_open_handle(h, stream.get()) != MPG123_OK || mpg123_getformat(h, &rate, &channels, &encoding) != MPG123_OK ||
         encoding != MPG123_ENC_FLOAT_32 || rate <= 0 || channels <= 0)
         return nullptr;
     mpg123_format_none(h);
@@ -43,11 +73,11 @@ std::unique_ptr<Mpg123Reader> Mpg123Reader::open(const std::filesystem::path& pa
     if (length < 0)
         return nullptr;
     return std::unique_ptr<Mpg123Reader>(
-        new Mpg123Reader(std::move(handle), {static_cast<double>(rate), channels}, length));
+        new Mpg123Reader(std::move(buffer), std::move(stream), std::move(handle), {static_cast<double>(rate), channels}, length));
 }
 
-Mpg123Reader::Mpg123Reader(Handle handle, AudioFormat format, std::int64_t length)
-    : handle_(std::move(handle)), format_(format), length_(length)
+Mpg123Reader::Mpg123Reader(std::unique_ptr<char[]> buffer, Stream stream, Handle handle, AudioFormat format, std::int64_t length)
+    : buffer_(std::move(buffer)), stream_(std::move(stream)), handle_(std::move(handle)), format_(format), length_(length)
 {
 }
 

@@ -30,6 +30,12 @@ std::string outputDevices()
     return devices;
 }
 
+// SDL keeps what it stores per thread (the last error's text) until the thread ends, and frees it then only
+// for threads of its own: the threads that call it here give theirs back before they leave it.
+struct ThreadStorageRelease {
+    ~ThreadStorageRelease() { SDL_TLSCleanup(); }
+};
+
 } // namespace
 
 SdlOutput::~SdlOutput()
@@ -39,6 +45,7 @@ SdlOutput::~SdlOutput()
 
 std::expected<void, std::string> SdlOutput::start(AudioFormat format, RenderSource source)
 {
+    const ThreadStorageRelease release;
     stop();
     if (format.sampleRate < 1 || format.channels <= 0 || format.channels > 8 || !source.render)
         return std::unexpected(std::string("the device cannot take this format"));
@@ -70,6 +77,7 @@ std::expected<void, std::string> SdlOutput::start(AudioFormat format, RenderSour
 
 void SdlOutput::stop()
 {
+    const ThreadStorageRelease release;
     const SDL_AudioDeviceID device = device_.exchange(0);
     if (device == 0)
         return;
@@ -83,6 +91,7 @@ void SdlOutput::stop()
 
 bool SdlOutput::isRunning() const
 {
+    const ThreadStorageRelease release;
     const SDL_AudioDeviceID device = device_.load();
     return device != 0 && SDL_GetAudioDeviceStatus(device) == SDL_AUDIO_PLAYING;
 }
@@ -112,6 +121,7 @@ void SdlOutput::callback(void* self, std::uint8_t* stream, int bytes)
 
 void SdlOutput::watch(std::stop_token stop, std::uint32_t device)
 {
+    const ThreadStorageRelease release;
     std::unique_lock lock(mutex_);
     for (;;) {
         wake_.wait_for(lock, stop, watchInterval, [] { return false; });

@@ -1,21 +1,26 @@
 #include "platform/audio-graph/SndFileReader.h"
 
+#include <unistd.h>
+
 namespace zivo::audio {
 
-std::unique_ptr<SndFileReader> SndFileReader::open(const std::filesystem::path& path)
+std::unique_ptr<SndFileReader> SndFileReader::open(files::RegularFile& descriptor)
 {
     // An unknown length (SF_COUNT_MAX: a cut-off Ogg stream, say) cannot be scheduled frame-exactly.
     SF_INFO info{};
-    std::unique_ptr<SNDFILE, Close> file(sf_open(path.c_str(), SFM_READ, &info));
+    // The library reads a descriptor from where it stands.
+    if (::lseek(descriptor.descriptor(), 0, SEEK_SET) != 0)
+        return nullptr;
+    std::unique_ptr<SNDFILE, Close> file(sf_open_fd(descriptor.descriptor(), SFM_READ, &info, SF_FALSE));
     if (!file || (info.format & SF_FORMAT_TYPEMASK) == SF_FORMAT_MPEG ||
         (info.format & SF_FORMAT_SUBMASK) == SF_FORMAT_VORBIS || info.channels <= 0 ||
         info.samplerate <= 0 || info.frames < 0 || info.frames == SF_COUNT_MAX)
         return nullptr;
-    return std::unique_ptr<SndFileReader>(new SndFileReader(std::move(file), info));
+    return std::unique_ptr<SndFileReader>(new SndFileReader(std::move(descriptor), std::move(file), info));
 }
 
-SndFileReader::SndFileReader(std::unique_ptr<SNDFILE, Close> file, const SF_INFO& info)
-    : file_(std::move(file)), info_(info)
+SndFileReader::SndFileReader(files::RegularFile descriptor, std::unique_ptr<SNDFILE, Close> file, const SF_INFO& info)
+    : descriptor_(std::move(descriptor)), file_(std::move(file)), info_(info)
 {
 }
 

@@ -13,7 +13,8 @@ class SndFileReader final : public AudioFile {
 public:
     // nullptr when libsndfile cannot open the file, or finds MPEG audio (libmpg123 measures that exactly,
     // libsndfile does not) or Ogg Vorbis (libsndfile seeks that up to thousands of frames off) in it.
-    static std::unique_ptr<SndFileReader> open(const std::filesystem::path& path);
+    // Reads `file` from its start; takes it only when it opens.
+    static std::unique_ptr<SndFileReader> open(files::RegularFile& file);
 
     AudioFormat processingFormat() const override;
     std::int64_t lengthFrames() const override;
@@ -25,8 +26,9 @@ private:
         void operator()(SNDFILE* file) const noexcept { sf_close(file); }
     };
 
-    SndFileReader(std::unique_ptr<SNDFILE, Close> file, const SF_INFO& info);
+    SndFileReader(files::RegularFile descriptor, std::unique_ptr<SNDFILE, Close> file, const SF_INFO& info);
 
+    files::RegularFile descriptor_;  // outlives the library's handle on it
     std::unique_ptr<SNDFILE, Close> file_;
     SF_INFO info_;
 };

@@ -4,10 +4,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
 
 namespace zivo::audio {
 
 namespace {
+
+// The stretcher refuses faster sample rates (it throws). Hi-res audio is stretched as if it ran at this
+// rate: the stretcher's windows then span a shorter time, which still stretches cleanly.
+constexpr double fastestStretcherRate = 192000;
 
 // Smallest block pulled while stretching: at slow rates one output block needs only a few input frames,
 // and pulling them one by one would cost more than it saves.
@@ -64,8 +69,15 @@ bool TimePitchUnit::prepare(AudioFormat format, int maxFrames)
     stretchable_ = channels_ > 0 && channels_ <= maximumChannels && format.sampleRate >= 1;
     if (!stretchable_)
         return false;
-    stretcher_->setChannels(static_cast<unsigned>(channels_));
-    stretcher_->setSampleRate(static_cast<unsigned>(std::lround(format.sampleRate)));
+    // Nothing the stretcher throws may leave here: the unit passes its input through instead.
+    try {
+        stretcher_->setChannels(static_cast<unsigned>(channels_));
+        stretcher_->setSampleRate(static_cast<unsigned>(std::lround(std::min(format.sampleRate, fastestStretcherRate))));
+    } catch (const std::exception&) {
+        stretchable_ = false;
+        discardStretched();
+        return false;
+    }
     format_ = format;
     const auto warmed = std::ranges::find_if(
         warmed_, [&](const Warmed& before) { return before.format == format && before.maxFrames == maxFrames_; });

@@ -46,8 +46,9 @@ public:
 
     // Not on the render thread, and not while it runs render() or drain(). Sizes every buffer for blocks of
     // up to maxFrames so that rendering does not allocate. False when the format has more channels than the
-    // stretcher takes (maximumChannels): the unit then passes its input through unchanged at every rate.
-    // Waits for a warm-up of the previous format that is under way.
+    // stretcher takes (maximumChannels) or the stretcher fails to set up: the unit then passes its input
+    // through unchanged at every rate. Any sample rate of at least 1 Hz is stretched. Waits for a warm-up of
+    // the previous format that is under way.
     bool prepare(AudioFormat format, int maxFrames);
     // Drops buffered audio before the next render() (after a seek or stop) and zeroes
     // inputFramesConsumed(); any thread.

@@ -2,13 +2,51 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
+
+#include <unistd.h>
 
 namespace zivo::audio {
 
-std::unique_ptr<VorbisFileReader> VorbisFileReader::open(const std::filesystem::path& path)
+namespace {
+
+// libvorbisfile reads through these; the descriptor stays ours, so there is no close.
+void* descriptorSource(int descriptor)
+{
+    return reinterpret_cast<void*>(static_cast<std::intptr_t>(descriptor));
+}
+
+int descriptorOf(void* source)
+{
+    return static_cast<int>(reinterpret_cast<std::intptr_t>(source));
+}
+
+std::size_t readDescriptor(void* buffer, std::size_t size, std::size_t count, void* source)
+{
+    // A failed read leaves errno set, which tells the library it was no end of file.
+    const ssize_t got = ::read(descriptorOf(source), buffer, size * count);
+    return got < 0 ? 0 : static_cast<std::size_t>(got) / size;
+}
+
+int seekDescriptor(void* source, ogg_int64_t offset, int whence)
+{
+    return ::lseek(descriptorOf(source), static_cast<off_t>(offset), whence) < 0 ? -1 : 0;
+}
+
+long tellDescriptor(void* source)
+{
+    return static_cast<long>(::lseek(descriptorOf(source), 0, SEEK_CUR));
+}
+
+const ov_callbacks descriptorCallbacks{readDescriptor, seekDescriptor, nullptr, tellDescriptor};
+
+} // namespace
+
+std::unique_ptr<VorbisFileReader> VorbisFileReader::open(files::RegularFile& descriptor)
 {
     auto opening = std::make_unique<OggVorbis_File>();
-    if (ov_fopen(path.c_str(), opening.get()) != 0)
+    if (::lseek(descriptor.descriptor(), 0, SEEK_SET) != 0 ||
+        ov_open_callbacks(descriptorSource(descriptor.descriptor()), opening.get(), nullptr, 0, descriptorCallbacks) != 0)
         return nullptr;
     Handle file(opening.release());
     OggVorbis_File* vf = file.get();
@@ -25,11 +63,11 @@ std::unique_ptr<VorbisFileReader> VorbisFileReader::open(const std::filesystem::
     if (length < 0)
         return nullptr;
     return std::unique_ptr<VorbisFileReader>(
-        new VorbisFileReader(std::move(file), {static_cast<double>(first->rate), first->channels}, length));
+        new VorbisFileReader(std::move(descriptor), std::move(file), {static_cast<double>(first->rate), first->channels}, length));
 }
 
-VorbisFileReader::VorbisFileReader(Handle file, AudioFormat format, std::int64_t length)
-    : file_(std::move(file)), format_(format), length_(length)
+VorbisFileReader::VorbisFileReader(files::RegularFile descriptor, Handle file, AudioFormat format, std::int64_t length)
+    : descriptor_(std::move(descriptor)), file_(std::move(file)), format_(format), length_(length)
 {
 }
 

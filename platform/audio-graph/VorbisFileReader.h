@@ -13,7 +13,8 @@ namespace zivo::audio {
 class VorbisFileReader final : public AudioFile {
 public:
     // nullptr when the file is no seekable Ogg Vorbis stream of one format throughout.
-    static std::unique_ptr<VorbisFileReader> open(const std::filesystem::path& path);
+    // Reads `file` from its start; takes it only when it opens.
+    static std::unique_ptr<VorbisFileReader> open(files::RegularFile& file);
 
     AudioFormat processingFormat() const override;
     std::int64_t lengthFrames() const override;
@@ -30,8 +31,9 @@ private:
     };
     using Handle = std::unique_ptr<OggVorbis_File, Clear>;
 
-    VorbisFileReader(Handle file, AudioFormat format, std::int64_t length);
+    VorbisFileReader(files::RegularFile descriptor, Handle file, AudioFormat format, std::int64_t length);
 
+    files::RegularFile descriptor_;  // outlives the library's handle on it
     Handle file_;
     AudioFormat format_;
     std::int64_t length_;

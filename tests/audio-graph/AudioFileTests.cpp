@@ -10,6 +10,7 @@
 #include <numbers>
 #include <vector>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace zivo::audio {
@@ -121,6 +122,37 @@ TEST(AudioFile, FilesNoReaderDecodesAreNotOpened)
                              "chained-formats.ogg"}) {
         SCOPED_TRACE(name);
         EXPECT_EQ(AudioFile::open(mediaPath(name)), nullptr);
+    }
+}
+
+TEST(AudioFile, OnlyRegularFilesAreReadSoAFifoOrADeviceNeverBlocks)
+{
+    const auto folder = std::filesystem::temp_directory_path() / ("zivo-special-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    // Opened for reading the usual way, a FIFO without a writer blocks for ever.
+    ASSERT_EQ(::mkfifo((folder / "fifo.wav").c_str(), 0600), 0);
+    for (const auto& path : {folder / "fifo.wav", folder, std::filesystem::path("/dev/zero")}) {
+        SCOPED_TRACE(path);
+        EXPECT_EQ(AudioFile::open(path), nullptr);
+    }
+    std::filesystem::remove_all(folder);
+}
+
+TEST(AudioFile, HiResFilesOpenAtTheirOwnRate)
+{
+    const struct {
+        const char* name;
+        double sampleRate;
+    } cases[] = {
+        {"hires-192001.wav", 192001}, {"hires-352800.wav", 352800}, {"hires-384000.wav", 384000},
+        {"hires-384000.flac", 384000}, {"largest-rate.wav", 2147483647},
+    };
+    for (const auto& [name, sampleRate] : cases) {
+        SCOPED_TRACE(name);
+        auto file = AudioFile::open(mediaPath(name));
+        ASSERT_NE(file, nullptr);
+        EXPECT_EQ(file->processingFormat(), (AudioFormat{sampleRate, 2}));
+        EXPECT_GT(readAll(*file).samples.size(), 0u);
     }
 }
 

@@ -100,6 +100,23 @@ TEST(PlayerGraph, TheCompletionFiresOnceAfterTheLastFrameAtEveryRate)
     }
 }
 
+TEST(PlayerGraph, HiResFilesPlayThroughTheWholeGraphAtAnotherSpeed)
+{
+    for (const char* name : {"hires-192001.wav", "hires-384000.flac", "largest-rate.wav"}) {
+        SCOPED_TRACE(name);
+        auto file = openShared(mediaPath(name));
+        ASSERT_NE(file, nullptr);
+        OfflineGraph graph;
+        graph.engine().timePitch().setRate(1.5f);
+        Completions completions;
+        graph.play(file, completions);
+        const auto out = graph.pullUntilCompleted(completions, 4096);
+        const auto expectedFrames = static_cast<double>(file->lengthFrames()) / 1.5;
+        EXPECT_NEAR(static_cast<double>(audibleFrames(out, 2)), expectedFrames, expectedFrames * 0.03);
+        EXPECT_EQ(completions.playedBack.load(), 1);
+    }
+}
+
 TEST(PlayerGraph, RenderingThroughTheWholeGraphAllocatesNothing)
 {
     auto file = openShared(mediaPath("tone.wav"));

@@ -213,6 +213,22 @@ TEST(TimePitchUnit, OutputLastsInputOverRateAndKeepsThePitch)
     }
 }
 
+// The stretcher itself refuses rates above 192 kHz; the unit still stretches them without changing pitch.
+TEST(TimePitchUnit, HiResRatesAreStretchedToo)
+{
+    for (const double hiRes : {192001.0, 352800.0, 384000.0, 2147483647.0}) {
+        SCOPED_TRACE(hiRes);
+        TimePitchUnit unit;
+        unit.setRate(1.5f);
+        EXPECT_TRUE(unit.prepare({hiRes, channels}, block));
+        Source source{sine(440, 44100)};
+        const std::vector<float> out = renderAll(unit, source);
+        EXPECT_NEAR(double(out.size()) / channels, source.frames() / 1.5, 1);
+        // The same number of samples per period as the input.
+        EXPECT_NEAR(frequencyOf(out), 440, 4);
+    }
+}
+
 TEST(TimePitchUnit, ARunDryReturnsShortAndResumesWhenInputComes)
 {
     TimePitchUnit unit;

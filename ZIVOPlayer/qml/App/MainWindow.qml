@@ -3,6 +3,7 @@ import ZIVOPlayer
 
 Window {
     required property QtObject library
+    required property AudioPlayerEngine audioEngine
     required property VideoWindowModel videoWindow
     required property PhotoWindowModel photoWindow
     required property WindowManager windowManager

@@ -1,0 +1,402 @@
+// The audio player on the sound device: how soon a play or a skip is heard, how long the GUI thread is
+// held meanwhile, what a hundred skips leave behind, and what steady playback costs. Sound goes through
+// SDL2 into a private PulseAudio null sink when PulseAudio is installed, as on a desktop, else into SDL's
+// dummy driver, which keeps time as a device does. A private D-Bus session bus carries the player's
+// MPRIS object when dbus-daemon is installed.
+#include "ZIVOPlayer/Audio/AudioPlayerEngine.h"
+#include "ZIVOPlayer/Library/MediaItem.h"
+#include "platform/audio-graph/AudioEngine.h"
+#include "platform/audio-graph/SdlOutput.h"
+#include "platform/bookmarks/Bookmark.h"
+#include "platform/now-playing/NowPlayingCenter.h"
+#include "tests/support/ChildProcess.h"
+
+#include <QAbstractEventDispatcher>
+#include <QDBusAbstractAdaptor>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <thread>
+
+#include <ctime>
+
+#include <poll.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using Milliseconds = std::chrono::duration<double, std::milli>;
+using zivo::AudioPlayerEngine;
+using zivo::MediaItem;
+
+zivo::MediaItem mediaItem(const std::string& name)
+{
+    const QString path = QStringLiteral(ZIVO_TEST_MEDIA "/") + QString::fromStdString(name);
+    if (!QFileInfo::exists(path))
+        throw std::runtime_error(name + " is missing: scripts/bench makes it");
+    return {.id = QUuid::createUuid(), .displayName = QString::fromStdString(name), .kind = zivo::MediaKind::audio,
+            .bookmark = zivo::bookmarks::createBookmark(path), .localName = std::nullopt, .dateAdded = 0};
+}
+
+// The sound device, with a probe on what the graph hands it: the moment the first frame with sound went
+// out after the probe was armed.
+class ProbeOutput final : public zivo::audio::AudioOutput {
+public:
+    std::expected<void, std::string> start(zivo::audio::AudioFormat format, zivo::audio::RenderSource source) override
+    {
+        m_source = source;
+        m_channels = format.channels;
+        return m_device.start(format, {&ProbeOutput::render, this});
+    }
+    void stop() override { m_device.stop(); }
+    bool isRunning() const override { return m_device.isRunning(); }
+    bool isOffline() const override { return false; }
+    std::chrono::nanoseconds latency() const override { return m_device.latency(); }
+    void setConfigurationChangeHandler(std::function<void()> handler) override
+    {
+        m_device.setConfigurationChangeHandler(std::move(handler));
+    }
+
+    void arm()
+    {
+        m_heard.store(0);
+        m_armed.store(true);
+    }
+    std::optional<Clock::time_point> heard() const
+    {
+        const auto at = m_heard.load();
+        return at ? std::optional(Clock::time_point(Clock::duration(at))) : std::nullopt;
+    }
+
+private:
+    static void render(void* context, float* interleaved, int frames) noexcept
+    {
+        auto& self = *static_cast<ProbeOutput*>(context);
+        self.m_source.render(self.m_source.context, interleaved, frames);
+        if (self.m_armed.load() &&
+            std::any_of(interleaved, interleaved + frames * self.m_channels, [](float s) { return s != 0; })) {
+            self.m_heard.store(Clock::now().time_since_epoch().count());
+            self.m_armed.store(false);
+        }
+    }
+
+    zivo::audio::SdlOutput m_device;
+    zivo::audio::RenderSource m_source;
+    int m_channels = 0;
+    std::atomic<bool> m_armed{false};
+    std::atomic<Clock::rep> m_heard{0};
+};
+
+// The longest stretch the GUI thread spent without returning to its event loop, from the moments the
+// loop wakes and goes back to sleep: on the clock, and in the thread's own CPU time, which leaves out the
+// time a busy machine gave its core to other programs.
+class StallMonitor {
+public:
+    StallMonitor()
+    {
+        auto* dispatcher = QAbstractEventDispatcher::instance();
+        m_awake = QObject::connect(dispatcher, &QAbstractEventDispatcher::awake, [this] { begin(); });
+        m_asleep = QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, [this] { end(); });
+    }
+    ~StallMonitor()
+    {
+        QObject::disconnect(m_awake);
+        QObject::disconnect(m_asleep);
+    }
+
+    void begin()
+    {
+        m_since = Clock::now();
+        m_cpuSince = threadCpu();
+    }
+    void end()
+    {
+        m_longest = std::max(m_longest, Milliseconds(Clock::now() - m_since));
+        m_longestCpu = std::max(m_longestCpu, threadCpu() - m_cpuSince);
+    }
+    Milliseconds longest() const { return m_longest; }
+    Milliseconds longestCpu() const { return m_longestCpu; }
+
+private:
+    static Milliseconds threadCpu()
+    {
+        timespec now{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        return Milliseconds(static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6);
+    }
+
+    Clock::time_point m_since = Clock::now();
+    Milliseconds m_cpuSince = threadCpu();
+    Milliseconds m_longest{0};
+    Milliseconds m_longestCpu{0};
+    QMetaObject::Connection m_awake;
+    QMetaObject::Connection m_asleep;
+};
+
+template <typename Predicate>
+bool runUntil(Predicate done, std::chrono::milliseconds timeout = std::chrono::seconds(20))
+{
+    QDeadlineTimer deadline(timeout);
+    QTimer tick;
+    tick.start(1);
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    return true;
+}
+
+// Only the loop's own work: no timer of the wait's wakes it meanwhile.
+void runFor(std::chrono::milliseconds span)
+{
+    QEventLoop loop;
+    QTimer::singleShot(span, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+struct Player {
+    ProbeOutput* probe;
+    std::unique_ptr<AudioPlayerEngine> engine;
+};
+
+Player makePlayer()
+{
+    auto output = std::make_unique<ProbeOutput>();
+    ProbeOutput* probe = output.get();
+    return {probe, std::make_unique<AudioPlayerEngine>(std::move(output))};
+}
+
+// play(items, startingAt:) on a local FLAC until its first frame with sound goes to the device: with the
+// device still closed (a new player) or already open from the track before.
+void BM_PlayFlacToFirstSound(benchmark::State& state)
+{
+    const bool deviceOpen = state.range(0) == 1;
+    const QList<MediaItem> items{mediaItem("tone.flac")};
+    std::optional<Player> player;
+    Milliseconds longestStall{0};
+    Milliseconds longestBusy{0};
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (!deviceOpen || !player) {
+            // The last player's device closes on a thread of its own, which takes a few hundred
+            // milliseconds: it is given time to, as a first play after launch has none to wait for.
+            player.reset();
+            runFor(std::chrono::milliseconds(1500));
+            player = makePlayer();
+        }
+        if (deviceOpen) {
+            player->engine->play(items, items.front().id);
+            runUntil([&] { return player->engine->isPlaying(); });
+            player->engine->pause();
+            runFor(std::chrono::milliseconds(100));
+        }
+        state.ResumeTiming();
+        StallMonitor stalls;
+        player->probe->arm();
+        const auto start = Clock::now();
+        stalls.begin();
+        player->engine->play(items, items.front().id);
+        stalls.end();
+        if (!runUntil([&] { return player->probe->heard().has_value(); }))
+            state.SkipWithError("the track was never heard");
+        state.SetIterationTime(std::chrono::duration<double>(*player->probe->heard() - start).count());
+        runUntil([&] { return player->engine->isPlaying(); });
+        longestStall = std::max(longestStall, stalls.longest());
+        longestBusy = std::max(longestBusy, stalls.longestCpu());
+    }
+    state.counters["longest_gui_stall_ms"] = longestStall.count();
+    state.counters["longest_gui_stall_cpu_ms"] = longestBusy.count();
+}
+BENCHMARK(BM_PlayFlacToFirstSound)->ArgName("deviceOpen")->Arg(0)->Arg(1)->UseManualTime()->Iterations(12)->Unit(benchmark::kMillisecond);
+
+// next() from one ten-minute MP3 to another, which is scanned whole for its exact length, until the next
+// track is heard. The first track is silent, so the first sound is the second track's.
+void BM_SkipToTenMinuteMp3(benchmark::State& state)
+{
+    const QList<MediaItem> items{mediaItem("silence-10min.mp3"), mediaItem("tone-10min.mp3")};
+    Player player = makePlayer();
+    Milliseconds longestStall{0};
+    Milliseconds longestBusy{0};
+    for (auto _ : state) {
+        state.PauseTiming();
+        player.engine->play(items, items.front().id);
+        runUntil([&] { return player.engine->isPlaying(); });
+        runFor(std::chrono::milliseconds(100));
+        state.ResumeTiming();
+        StallMonitor stalls;
+        player.probe->arm();
+        const auto start = Clock::now();
+        stalls.begin();
+        player.engine->next();
+        stalls.end();
+        if (!runUntil([&] { return player.probe->heard().has_value(); }))
+            state.SkipWithError("the next track was never heard");
+        state.SetIterationTime(std::chrono::duration<double>(*player.probe->heard() - start).count());
+        longestStall = std::max(longestStall, stalls.longest());
+        longestBusy = std::max(longestBusy, stalls.longestCpu());
+    }
+    state.counters["longest_gui_stall_ms"] = longestStall.count();
+    state.counters["longest_gui_stall_cpu_ms"] = longestBusy.count();
+}
+BENCHMARK(BM_SkipToTenMinuteMp3)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
+
+std::int64_t entriesIn(const char* folder)
+{
+    std::int64_t count = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder))
+        ++count;
+    return count;
+}
+
+double residentKilobytes()
+{
+    std::ifstream statm("/proc/self/statm");
+    long size = 0;
+    long resident = 0;
+    statm >> size >> resident;
+    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / 1024;
+}
+
+// A hundred skips in a row through ten-minute MP3s, each waited for until it plays, then a hundred more
+// without waiting: what the process holds afterwards against what it held before. A first round makes
+// every thread and cache that such a round needs (the worker pool grows to its size), so that what the
+// second round leaves behind is what it leaked.
+void BM_HundredSkips(benchmark::State& state)
+{
+    QList<MediaItem> items;
+    for (int i = 0; i < 4; ++i)
+        items.append(mediaItem(i % 2 ? "tone-10min.mp3" : "silence-10min.mp3"));
+    Player player = makePlayer();
+    const auto settled = [&] { return player.engine->isPlaying() && !player.engine->isLoading(); };
+    const auto round = [&] {
+        for (int skip = 0; skip < 100; ++skip) {
+            player.engine->next();
+            runUntil(settled);
+        }
+        for (int skip = 0; skip < 100; ++skip)
+            player.engine->next();
+        runUntil(settled);
+        runFor(std::chrono::milliseconds(500));
+    };
+    player.engine->setRepeatMode(zivo::RepeatMode::all);
+    player.engine->play(items, items.front().id);
+    runUntil(settled);
+    round();
+    const auto files = entriesIn("/proc/self/fd");
+    const auto threads = entriesIn("/proc/self/task");
+    const double resident = residentKilobytes();
+    for (auto _ : state)
+        round();
+    state.counters["open_files_delta"] = static_cast<double>(entriesIn("/proc/self/fd") - files);
+    state.counters["threads_delta"] = static_cast<double>(entriesIn("/proc/self/task") - threads);
+    state.counters["resident_kb_delta"] = residentKilobytes() - resident;
+    state.counters["mpris_adaptors"] =
+        static_cast<double>(player.engine->nowPlaying().findChildren<QDBusAbstractAdaptor*>().size());
+    state.counters["mpris_on_bus"] = player.engine->nowPlaying().isOnBus() ? 1 : 0;
+}
+BENCHMARK(BM_HundredSkips)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+double cpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+// Steady playback with the meters published: the process's CPU time over five seconds, as a share of
+// one core, at speed 1.0 and 1.5.
+void BM_SteadyPlaybackCpu(benchmark::State& state)
+{
+    const double speed = static_cast<double>(state.range(0)) / 100;
+    const QList<MediaItem> items{mediaItem("tone-10min.mp3")};
+    Player player = makePlayer();
+    player.engine->setSpeed(speed);
+    player.engine->play(items, items.front().id);
+    runUntil([&] { return player.engine->isPlaying(); });
+    runFor(std::chrono::seconds(1));
+    double share = 0;
+    for (auto _ : state) {
+        const double cpu = cpuSeconds();
+        const auto start = Clock::now();
+        runFor(std::chrono::seconds(5));
+        share = (cpuSeconds() - cpu) / std::chrono::duration<double>(Clock::now() - start).count();
+    }
+    state.counters["cpu_percent_of_one_core"] = 100 * share;
+    state.counters["level_seen"] = player.engine->level();
+}
+BENCHMARK(BM_SteadyPlaybackCpu)->ArgName("speedPercent")->Arg(100)->Arg(150)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// Private servers for the run: sound into a null sink, and a session bus for the MPRIS object.
+class Servers {
+public:
+    Servers()
+    {
+        if (!m_runtime.isValid())
+            throw std::runtime_error("no temporary folder");
+        const std::string dir = m_runtime.path().toStdString();
+        if (zivo::test::onPath("pulseaudio")) {
+            setenv("XDG_RUNTIME_DIR", dir.c_str(), 1);
+            setenv("PULSE_SERVER", ("unix:" + dir + "/pulse/native").c_str(), 1);
+            setenv("SDL_AUDIODRIVER", "pulseaudio", 1);
+            m_pulse = std::make_unique<zivo::test::ChildProcess>(
+                std::vector<std::string>{"pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1", "-L",
+                                         "module-native-protocol-unix auth-anonymous=1", "-L",
+                                         "module-null-sink sink_name=benchsink norewinds=1"},
+                false);
+            runUntil([&] { return std::filesystem::exists(dir + "/pulse/native"); });
+        } else {
+            setenv("SDL_AUDIODRIVER", "dummy", 1);
+        }
+        if (zivo::test::onPath("dbus-daemon")) {
+            m_bus = std::make_unique<zivo::test::ChildProcess>(
+                std::vector<std::string>{"dbus-daemon", "--session", "--nofork", "--print-address=1"}, true);
+            pollfd ready{m_bus->output(), POLLIN, 0};
+            char address[512] = {};
+            if (::poll(&ready, 1, 10000) == 1 && ::read(m_bus->output(), address, sizeof address - 1) > 0) {
+                const std::string line(address);
+                setenv("DBUS_SESSION_BUS_ADDRESS", line.substr(0, line.find('\n')).c_str(), 1);
+            }
+        }
+        setenv("ZIVO_CACHE_DIR", (dir + "/cache").c_str(), 1);
+    }
+
+private:
+    QTemporaryDir m_runtime;
+    std::unique_ptr<zivo::test::ChildProcess> m_pulse;
+    std::unique_ptr<zivo::test::ChildProcess> m_bus;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication application(argc, argv);
+    Servers servers;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
