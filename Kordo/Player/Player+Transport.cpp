@@ -24,11 +24,20 @@ bool isUnderway(PlayerState state)
     return state == PlayerState::opening || state == PlayerState::buffering || state == PlayerState::playing;
 }
 
+// A shut down Player hears nothing of its native player any more: whatever it started would play on
+// while the Player reads idle.
+VLCError shutDown()
+{
+    return VLCError::invalidState("the Player is shut down");
+}
+
 } // namespace
 
 std::expected<void, VLCError> Player::play()
 {
     assertOnGuiThread();
+    if (m_isShutdown)
+        return std::unexpected(shutDown());
     if (auto prepared = prepareForPlayback(); !prepared)
         return prepared;
     assign(m_didReachEnd, false, &Player::didReachEndChanged);
@@ -49,6 +58,8 @@ std::expected<void, VLCError> Player::play(std::shared_ptr<Media> media)
 {
     assertOnGuiThread();
     precondition(media != nullptr, "playing no media");
+    if (m_isShutdown)
+        return std::unexpected(shutDown());
     if (isNativePlayerBusy()) {
         const bool unpauseOld = m_pauseTransition == PauseTransition::pausing || nativeState() == PlayerState::paused;
         // The media and its state change only once the new native player stands: a failed
@@ -78,6 +89,8 @@ void Player::load(std::shared_ptr<Media> media)
 {
     assertOnGuiThread();
     precondition(media != nullptr, "loading no media");
+    if (m_isShutdown)
+        return;
     if (isNativePlayerBusy()) {
         // The engine stops a running input synchronously when it is given another media; a fresh
         // native player takes the media instead, and the old one stops in the background.
@@ -102,6 +115,8 @@ bool Player::isNativePlayerBusy() const
 bool Player::pause()
 {
     assertOnGuiThread();
+    if (m_isShutdown)
+        return false;
     const auto defer = [this] {
         setDeferredPauseCommand(DeferredPauseCommand::pause);
         setPlaybackRequestedActive(false);
@@ -140,6 +155,8 @@ bool Player::pause()
 bool Player::resume()
 {
     assertOnGuiThread();
+    if (m_isShutdown)
+        return false;
     if (m_pauseTransition) {
         setDeferredPauseCommand(DeferredPauseCommand::resume);
         setPlaybackRequestedActive(true);
@@ -201,9 +218,11 @@ void Player::togglePlayPause()
 void Player::stop()
 {
     assertOnGuiThread();
+    if (m_isShutdown)
+        return;
+    // This engine stops a paused input as it is: un-pausing it first would have it report that it
+    // plays again, and the playback intent turn true, on its way to the stop.
     const PlayerState native = nativeState();
-    if (m_pauseTransition == PauseTransition::pausing || native == PlayerState::paused)
-        libvlc_media_player_set_pause(m_pointer, 0);
     setPauseTransition(std::nullopt);
     setDeferredPauseCommand(std::nullopt);
     setPlaybackRequestedActive(false);
@@ -238,6 +257,8 @@ bool Player::hasStopInFlight() const
 std::expected<void, VLCError> Player::seek(Duration time, bool fast)
 {
     assertOnGuiThread();
+    if (m_isShutdown)
+        return std::unexpected(shutDown());
     if (!m_isSeekable)
         return std::unexpected(VLCError::invalidState("current media is not seekable"));
     const auto milliseconds = validatedNonNegativeMilliseconds(time, "time");

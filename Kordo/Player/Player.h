@@ -237,7 +237,8 @@ public:
 
     // Stops everything, releases the native player and calls `done` on the GUI thread once the
     // engine has let go of it (of its views too). The Player stays valid and inert on a fresh native
-    // player without events. Later calls only call `done`.
+    // player without events: from the moment shutdown begins, transport does nothing (play and seek
+    // fail with invalidState). Later calls only call `done`.
     void shutdown(std::function<void()> done = {});
 
 signals:

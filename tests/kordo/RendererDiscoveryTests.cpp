@@ -134,7 +134,8 @@ protected:
     void SetUp() override
     {
         ASSERT_NE(dlsym(RTLD_DEFAULT, "vlc_renderer_item_new"), nullptr);
-        auto made = RendererDiscoverer::create("zivo-no-such-renderers", test::headlessInstance());
+        // Made for a service the engine has, never started: the items come from announce().
+        auto made = RendererDiscoverer::create("avahi_renderer", test::headlessInstance());
         ASSERT_TRUE(made.has_value());
         discoverer = *made;
     }
@@ -165,14 +166,12 @@ TEST_F(RendererDiscovererTests, ServicesListTheEnginesRendererModules)
     }));
 }
 
-// The engine takes any name; a service it lacks is refused when discovery starts.
-TEST_F(RendererDiscovererTests, AServiceTheEngineLacksCannotStart)
+// The engine would make a discoverer for any name and refuse it only when it starts.
+TEST(RendererDiscoveryTests, AServiceTheEngineLacksIsRefusedAtCreation)
 {
-    const auto started = discoverer->start();
-    ASSERT_FALSE(started.has_value());
-    EXPECT_EQ(started.error(), VLCError::operationFailed("Start renderer discovery"));
-    EXPECT_EQ(started.error().description(), "Start renderer discovery failed");
-    discoverer->stop();
+    const auto discoverer = RendererDiscoverer::create("zivo-no-such-renderers", test::headlessInstance());
+    ASSERT_FALSE(discoverer.has_value());
+    EXPECT_EQ(discoverer.error(), VLCError::instanceCreationFailed());
 }
 
 TEST_F(RendererDiscovererTests, FoundAndLostRenderersReachEverySubscriber)
