@@ -178,8 +178,29 @@ EventBridge::Context::Context(std::shared_ptr<PlaybackEndCoordinator> coordinato
 {
 }
 
+bool EventBridge::Context::repeatsStructure(const PlayerEvent& event)
+{
+    return structure.withLock([&](Structure& last) {
+        if (const auto chapter = event.chapter()) {
+            const bool repeat = last.chapter == chapter;
+            last.chapter = chapter;
+            return repeat;
+        }
+        if (const auto title = event.titleIndex()) {
+            const bool repeat = last.title == title;
+            last.title = title;
+            return repeat;
+        }
+        if (event.state() == PlayerState::opening || event.is(PlayerEvent::Kind::mediaChanged))
+            last = Structure{};
+        return false;
+    });
+}
+
 void EventBridge::Context::publish(std::uintptr_t source, const PlayerEvent& event)
 {
+    if (repeatsStructure(event))
+        return;
     if (sourcedEvents.hasSubscribers())
         sourcedEvents.broadcast(SourcedPlayerEvent{source, event});
     if (events.hasSubscribers())

@@ -11,7 +11,9 @@
 #include "Kordo/Player/SourcedPlayerEvent.h"
 
 #include <functional>
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 struct libvlc_event_manager_t;
@@ -50,9 +52,19 @@ private:
         explicit Context(std::shared_ptr<PlaybackEndCoordinator> coordinator);
         void publish(std::uintptr_t source, const PlayerEvent& event);
 
+        // This engine reports every chapter change twice, with a report of the unchanged title in
+        // between: a repeat of the last chapter or title of the input tells nothing.
+        bool repeatsStructure(const PlayerEvent& event);
+
         Broadcaster<PlayerEvent> events;
         Broadcaster<SourcedPlayerEvent> sourcedEvents;
         const std::shared_ptr<PlaybackEndCoordinator> endCoordinator;
+
+        struct Structure {
+            std::optional<std::int64_t> chapter;
+            std::optional<std::int64_t> title;
+        };
+        Mutex<Structure> structure;
     };
 
     struct Binding {

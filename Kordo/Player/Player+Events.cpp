@@ -142,9 +142,14 @@ void Player::handleEvent(const PlayerEvent& event)
         if (!m_isPlaybackRequestedActive)
             assign(m_didReachEnd, true, &Player::didReachEndChanged);
         break;
-    case Kind::audioDeviceChanged:
     case Kind::chapterChanged:
+        emit currentChapterChanged();
+        break;
     case Kind::titleSelectionChanged:
+        emit currentTitleChanged();
+        emit currentChapterChanged();
+        break;
+    case Kind::audioDeviceChanged:
     case Kind::programAdded:
     case Kind::programDeleted:
     case Kind::programSelected:
@@ -307,6 +312,8 @@ void Player::notifyEngineDerivedProperties()
     emit selectedSubtitleTrackChanged();
     emit videoSizeChanged();
     emit hasVideoChanged();
+    emit currentTitleChanged();
+    emit currentChapterChanged();
 }
 
 PlayerState Player::nativeState() const

@@ -23,12 +23,15 @@
 #include "Kordo/Media/Media.h"
 #include "Kordo/Media/MediaSlaveType.h"
 #include "Kordo/Media/MediaStatistics.h"
+#include "Kordo/Player/Chapter.h"
+#include "Kordo/Player/NavigationAction.h"
 #include "Kordo/Base/PlaybackPosition.h"
 #include "Kordo/Base/PlaybackRate.h"
 #include "Kordo/Player/PlayerEvent.h"
 #include "Kordo/Player/PlayerRole.h"
 #include "Kordo/Player/PlayerState.h"
 #include "Kordo/Player/SourcedPlayerEvent.h"
+#include "Kordo/Player/Title.h"
 #include "Kordo/Base/SubtitleScale.h"
 #include "Kordo/Media/Track.h"
 #include "Kordo/Media/TrackType.h"
@@ -94,6 +97,8 @@ class Player final : public QObject {
     Q_PROPERTY(bool nativePlayerNeedsReplacementBeforePlayback READ nativePlayerNeedsReplacementBeforePlayback NOTIFY nativePlayerNeedsReplacementBeforePlaybackChanged)
     Q_PROPERTY(bool nativePlayerHasStartedPlayback READ nativePlayerHasStartedPlayback NOTIFY nativePlayerHasStartedPlaybackChanged)
     Q_PROPERTY(bool isShutdown READ isShutdown NOTIFY isShutdownChanged)
+    Q_PROPERTY(qint64 currentTitle READ currentTitle WRITE setCurrentTitle NOTIFY currentTitleChanged)
+    Q_PROPERTY(qint64 currentChapter READ currentChapter WRITE setCurrentChapter NOTIFY currentChapterChanged)
 
 public:
     // A native pause or resume that was issued and is not yet confirmed by the engine's state events.
@@ -205,6 +210,22 @@ public:
     std::optional<QSize> videoSize() const;
     bool hasVideo() const { return videoSize().has_value(); }
 
+    // Titles, chapters and disc menus, read from the engine at every call; a count is -1 while the
+    // engine has no list. A title or chapter number beyond 32 bits is ignored.
+    void navigate(NavigationAction action);
+    std::int64_t titleCount() const;
+    std::int64_t currentTitle() const;
+    void setCurrentTitle(std::int64_t title);
+    // In the engine's order; an empty slot of the engine's list leaves a gap in the indexes.
+    std::vector<Title> titles() const;
+    std::int64_t chapterCount() const;
+    std::int64_t currentChapter() const;
+    void setCurrentChapter(std::int64_t chapter);
+    void nextChapter();
+    void previousChapter();
+    // The chapters of `title`; -1 is the current title.
+    std::vector<Chapter> chapters(std::int64_t title) const;
+
     // Streams. Every call subscribes anew; a subscription made after teardown ends at once.
     EventStream<PlayerEvent> events();
     // `filter` runs on the engine's threads and must not touch the Player.
@@ -280,6 +301,8 @@ signals:
     void nativePlayerNeedsReplacementBeforePlaybackChanged();
     void nativePlayerHasStartedPlaybackChanged();
     void isShutdownChanged();
+    void currentTitleChanged();
+    void currentChapterChanged();
 
 private:
     explicit Player(std::shared_ptr<VLCInstance> instance);
