@@ -75,6 +75,7 @@ void Player::handleEvent(const PlayerEvent& event)
             assign(m_bufferFill, 0.0f, &Player::bufferFillChanged);
             m_position = 0;
             emit positionChanged();
+            settleABLoop();
         }
         syncFromNativePlayer();
         applyDeferredPauseCommand();
@@ -122,12 +123,14 @@ void Player::handleEvent(const PlayerEvent& event)
         emit hasVideoChanged();
         break;
     case Kind::mediaChanged:
+        settleABLoop();
         refreshCurrentMediaFromNativePlayer();
         resetMediaDerivedState();
         refreshTracks();
         notifyEngineDerivedProperties();
         break;
     case Kind::encounteredError:
+        settleABLoop();
         setState(PlayerState::error);
         setPauseTransition(std::nullopt);
         setDeferredPauseCommand(std::nullopt);
@@ -314,6 +317,7 @@ void Player::notifyEngineDerivedProperties()
     emit hasVideoChanged();
     emit currentTitleChanged();
     emit currentChapterChanged();
+    emit abLoopStateChanged();
 }
 
 PlayerState Player::nativeState() const

@@ -69,6 +69,7 @@ std::expected<void, VLCError> Player::play(std::shared_ptr<Media> media)
         assign(m_currentMedia, media, &Player::currentMediaChanged);
         resetMediaDerivedState();
     } else {
+        endABLoop();
         assign(m_currentMedia, media, &Player::currentMediaChanged);
         resetMediaDerivedState();
         setNativeMedia(m_pointer, *media);
@@ -101,6 +102,7 @@ void Player::load(std::shared_ptr<Media> media)
         }
         return;
     }
+    endABLoop();
     assign(m_currentMedia, media, &Player::currentMediaChanged);
     resetMediaDerivedState();
     setNativeMedia(m_pointer, *media);
@@ -226,6 +228,7 @@ void Player::stop()
     setPauseTransition(std::nullopt);
     setDeferredPauseCommand(std::nullopt);
     setPlaybackRequestedActive(false);
+    endABLoop();
     if (m_nativePlayerHasHostedDrawable) {
         assign(m_nativePlayerNeedsReplacementBeforePlayback, true, &Player::nativePlayerNeedsReplacementBeforePlaybackChanged);
         assign(m_needsDrawableRebindForPlayback, true, &Player::needsDrawableRebindForPlaybackChanged);

@@ -1,5 +1,6 @@
 #include "Kordo/Player/Player.h"
 
+#include "Kordo/Player/ABLoop.h"
 #include "Kordo/Player/Drawable.h"
 #include "Kordo/Player/EventBridge.h"
 #include "Kordo/Base/GuiThread.h"
@@ -68,6 +69,8 @@ void Player::assertOnGuiThread() const
 
 void Player::installNativePlayer(libvlc_media_player_t* pointer)
 {
+    // A loop belongs to the native player it was set on.
+    endABLoop();
     m_pointer = pointer;
     m_nativeHandleLifetime = std::make_shared<NativePlayerHandleLifetime>(pointer);
     m_stopsInFlight = std::make_shared<std::atomic<int>>(0);

@@ -14,6 +14,7 @@
 #include <QUrl>
 
 #include "Kordo/Base/AspectRatio.h"
+#include "Kordo/Player/ABLoopState.h"
 #include "Kordo/Base/Broadcaster.h"
 #include "Kordo/Player/Drawable.h"
 #include "Kordo/Base/Duration.h"
@@ -52,6 +53,7 @@ struct libvlc_media_player_t;
 
 namespace kordo {
 
+class ABLoop;
 class EventBridge;
 class NativePlayerHandleLifetime;
 class PlaybackEndCoordinator;
@@ -99,6 +101,7 @@ class Player final : public QObject {
     Q_PROPERTY(bool isShutdown READ isShutdown NOTIFY isShutdownChanged)
     Q_PROPERTY(qint64 currentTitle READ currentTitle WRITE setCurrentTitle NOTIFY currentTitleChanged)
     Q_PROPERTY(qint64 currentChapter READ currentChapter WRITE setCurrentChapter NOTIFY currentChapterChanged)
+    Q_PROPERTY(kordo::ABLoopState abLoopState READ abLoopState NOTIFY abLoopStateChanged)
 
 public:
     // A native pause or resume that was issued and is not yet confirmed by the engine's state events.
@@ -226,6 +229,15 @@ public:
     // The chapters of `title`; -1 is the current title.
     std::vector<Chapter> chapters(std::int64_t title) const;
 
+    // The A-B loop: playback goes back to A whenever it reaches B. It lives in the running input:
+    // setting or resetting one needs an input (operationFailed otherwise), and a stop, a new media or
+    // a new native player ends it.
+    ABLoopState abLoopState() const;
+    std::expected<void, VLCError> setABLoop(Duration a, Duration b);
+    // Fractions of the media, which needs a known length.
+    std::expected<void, VLCError> setABLoop(double aPosition, double bPosition);
+    std::expected<void, VLCError> resetABLoop();
+
     // Streams. Every call subscribes anew; a subscription made after teardown ends at once.
     EventStream<PlayerEvent> events();
     // `filter` runs on the engine's threads and must not touch the Player.
@@ -303,6 +315,7 @@ signals:
     void isShutdownChanged();
     void currentTitleChanged();
     void currentChapterChanged();
+    void abLoopStateChanged();
 
 private:
     explicit Player(std::shared_ptr<VLCInstance> instance);
@@ -334,6 +347,13 @@ private:
     void stopNativePlayerInBackground();
     bool hasStopInFlight() const;
 
+    // The engine's own state says an input runs: opening, buffering, playing or paused.
+    bool hasRunningInput() const;
+    bool startABLoop(std::int64_t a, std::int64_t b);
+    void endABLoop();
+    // After the engine reported a stop, an error or a new media.
+    void settleABLoop();
+
     // Settings and tracks.
     void applyAspectRatio();
     void applyEqualizer();
@@ -359,6 +379,8 @@ private:
     std::shared_ptr<VLCInstance> m_instance;
     libvlc_media_player_t* m_pointer = nullptr;
     std::shared_ptr<NativePlayerHandleLifetime> m_nativeHandleLifetime;
+    // The A-B loop of the current native player, if one was set.
+    std::unique_ptr<ABLoop> m_abLoop;
     // Stops of the current native player still running on a worker thread.
     std::shared_ptr<std::atomic<int>> m_stopsInFlight;
     std::shared_ptr<PlaybackEndCoordinator> m_endCoordinator;
