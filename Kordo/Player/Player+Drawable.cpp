@@ -131,6 +131,7 @@ std::expected<void, VLCError> Player::replaceNativePlayer(std::shared_ptr<Drawab
     libvlc_media_player_set_equalizer(fresh, m_equalizer ? m_equalizer->pointer() : nullptr);
     setNativeDrawable(fresh, view.get());
     transferSettings(old, fresh);
+    applyAudioOutputSettings(fresh);
 
     m_eventBridge->rebind(eventManager);
     m_endCoordinator->resetStopCycle();
@@ -170,9 +171,6 @@ void Player::transferSettings(libvlc_media_player_t* from, libvlc_media_player_t
     for (const auto option : adjustOptions)
         libvlc_video_set_adjust_float(to, option, libvlc_video_get_adjust_float(from, option));
     libvlc_video_set_adjust_int(to, libvlc_adjust_Enable, libvlc_video_get_adjust_int(from, libvlc_adjust_Enable));
-    // This engine's stereo mode is its audio channel setting; it has no mix mode.
-    if (const int channel = libvlc_audio_get_channel(from); channel > 0)
-        libvlc_audio_set_channel(to, channel);
 }
 
 void Player::stopAndWait(std::function<void()> done)

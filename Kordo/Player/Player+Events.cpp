@@ -83,6 +83,8 @@ void Player::handleEvent(const PlayerEvent& event)
     }
     case Kind::timeChanged:
         assign(m_currentTime, *event.time(), &Player::currentTimeChanged);
+        // The output has started by the time the playback time moves.
+        applyStereoMode();
         if (!(m_duration && m_isSeekable && m_isPausable))
             syncFromNativePlayer();
         applyDeferredPauseCommand();
@@ -153,6 +155,8 @@ void Player::handleEvent(const PlayerEvent& event)
         emit currentChapterChanged();
         break;
     case Kind::audioDeviceChanged:
+        emit currentAudioDeviceChanged();
+        break;
     case Kind::programAdded:
     case Kind::programDeleted:
     case Kind::programSelected:
@@ -318,6 +322,9 @@ void Player::notifyEngineDerivedProperties()
     emit currentTitleChanged();
     emit currentChapterChanged();
     emit abLoopStateChanged();
+    emit stereoModeChanged();
+    emit mixModeChanged();
+    emit currentAudioDeviceChanged();
 }
 
 PlayerState Player::nativeState() const

@@ -56,7 +56,7 @@ Player::~Player()
         m_eventSubscription->cancel();
     m_playbackIntentBridge.finish();
     if (m_equalizer)
-        m_equalizer->setOnChange({});
+        m_equalizer->removeOnChange(m_equalizerActionToken);
     setNativeDrawable(m_pointer, nullptr);
     const bool unpause = m_pauseTransition == PauseTransition::pausing || nativeState() == PlayerState::paused;
     tearDownNativePlayer({m_pointer, m_nativeHandleLifetime, m_eventBridge, takeDrawablesToKeep(), unpause}, {});

@@ -14,6 +14,7 @@
 #include <QUrl>
 
 #include "Kordo/Base/AspectRatio.h"
+#include "Kordo/Base/AudioDevice.h"
 #include "Kordo/Player/ABLoopState.h"
 #include "Kordo/Base/Broadcaster.h"
 #include "Kordo/Player/Drawable.h"
@@ -21,6 +22,7 @@
 #include "Kordo/Base/Equalizer.h"
 #include "Kordo/Base/EventBufferingPolicy.h"
 #include "Kordo/Base/EventStream.h"
+#include "Kordo/Base/MixMode.h"
 #include "Kordo/Media/Media.h"
 #include "Kordo/Media/MediaSlaveType.h"
 #include "Kordo/Media/MediaStatistics.h"
@@ -33,6 +35,7 @@
 #include "Kordo/Player/PlayerState.h"
 #include "Kordo/Player/SourcedPlayerEvent.h"
 #include "Kordo/Player/Title.h"
+#include "Kordo/Base/StereoMode.h"
 #include "Kordo/Base/SubtitleScale.h"
 #include "Kordo/Media/Track.h"
 #include "Kordo/Media/TrackType.h"
@@ -102,6 +105,11 @@ class Player final : public QObject {
     Q_PROPERTY(qint64 currentTitle READ currentTitle WRITE setCurrentTitle NOTIFY currentTitleChanged)
     Q_PROPERTY(qint64 currentChapter READ currentChapter WRITE setCurrentChapter NOTIFY currentChapterChanged)
     Q_PROPERTY(kordo::ABLoopState abLoopState READ abLoopState NOTIFY abLoopStateChanged)
+    Q_PROPERTY(std::optional<QString> audioOutputModule READ audioOutputModule NOTIFY audioOutputModuleChanged)
+    Q_PROPERTY(std::optional<QString> audioOutputDevice READ audioOutputDevice NOTIFY audioOutputDeviceChanged)
+    Q_PROPERTY(std::optional<QString> currentAudioDevice READ currentAudioDevice NOTIFY currentAudioDeviceChanged)
+    Q_PROPERTY(kordo::StereoMode stereoMode READ stereoMode WRITE setStereoMode NOTIFY stereoModeChanged)
+    Q_PROPERTY(kordo::MixMode mixMode READ mixMode WRITE setMixMode NOTIFY mixModeChanged)
 
 public:
     // A native pause or resume that was issued and is not yet confirmed by the engine's state events.
@@ -195,9 +203,26 @@ public:
     double position() const { return m_position; }
     PlaybackPosition playbackPosition() const { return PlaybackPosition(m_position); }
     std::optional<MediaStatistics> statistics() const;
+
+    // Audio: the equaliser, the output module and device (remembered for a fresh native player once
+    // the engine took them), and the channel modes.
     std::shared_ptr<Equalizer> equalizer() const { return m_equalizer; }
-    // The equaliser is applied again after every change of its bands or preamp.
+    // The equaliser is applied again after every change of its bands or preamp, until another is set.
     void setEqualizer(std::shared_ptr<Equalizer> equalizer);
+    std::expected<void, VLCError> setAudioOutput(const QString& module);
+    const std::optional<QString>& audioOutputModule() const { return m_audioOutputModule; }
+    // The devices of the output in use, in the engine's order.
+    std::vector<AudioDevice> audioDevices() const;
+    std::optional<QString> currentAudioDevice() const;
+    // Only a device the output offers is taken.
+    std::expected<void, VLCError> setAudioDevice(const QString& device);
+    const std::optional<QString>& audioOutputDevice() const { return m_audioOutputDevice; }
+    StereoMode stereoMode() const;
+    // Kept for every output the engine starts, a fresh native player's included.
+    void setStereoMode(StereoMode mode);
+    // This engine has no mix modes: always `unset`, and setting one changes nothing.
+    MixMode mixMode() const;
+    void setMixMode(MixMode mode);
 
     // Tracks: snapshots of the engine's lists, refreshed when it reports a track change.
     const std::vector<Track>& audioTracks() const { return m_audioTracks; }
@@ -316,6 +341,11 @@ signals:
     void currentTitleChanged();
     void currentChapterChanged();
     void abLoopStateChanged();
+    void audioOutputModuleChanged();
+    void audioOutputDeviceChanged();
+    void currentAudioDeviceChanged();
+    void stereoModeChanged();
+    void mixModeChanged();
 
 private:
     explicit Player(std::shared_ptr<VLCInstance> instance);
@@ -357,6 +387,9 @@ private:
     // Settings and tracks.
     void applyAspectRatio();
     void applyEqualizer();
+    // The remembered output module and device.
+    void applyAudioOutputSettings(libvlc_media_player_t* to);
+    void applyStereoMode();
     void refreshTracks();
     std::vector<Track> trackList(TrackType type) const;
     void selectTrack(const std::optional<Track>& track, TrackType type);
@@ -409,6 +442,12 @@ private:
     AspectRatio m_aspectRatio = AspectRatio::defaultRatio();
     double m_position = 0;
     std::shared_ptr<Equalizer> m_equalizer;
+    // Names the change action this player installed on m_equalizer.
+    std::uint64_t m_equalizerActionToken = 0;
+    std::optional<QString> m_audioOutputModule;
+    std::optional<QString> m_audioOutputDevice;
+    // The last stereo mode set: this engine forgets it whenever its output starts.
+    std::optional<StereoMode> m_stereoMode;
     float m_volume = 1.0f;
     bool m_isMuted = false;
     std::optional<PauseTransition> m_pauseTransition;
