@@ -171,11 +171,69 @@ void EventBridge::translate(const libvlc_event_t& event, PlaybackEndCoordinator&
         coordinator.errorSeen();
 }
 
+struct EventBridge::Context::InputWatch {
+    Context* context;
+    std::uintptr_t source;
+    shim_input_watch_t* watch = nullptr;
+
+    ~InputWatch() { shim_input_watch_delete(watch); }
+};
+
 EventBridge::Context::Context(std::shared_ptr<PlaybackEndCoordinator> coordinator)
     : events(64)
     , sourcedEvents(64)
     , endCoordinator(std::move(coordinator))
 {
+}
+
+EventBridge::Context::~Context() = default;
+
+void EventBridge::Context::watchInput(libvlc_media_player_t* player)
+{
+    // An input's watch ends before the next begins; neither is done under the lock, since ending
+    // one waits for its callbacks.
+    endInputWatch(false);
+    auto fresh = std::make_unique<InputWatch>(InputWatch{this, reinterpret_cast<std::uintptr_t>(player)});
+    fresh->watch = shim_input_watch_new(player, &Context::inputEvent, fresh.get());
+    auto late = inputWatches.withLock([&](InputWatches& watches) {
+        if (watches.ended)
+            return std::move(fresh);
+        watches.current = std::move(fresh);
+        return std::unique_ptr<InputWatch>();
+    });
+}
+
+void EventBridge::Context::endInputWatch(bool forGood)
+{
+    auto ending = inputWatches.withLock([&](InputWatches& watches) {
+        watches.ended = watches.ended || forGood;
+        return std::move(watches.current);
+    });
+}
+
+void EventBridge::Context::inputEvent(void* opaque, shim_input_event_type_t type, std::int64_t first, std::int64_t second)
+{
+    const auto& watch = *static_cast<InputWatch*>(opaque);
+    const auto event = [&]() -> std::optional<PlayerEvent> {
+        switch (type) {
+        case shim_input_program_added:
+            return PlayerEvent::programAdded(first);
+        case shim_input_program_deleted:
+            return PlayerEvent::programDeleted(first);
+        case shim_input_program_selected:
+            return PlayerEvent::programSelected({first, second});
+        case shim_input_program_updated:
+            return PlayerEvent::programUpdated(first);
+        case shim_input_record_changed:
+            // This engine does not say where the recording went.
+            return PlayerEvent::recordingChanged({first != 0, std::nullopt});
+        case shim_input_title_list_changed:
+            return PlayerEvent::titleListChanged();
+        }
+        return std::nullopt;
+    }();
+    if (event)
+        watch.context->publish(watch.source, *event);
 }
 
 bool EventBridge::Context::repeatsStructure(const PlayerEvent& event)
@@ -228,6 +286,8 @@ void EventBridge::rebind(libvlc_event_manager_t* eventManager)
         if (binding.invalidated)
             return;
         detach(binding);
+        // The watched input is the old native player's.
+        m_context->endInputWatch(false);
         binding.eventManager = eventManager;
         binding.attachedEventTypes = attach(eventManager);
     });
@@ -244,6 +304,7 @@ void EventBridge::invalidate()
     });
     if (!invalidatedNow)
         return;
+    m_context->endInputWatch(true);
     m_context->events.finishSubscribers();
     m_context->sourcedEvents.finishSubscribers();
 }
@@ -255,6 +316,12 @@ void EventBridge::callback(const libvlc_event_t* event, void* opaque)
     SignpostInterval interval("EventBridge.callback");
     Context& context = *static_cast<Context*>(opaque);
     const auto source = reinterpret_cast<std::uintptr_t>(event->p_obj);
+    // The player reports an opening from its new input's own thread, before the input reports
+    // anything itself; a stop or a new media ends the input.
+    if (event->type == libvlc_MediaPlayerOpening)
+        context.watchInput(static_cast<libvlc_media_player_t*>(event->p_obj));
+    else if (event->type == libvlc_MediaPlayerStopped || event->type == libvlc_MediaPlayerMediaChanged)
+        context.endInputWatch(false);
     translate(*event, *context.endCoordinator, [&](const PlayerEvent& decoded) { context.publish(source, decoded); });
 }
 

@@ -10,6 +10,8 @@
 #include "Kordo/Player/PlayerEvent.h"
 #include "Kordo/Player/SourcedPlayerEvent.h"
 
+#include "engine-shim/shim_core.h"
+
 #include <functional>
 #include <cstdint>
 #include <memory>
@@ -18,6 +20,7 @@
 
 struct libvlc_event_manager_t;
 struct libvlc_event_t;
+struct libvlc_media_player_t;
 
 namespace kordo {
 
@@ -50,6 +53,7 @@ private:
     // What the engine's callback reaches; it lives as long as the bridge, which outlives every callback.
     struct Context {
         explicit Context(std::shared_ptr<PlaybackEndCoordinator> coordinator);
+        ~Context();
         void publish(std::uintptr_t source, const PlayerEvent& event);
 
         // This engine reports every chapter change twice, with a report of the unchanged title in
@@ -65,6 +69,20 @@ private:
             std::optional<std::int64_t> title;
         };
         Mutex<Structure> structure;
+
+        // The engine's player events leave out programs, recording and title lists: those come
+        // from a watch on the running input, begun when the player reports that an input opens.
+        void watchInput(libvlc_media_player_t* player);
+        // Ends the watch; with `forGood`, no later one begins.
+        void endInputWatch(bool forGood);
+        static void inputEvent(void* opaque, shim_input_event_type_t type, std::int64_t first, std::int64_t second);
+
+        struct InputWatch;
+        struct InputWatches {
+            std::unique_ptr<InputWatch> current;
+            bool ended = false;
+        };
+        Mutex<InputWatches> inputWatches;
     };
 
     struct Binding {

@@ -6,6 +6,7 @@
 #include "Kordo/Player/NativePlayerRelease.h"
 #include "Kordo/Player/PlaybackEndCoordinator.h"
 #include "Kordo/Base/Precondition.h"
+#include "Kordo/Media/RendererItem.h"
 
 #include "engine-shim/shim_core.h"
 
@@ -117,6 +118,11 @@ std::expected<void, VLCError> Player::replaceNativePlayer(std::shared_ptr<Drawab
         media = m_currentMedia;
     if (media)
         setNativeMedia(fresh, *media);
+    if (libvlc_media_player_set_renderer(fresh, m_selectedRenderer ? m_selectedRenderer->pointer() : nullptr) != 0) {
+        // Never played: giving it back here does not wait.
+        libvlc_media_player_release(fresh);
+        return std::unexpected(VLCError::operationFailed("Set renderer"));
+    }
 
     // Settings the engine keeps per native player; the volume is truncated to a whole percent.
     libvlc_audio_set_volume(fresh, int(m_volume * 100.0f));
@@ -132,6 +138,8 @@ std::expected<void, VLCError> Player::replaceNativePlayer(std::shared_ptr<Drawab
     setNativeDrawable(fresh, view.get());
     transferSettings(old, fresh);
     applyAudioOutputSettings(fresh);
+    if (m_deinterlaceState)
+        shim_video_set_deinterlace(fresh, *m_deinterlaceState, m_deinterlaceMode ? m_deinterlaceMode->toUtf8().constData() : nullptr);
 
     m_eventBridge->rebind(eventManager);
     m_endCoordinator->resetStopCycle();

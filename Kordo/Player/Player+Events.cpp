@@ -161,9 +161,14 @@ void Player::handleEvent(const PlayerEvent& event)
     case Kind::programDeleted:
     case Kind::programSelected:
     case Kind::programUpdated:
+        notifyPrograms();
+        break;
+    case Kind::titleListChanged:
+        emit currentTitleChanged();
+        emit currentChapterChanged();
+        break;
     case Kind::recordingChanged:
     case Kind::snapshotTaken:
-    case Kind::titleListChanged:
     case Kind::corked:
     case Kind::uncorked:
     case Kind::mediaStopping:
@@ -325,6 +330,14 @@ void Player::notifyEngineDerivedProperties()
     emit stereoModeChanged();
     emit mixModeChanged();
     emit currentAudioDeviceChanged();
+    notifyPrograms();
+}
+
+void Player::notifyPrograms()
+{
+    emit programsChanged();
+    emit selectedProgramChanged();
+    emit isProgramScrambledChanged();
 }
 
 PlayerState Player::nativeState() const

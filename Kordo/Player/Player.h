@@ -33,6 +33,7 @@
 #include "Kordo/Player/PlayerEvent.h"
 #include "Kordo/Player/PlayerRole.h"
 #include "Kordo/Player/PlayerState.h"
+#include "Kordo/Player/Program.h"
 #include "Kordo/Player/SourcedPlayerEvent.h"
 #include "Kordo/Player/Title.h"
 #include "Kordo/Base/StereoMode.h"
@@ -60,6 +61,7 @@ class ABLoop;
 class EventBridge;
 class NativePlayerHandleLifetime;
 class PlaybackEndCoordinator;
+class RendererItem;
 
 class Player final : public QObject {
     Q_OBJECT
@@ -110,6 +112,12 @@ class Player final : public QObject {
     Q_PROPERTY(std::optional<QString> currentAudioDevice READ currentAudioDevice NOTIFY currentAudioDeviceChanged)
     Q_PROPERTY(kordo::StereoMode stereoMode READ stereoMode WRITE setStereoMode NOTIFY stereoModeChanged)
     Q_PROPERTY(kordo::MixMode mixMode READ mixMode WRITE setMixMode NOTIFY mixModeChanged)
+    Q_PROPERTY(std::vector<kordo::Program> programs READ programs NOTIFY programsChanged)
+    Q_PROPERTY(std::optional<kordo::Program> selectedProgram READ selectedProgram NOTIFY selectedProgramChanged)
+    Q_PROPERTY(bool isProgramScrambled READ isProgramScrambled NOTIFY isProgramScrambledChanged)
+    Q_PROPERTY(std::shared_ptr<kordo::RendererItem> selectedRenderer READ selectedRenderer NOTIFY selectedRendererChanged)
+    Q_PROPERTY(std::optional<std::int32_t> deinterlaceState READ deinterlaceState NOTIFY deinterlaceStateChanged)
+    Q_PROPERTY(std::optional<QString> deinterlaceMode READ deinterlaceMode NOTIFY deinterlaceModeChanged)
 
 public:
     // A native pause or resume that was issued and is not yet confirmed by the engine's state events.
@@ -263,6 +271,29 @@ public:
     std::expected<void, VLCError> setABLoop(double aPosition, double bPosition);
     std::expected<void, VLCError> resetABLoop();
 
+    // Programs of a stream that carries several, read from the engine at every call; the selection
+    // is not carried to a fresh native player. An id beyond 32 bits, or one the stream lacks, is
+    // ignored.
+    std::vector<Program> programs() const;
+    std::optional<Program> selectedProgram() const;
+    bool isProgramScrambled() const;
+    void selectProgram(std::int64_t id);
+
+    // The renderer that plays what the Player plays; none is local output.
+    const std::shared_ptr<RendererItem>& selectedRenderer() const { return m_selectedRenderer; }
+    // Only before the first play of the native player, while idle, stopped or after an error.
+    std::expected<void, VLCError> setRenderer(std::shared_ptr<RendererItem> item);
+    // Works at any time: after playback began, a fresh native player plays on the renderer, from
+    // where playback was, with the same tracks, and paused when it was. `done` runs on the GUI
+    // thread once the switch is over, unless the Player is destroyed first.
+    void switchRenderer(std::shared_ptr<RendererItem> item, std::function<void(std::expected<void, VLCError>)> done = {});
+
+    // Deinterlacing: -1 automatic, 0 off, 1 on, with an engine mode name or none for the default.
+    // During playback only on an instance that decodes video in software or shows none.
+    std::expected<void, VLCError> setDeinterlace(std::int64_t state, const std::optional<QString>& mode = std::nullopt);
+    const std::optional<std::int32_t>& deinterlaceState() const { return m_deinterlaceState; }
+    const std::optional<QString>& deinterlaceMode() const { return m_deinterlaceMode; }
+
     // Streams. Every call subscribes anew; a subscription made after teardown ends at once.
     EventStream<PlayerEvent> events();
     // `filter` runs on the engine's threads and must not touch the Player.
@@ -346,6 +377,12 @@ signals:
     void currentAudioDeviceChanged();
     void stereoModeChanged();
     void mixModeChanged();
+    void programsChanged();
+    void selectedProgramChanged();
+    void isProgramScrambledChanged();
+    void selectedRendererChanged();
+    void deinterlaceStateChanged();
+    void deinterlaceModeChanged();
 
 private:
     explicit Player(std::shared_ptr<VLCInstance> instance);
@@ -367,6 +404,7 @@ private:
     void refreshCurrentMediaFromNativePlayer();
     void resetMediaDerivedState();
     void notifyEngineDerivedProperties();
+    void notifyPrograms();
     void setPosition(double position);
     void setPauseTransition(std::optional<PauseTransition> transition);
     void setDeferredPauseCommand(std::optional<DeferredPauseCommand> command);
@@ -383,6 +421,10 @@ private:
     void endABLoop();
     // After the engine reported a stop, an error or a new media.
     void settleABLoop();
+
+    // Programs, renderer and deinterlacing.
+    void setSelectedRenderer(std::shared_ptr<RendererItem> item);
+    bool decodesInSoftware() const;
 
     // Settings and tracks.
     void applyAspectRatio();
@@ -448,6 +490,9 @@ private:
     std::optional<QString> m_audioOutputDevice;
     // The last stereo mode set: this engine forgets it whenever its output starts.
     std::optional<StereoMode> m_stereoMode;
+    std::shared_ptr<RendererItem> m_selectedRenderer;
+    std::optional<std::int32_t> m_deinterlaceState;
+    std::optional<QString> m_deinterlaceMode;
     float m_volume = 1.0f;
     bool m_isMuted = false;
     std::optional<PauseTransition> m_pauseTransition;

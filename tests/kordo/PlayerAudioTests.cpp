@@ -22,9 +22,9 @@ void replaceNativePlayer(Player& player)
 {
     ASSERT_TRUE(player.play(fixtureMedia("tone.wav")));
     ASSERT_TRUE(waitUntil([&] { return player.state() == PlayerState::playing; }));
-    libvlc_media_player_t* before = player.pointer();
+    const auto before = player.nativeHandleLifetime();
     ASSERT_TRUE(player.play(fixtureMedia("tone.wav")));
-    ASSERT_NE(player.pointer(), before);
+    ASSERT_NE(player.nativeHandleLifetime(), before);
 }
 
 TEST_F(PlayerTest, AnOutputModuleTheEngineRefusesIsNotRemembered)

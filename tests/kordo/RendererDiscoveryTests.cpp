@@ -3,6 +3,7 @@
 #include "Kordo/Media/RendererItem.h"
 #include "Kordo/Media/RendererService.h"
 
+#include "tests/kordo/EngineRendererItem.h"
 #include "tests/kordo/HeadlessEngine.h"
 #include "tests/kordo/KordoPrinters.h"
 
@@ -19,38 +20,11 @@
 #include <vector>
 
 using namespace kordo;
+using kordo::test::EngineItem;
 
 namespace {
 
 using namespace std::chrono_literals;
-
-// libVLC 3 hands its clients the core's renderer items unchanged, so the core's constructor makes
-// items as a discovery module would.
-libvlc_renderer_item_t* makeEngineItem(const char* name, const char* iconURI, int flags)
-{
-    using Constructor = libvlc_renderer_item_t* (*)(const char*, const char*, const char*, const char*, const char*,
-                                                    const char*, int);
-    static const auto construct = reinterpret_cast<Constructor>(dlsym(RTLD_DEFAULT, "vlc_renderer_item_new"));
-    return construct ? construct("chromecast", name, "chromecast://192.0.2.7:8009", nullptr, nullptr, iconURI, flags)
-                     : nullptr;
-}
-
-// One engine item, with the reference its maker holds.
-struct EngineItem {
-    EngineItem(const char* name, const char* iconURI, int flags)
-        : pointer(makeEngineItem(name, iconURI, flags))
-    {
-    }
-    ~EngineItem()
-    {
-        if (pointer)
-            libvlc_renderer_item_release(pointer);
-    }
-    EngineItem(const EngineItem&) = delete;
-    EngineItem& operator=(const EngineItem&) = delete;
-
-    libvlc_renderer_item_t* pointer;
-};
 
 libvlc_event_t rendererEvent(int type, libvlc_renderer_item_t* item)
 {
