@@ -138,8 +138,7 @@ std::expected<void, VLCError> Player::replaceNativePlayer(std::shared_ptr<Drawab
     setNativeDrawable(fresh, view.get());
     transferSettings(old, fresh);
     applyAudioOutputSettings(fresh);
-    if (m_deinterlaceState)
-        shim_video_set_deinterlace(fresh, *m_deinterlaceState, m_deinterlaceMode ? m_deinterlaceMode->toUtf8().constData() : nullptr);
+    applyRememberedVideoSettings(fresh);
 
     m_eventBridge->rebind(eventManager);
     m_endCoordinator->resetStopCycle();

@@ -330,6 +330,7 @@ void Player::notifyEngineDerivedProperties()
     emit stereoModeChanged();
     emit mixModeChanged();
     emit currentAudioDeviceChanged();
+    emit teletextPageChanged();
     notifyPrograms();
 }
 

@@ -35,6 +35,7 @@
 #include "Kordo/Player/PlayerState.h"
 #include "Kordo/Player/Program.h"
 #include "Kordo/Player/SourcedPlayerEvent.h"
+#include "Kordo/Player/TeletextKey.h"
 #include "Kordo/Player/Title.h"
 #include "Kordo/Base/StereoMode.h"
 #include "Kordo/Base/SubtitleScale.h"
@@ -42,6 +43,7 @@
 #include "Kordo/Media/TrackType.h"
 #include "Kordo/Base/VLCError.h"
 #include "Kordo/Base/VLCInstance.h"
+#include "Kordo/Base/Viewpoint.h"
 #include "Kordo/Base/Volume.h"
 
 #include <atomic>
@@ -118,6 +120,8 @@ class Player final : public QObject {
     Q_PROPERTY(std::shared_ptr<kordo::RendererItem> selectedRenderer READ selectedRenderer NOTIFY selectedRendererChanged)
     Q_PROPERTY(std::optional<std::int32_t> deinterlaceState READ deinterlaceState NOTIFY deinterlaceStateChanged)
     Q_PROPERTY(std::optional<QString> deinterlaceMode READ deinterlaceMode NOTIFY deinterlaceModeChanged)
+    Q_PROPERTY(qint64 teletextPage READ teletextPage NOTIFY teletextPageChanged)
+    Q_PROPERTY(std::optional<kordo::Viewpoint> viewpoint READ viewpoint NOTIFY viewpointChanged)
 
 public:
     // A native pause or resume that was issued and is not yet confirmed by the engine's state events.
@@ -294,6 +298,19 @@ public:
     const std::optional<std::int32_t>& deinterlaceState() const { return m_deinterlaceState; }
     const std::optional<QString>& deinterlaceMode() const { return m_deinterlaceMode; }
 
+    // Teletext: the page the engine shows (which it reports even without a teletext stream), a page
+    // to show (0 hides teletext) and the navigation keys. The last page set goes to a fresh native
+    // player.
+    std::int64_t teletextPage() const;
+    std::expected<void, VLCError> setTeletextPage(std::int64_t page);
+    void pressTeletextKey(TeletextKey key);
+
+    // The viewing direction of a 360-degree video, absolute or relative to the last one; the
+    // engine keeps angles and field of view within its own limits.
+    std::expected<void, VLCError> updateViewpoint(float yaw, float pitch, float roll, float fieldOfView, bool absolute);
+    // What the engine was last given, as an absolute viewpoint; a fresh native player gets it.
+    const std::optional<Viewpoint>& viewpoint() const { return m_viewpoint; }
+
     // Streams. Every call subscribes anew; a subscription made after teardown ends at once.
     EventStream<PlayerEvent> events();
     // `filter` runs on the engine's threads and must not touch the Player.
@@ -383,6 +400,8 @@ signals:
     void selectedRendererChanged();
     void deinterlaceStateChanged();
     void deinterlaceModeChanged();
+    void teletextPageChanged();
+    void viewpointChanged();
 
 private:
     explicit Player(std::shared_ptr<VLCInstance> instance);
@@ -425,6 +444,11 @@ private:
     // Programs, renderer and deinterlacing.
     void setSelectedRenderer(std::shared_ptr<RendererItem> item);
     bool decodesInSoftware() const;
+
+    // Deinterlacing, teletext and viewpoint.
+    static std::expected<void, VLCError> applyViewpoint(libvlc_media_player_t* player, const Viewpoint& viewpoint, bool absolute);
+    // The remembered deinterlacing, teletext page and viewpoint, for a fresh native player.
+    void applyRememberedVideoSettings(libvlc_media_player_t* to);
 
     // Settings and tracks.
     void applyAspectRatio();
@@ -493,6 +517,8 @@ private:
     std::shared_ptr<RendererItem> m_selectedRenderer;
     std::optional<std::int32_t> m_deinterlaceState;
     std::optional<QString> m_deinterlaceMode;
+    std::optional<std::int32_t> m_teletextPage;
+    std::optional<Viewpoint> m_viewpoint;
     float m_volume = 1.0f;
     bool m_isMuted = false;
     std::optional<PauseTransition> m_pauseTransition;

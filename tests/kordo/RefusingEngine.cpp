@@ -11,12 +11,24 @@ namespace kordo::test {
 namespace {
 
 std::atomic<bool> refuseRenderer{false};
+std::atomic<bool> refuseViewpoint{false};
+
+template <typename Function>
+Function engineCall(const char* name)
+{
+    return reinterpret_cast<Function>(dlsym(RTLD_NEXT, name));
+}
 
 } // namespace
 
 void refuseNextRenderer()
 {
     refuseRenderer = true;
+}
+
+void refuseNextViewpoint()
+{
+    refuseViewpoint = true;
 }
 
 } // namespace kordo::test
@@ -26,7 +38,15 @@ extern "C" int libvlc_media_player_set_renderer(libvlc_media_player_t* player, l
 {
     if (kordo::test::refuseRenderer.exchange(false))
         return -1;
-    using Engine = int (*)(libvlc_media_player_t*, libvlc_renderer_item_t*);
-    static const auto engine = reinterpret_cast<Engine>(dlsym(RTLD_NEXT, "libvlc_media_player_set_renderer"));
+    static const auto engine = kordo::test::engineCall<int (*)(libvlc_media_player_t*, libvlc_renderer_item_t*)>("libvlc_media_player_set_renderer");
     return engine(player, item);
+}
+
+extern "C" int libvlc_video_update_viewpoint(libvlc_media_player_t* player, const libvlc_video_viewpoint_t* viewpoint, bool absolute)
+{
+    if (kordo::test::refuseViewpoint.exchange(false))
+        return -1;
+    static const auto engine =
+        kordo::test::engineCall<int (*)(libvlc_media_player_t*, const libvlc_video_viewpoint_t*, bool)>("libvlc_video_update_viewpoint");
+    return engine(player, viewpoint, absolute);
 }

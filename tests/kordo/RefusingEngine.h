@@ -7,5 +7,7 @@ namespace kordo::test {
 
 // The next renderer given to a native player is refused.
 void refuseNextRenderer();
+// The next viewpoint update is refused.
+void refuseNextViewpoint();
 
 } // namespace kordo::test
