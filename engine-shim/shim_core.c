@@ -32,6 +32,15 @@ static input_thread_t *hold_input(libvlc_media_player_t *player)
     return input;
 }
 
+bool shim_media_player_has_input(libvlc_media_player_t *player)
+{
+    input_thread_t *input = hold_input(player);
+    if (input == NULL)
+        return false;
+    vlc_object_release(input);
+    return true;
+}
+
 static const char text_scale[] = "sub-text-scale";
 
 float shim_video_get_spu_text_scale(libvlc_media_player_t *player)

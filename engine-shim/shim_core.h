@@ -19,6 +19,9 @@ extern "C" {
 float shim_video_get_spu_text_scale(libvlc_media_player_t *player);
 void shim_video_set_spu_text_scale(libvlc_media_player_t *player, float scale);
 
+/* Whether the player runs an input, from the moment it is asked to play until it is stopped. */
+bool shim_media_player_has_input(libvlc_media_player_t *player);
+
 /* One program of the running input. The name is the engine's, without the provider it appends in
  * brackets; NULL when it has none. Only the selected program's scrambling is known. */
 typedef struct shim_player_program_t {

@@ -73,8 +73,7 @@ void Player::handleEvent(const PlayerEvent& event)
         if (state == PlayerState::stopped) {
             assign(m_currentTime, Duration(), &Player::currentTimeChanged);
             assign(m_bufferFill, 0.0f, &Player::bufferFillChanged);
-            m_position = 0;
-            emit positionChanged();
+            storePosition(0);
             settleABLoop();
         }
         syncFromNativePlayer();
@@ -90,8 +89,7 @@ void Player::handleEvent(const PlayerEvent& event)
         applyDeferredPauseCommand();
         break;
     case Kind::positionChanged:
-        m_position = *event.position();
-        emit positionChanged();
+        storePosition(*event.position());
         break;
     case Kind::lengthChanged:
         // The engine reports a length it does not know, as of a stream or an unreadable file, as 0.
@@ -309,8 +307,7 @@ void Player::resetMediaDerivedState()
     assign(m_bufferFill, 0.0f, &Player::bufferFillChanged);
     assign(m_activeVideoOutputs, qint64(0), &Player::activeVideoOutputsChanged);
     assign(m_didReachEnd, false, &Player::didReachEndChanged);
-    m_position = 0;
-    emit positionChanged();
+    storePosition(0);
 }
 
 void Player::notifyEngineDerivedProperties()

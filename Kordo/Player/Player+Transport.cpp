@@ -1,14 +1,11 @@
 #include "Kordo/Player/Player.h"
 
-#include "Kordo/Base/ArgumentChecks.h"
 #include "Kordo/Player/PlaybackEndCoordinator.h"
 #include "Kordo/Base/Precondition.h"
 #include "Kordo/Base/UtilityQueue.h"
 
 #include <vlc/vlc.h>
 
-#include <algorithm>
-#include <string>
 
 namespace kordo {
 
@@ -24,20 +21,13 @@ bool isUnderway(PlayerState state)
     return state == PlayerState::opening || state == PlayerState::buffering || state == PlayerState::playing;
 }
 
-// A shut down Player hears nothing of its native player any more: whatever it started would play on
-// while the Player reads idle.
-VLCError shutDown()
-{
-    return VLCError::invalidState("the Player is shut down");
-}
-
 } // namespace
 
 std::expected<void, VLCError> Player::play()
 {
     assertOnGuiThread();
     if (m_isShutdown)
-        return std::unexpected(shutDown());
+        return std::unexpected(shutDownError());
     if (auto prepared = prepareForPlayback(); !prepared)
         return prepared;
     assign(m_didReachEnd, false, &Player::didReachEndChanged);
@@ -59,7 +49,7 @@ std::expected<void, VLCError> Player::play(std::shared_ptr<Media> media)
     assertOnGuiThread();
     precondition(media != nullptr, "playing no media");
     if (m_isShutdown)
-        return std::unexpected(shutDown());
+        return std::unexpected(shutDownError());
     if (isNativePlayerBusy()) {
         const bool unpauseOld = m_pauseTransition == PauseTransition::pausing || nativeState() == PlayerState::paused;
         // The media and its state change only once the new native player stands: a failed
@@ -255,36 +245,6 @@ void Player::stopNativePlayerInBackground()
 bool Player::hasStopInFlight() const
 {
     return m_stopsInFlight->load() > 0;
-}
-
-std::expected<void, VLCError> Player::seek(Duration time, bool fast)
-{
-    assertOnGuiThread();
-    if (m_isShutdown)
-        return std::unexpected(shutDown());
-    if (!m_isSeekable)
-        return std::unexpected(VLCError::invalidState("current media is not seekable"));
-    const auto milliseconds = validatedNonNegativeMilliseconds(time, "time");
-    if (!milliseconds)
-        return std::unexpected(milliseconds.error());
-    std::optional<std::int64_t> durationMilliseconds;
-    if (m_duration) {
-        const auto converted = validatedNonNegativeMilliseconds(*m_duration, "duration");
-        if (!converted)
-            return std::unexpected(converted.error());
-        durationMilliseconds = *converted;
-        if (*milliseconds > *durationMilliseconds)
-            return std::unexpected(VLCError::invalidInput("time must not exceed current media duration"));
-    }
-    // This engine seeks precisely, or not at all: it has no fast seek.
-    (void)fast;
-    libvlc_media_player_set_time(m_pointer, *milliseconds);
-    assign(m_currentTime, Duration(std::chrono::milliseconds(*milliseconds)), &Player::currentTimeChanged);
-    if (durationMilliseconds && *durationMilliseconds > 0) {
-        m_position = std::clamp(double(*milliseconds) / double(*durationMilliseconds), 0.0, 1.0);
-        emit positionChanged();
-    }
-    return {};
 }
 
 } // namespace kordo

@@ -76,6 +76,13 @@ void Player::installNativePlayer(libvlc_media_player_t* pointer)
     m_stopsInFlight = std::make_shared<std::atomic<int>>(0);
 }
 
+VLCError Player::shutDownError()
+{
+    // A shut down Player hears nothing of its native player any more: whatever it started would play
+    // on while the Player reads idle.
+    return VLCError::invalidState("the Player is shut down");
+}
+
 std::vector<std::shared_ptr<Drawable>> Player::takeDrawablesToKeep()
 {
     auto keep = std::exchange(m_retainedDrawables, {});

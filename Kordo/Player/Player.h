@@ -186,7 +186,30 @@ public:
     // Stops and calls `done` on the GUI thread once the engine reports the stop, or after 10 seconds;
     // never when the Player is destroyed first.
     void stopAndWait(std::function<void()> done);
+
+    // Seeking. The throwing seeks need a seekable media and keep within a known duration; each sets
+    // the current time (and, with a known duration, the position) at once, before the engine reports
+    // it. This engine has no fast seek: `fast` seeks precisely too.
     std::expected<void, VLCError> seek(Duration time, bool fast = false);
+    // A fraction of the known duration; at most 0 gives the start, 1 or more the end.
+    std::expected<void, VLCError> seekToFraction(double fraction);
+    // From the current time, kept within 0 and a known duration.
+    std::expected<void, VLCError> seekBy(Duration offset, bool fast = false);
+    // While playback is asked for or an input runs; false when the request went nowhere (a fraction
+    // that is not finite included). The fraction is sent and stored as it is.
+    bool setPosition(double fraction, bool fast = false);
+    // From the engine's time, under the same conditions as setPosition().
+    bool jump(Duration offset);
+    // Shows the next picture and pauses; this engine's time stays at the paused time meanwhile.
+    void nextFrame();
+
+    // Writes a PNG of the picture shown to `path` (a file, or a folder for a name of the engine's);
+    // 0 lets the engine choose the width or height.
+    std::expected<void, VLCError> takeSnapshot(const QString& path, std::int64_t width = 0, std::int64_t height = 0);
+    // Records the running input, from its next key frame, into `directory` or where the engine
+    // chooses. Without a media nothing happens.
+    void startRecording(const std::optional<QString>& directory = std::nullopt);
+    void stopRecording();
 
     // Settings.
     float volume() const { return m_volume; }
@@ -424,11 +447,19 @@ private:
     void resetMediaDerivedState();
     void notifyEngineDerivedProperties();
     void notifyPrograms();
-    void setPosition(double position);
+    // Every write is announced.
+    void storePosition(double position);
+    // Playback is asked for or the engine plays, and it has an input to take a position request.
+    bool acceptsPositionRequests() const;
+    // Keeps the position in step with a seek to `milliseconds` when the duration is known.
+    void updatePositionForTime(std::int64_t milliseconds);
+    // The known duration in engine milliseconds; none when unknown or beyond the engine's range.
+    std::optional<std::int64_t> durationMilliseconds() const;
     void setPauseTransition(std::optional<PauseTransition> transition);
     void setDeferredPauseCommand(std::optional<DeferredPauseCommand> command);
 
     // Transport.
+    static VLCError shutDownError();
     bool isNativePlayerBusy() const;
     // The engine stops synchronously; the stop runs on a worker thread.
     void stopNativePlayerInBackground();

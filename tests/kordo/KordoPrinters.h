@@ -8,6 +8,7 @@
 
 #include <QString>
 
+#include <expected>
 #include <optional>
 #include <ostream>
 
@@ -16,6 +17,14 @@ namespace kordo {
 inline void PrintTo(const VLCError& error, std::ostream* out)
 {
     *out << "VLCError(" << static_cast<std::size_t>(error.errorCase()) << ", \"" << error.description() << "\")";
+}
+
+inline void PrintTo(const std::expected<void, VLCError>& result, std::ostream* out)
+{
+    if (result)
+        *out << "success";
+    else
+        PrintTo(result.error(), out);
 }
 
 inline void PrintTo(const Duration& duration, std::ostream* out)
