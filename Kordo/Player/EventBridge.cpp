@@ -260,7 +260,7 @@ void EventBridge::Context::publish(std::uintptr_t source, const PlayerEvent& eve
     if (repeatsStructure(event))
         return;
     if (sourcedEvents.hasSubscribers())
-        sourcedEvents.broadcast(SourcedPlayerEvent{source, event});
+        sourcedEvents.broadcast(SourcedPlayerEvent{source, event, generation.load()});
     if (events.hasSubscribers())
         events.broadcast(event);
 }
@@ -285,9 +285,11 @@ void EventBridge::rebind(libvlc_event_manager_t* eventManager)
     m_binding.withLock([&](Binding& binding) {
         if (binding.invalidated)
             return;
+        // Once detached, and its input's watch ended, the old native player reports nothing more:
+        // what it reported before carries the old generation.
         detach(binding);
-        // The watched input is the old native player's.
         m_context->endInputWatch(false);
+        ++m_context->generation;
         binding.eventManager = eventManager;
         binding.attachedEventTypes = attach(eventManager);
     });

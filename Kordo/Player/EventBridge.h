@@ -13,6 +13,7 @@
 #include "engine-shim/shim_core.h"
 
 #include <functional>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -37,6 +38,8 @@ public:
     // Moves the listening to the event manager of a new native player; the Broadcasters and their
     // subscribers stay. Does nothing once invalidated.
     void rebind(libvlc_event_manager_t* eventManager);
+    // Counts the rebinds: every sourced event carries the generation that heard it.
+    std::uint64_t generation() const { return m_context->generation.load(); }
     // Stops listening for good and ends every subscriber's stream; later calls do nothing. Once it
     // returns, no callback of the bridge runs or will run.
     void invalidate();
@@ -63,6 +66,7 @@ private:
         Broadcaster<PlayerEvent> events;
         Broadcaster<SourcedPlayerEvent> sourcedEvents;
         const std::shared_ptr<PlaybackEndCoordinator> endCoordinator;
+        std::atomic<std::uint64_t> generation{0};
 
         struct Structure {
             std::optional<std::int64_t> chapter;

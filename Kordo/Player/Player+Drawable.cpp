@@ -202,7 +202,7 @@ void Player::stopAndWait(std::function<void()> done)
             wait->done();
         return;
     }
-    const auto source = reinterpret_cast<std::uintptr_t>(m_pointer);
+    const auto generation = m_eventBridge->generation();
     stop();
     const auto finish = [player = QPointer<Player>(this), weakWait = std::weak_ptr<Wait>(wait)] {
         const auto wait = weakWait.lock();
@@ -218,8 +218,8 @@ void Player::stopAndWait(std::function<void()> done)
             wait->done();
     };
     wait->events.deliverOnGuiThread(
-        [finish, source](const SourcedPlayerEvent& event) {
-            if (event.source == source && (event.event.state() == PlayerState::stopped || event.event.state() == PlayerState::error))
+        [finish, generation](const SourcedPlayerEvent& event) {
+            if (event.generation == generation && (event.event.state() == PlayerState::stopped || event.event.state() == PlayerState::error))
                 finish();
         },
         finish);

@@ -52,7 +52,7 @@ void Player::runEventTurn()
     const SourcedPlayerEvent event = m_pendingEvents.front();
     m_pendingEvents.pop_front();
     // An event of a native player that has since been replaced changes nothing.
-    if (event.source == reinterpret_cast<std::uintptr_t>(m_pointer))
+    if (event.generation == m_eventBridge->generation())
         handleEvent(event.event);
     // One event per turn: what was posted meanwhile (a user's command) runs before the next.
     if (!m_pendingEvents.empty())
