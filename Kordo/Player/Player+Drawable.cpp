@@ -7,6 +7,7 @@
 #include "Kordo/Player/PlaybackEndCoordinator.h"
 #include "Kordo/Base/Precondition.h"
 #include "Kordo/Media/RendererItem.h"
+#include "Kordo/Player/MediaListPlayer.h"
 
 #include "engine-shim/shim_core.h"
 
@@ -146,6 +147,8 @@ std::expected<void, VLCError> Player::replaceNativePlayer(std::shared_ptr<Drawab
     const auto oldLifetime = m_nativeHandleLifetime;
     // From here on the events of the old native player are dropped.
     installNativePlayer(fresh);
+    if (const auto listPlayer = m_attachedMediaListPlayer.lock())
+        listPlayer->rebindNativePlayer();
     applyAspectRatio();
 
     m_retainedDrawables.clear();

@@ -76,6 +76,14 @@ void Player::installNativePlayer(libvlc_media_player_t* pointer)
     m_stopsInFlight = std::make_shared<std::atomic<int>>(0);
 }
 
+void Player::setAttachedMediaListPlayer(std::weak_ptr<MediaListPlayer> listPlayer)
+{
+    const bool differs = listPlayer.owner_before(m_attachedMediaListPlayer) || m_attachedMediaListPlayer.owner_before(listPlayer);
+    m_attachedMediaListPlayer = std::move(listPlayer);
+    if (differs)
+        emit attachedMediaListPlayerChanged();
+}
+
 VLCError Player::shutDownError()
 {
     // A shut down Player hears nothing of its native player any more: whatever it started would play

@@ -61,6 +61,7 @@ namespace kordo {
 
 class ABLoop;
 class EventBridge;
+class MediaListPlayer;
 class NativePlayerHandleLifetime;
 class PlaybackEndCoordinator;
 class RendererItem;
@@ -122,6 +123,7 @@ class Player final : public QObject {
     Q_PROPERTY(std::optional<QString> deinterlaceMode READ deinterlaceMode NOTIFY deinterlaceModeChanged)
     Q_PROPERTY(qint64 teletextPage READ teletextPage NOTIFY teletextPageChanged)
     Q_PROPERTY(std::optional<kordo::Viewpoint> viewpoint READ viewpoint NOTIFY viewpointChanged)
+    Q_PROPERTY(std::shared_ptr<kordo::MediaListPlayer> attachedMediaListPlayer READ attachedMediaListPlayer NOTIFY attachedMediaListPlayerChanged)
 
 public:
     // A native pause or resume that was issued and is not yet confirmed by the engine's state events.
@@ -361,6 +363,9 @@ public:
     bool nativePlayerHasStartedPlayback() const { return m_nativePlayerHasStartedPlayback; }
     const std::vector<std::shared_ptr<Drawable>>& retainedDrawablesUntilNativePlayerRelease() const { return m_retainedDrawables; }
 
+    // The media list player that drives this Player, if one does.
+    std::shared_ptr<MediaListPlayer> attachedMediaListPlayer() const { return m_attachedMediaListPlayer.lock(); }
+
     // Applies one event as if the current native player had reported it.
     void handleEvent(const PlayerEvent& event);
 
@@ -425,9 +430,14 @@ signals:
     void deinterlaceModeChanged();
     void teletextPageChanged();
     void viewpointChanged();
+    void attachedMediaListPlayerChanged();
 
 private:
+    // Binds and lets go of this Player and leads its native player's replacement.
+    friend class MediaListPlayer;
+
     explicit Player(std::shared_ptr<VLCInstance> instance);
+    void setAttachedMediaListPlayer(std::weak_ptr<MediaListPlayer> listPlayer);
 
     // Stores `value` and emits `changed` only when it differs.
     template <typename Value>
@@ -550,6 +560,7 @@ private:
     std::optional<QString> m_deinterlaceMode;
     std::optional<std::int32_t> m_teletextPage;
     std::optional<Viewpoint> m_viewpoint;
+    std::weak_ptr<MediaListPlayer> m_attachedMediaListPlayer;
     float m_volume = 1.0f;
     bool m_isMuted = false;
     std::optional<PauseTransition> m_pauseTransition;
