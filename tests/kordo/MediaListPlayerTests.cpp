@@ -9,10 +9,14 @@
 
 #include <gtest/gtest.h>
 
+#include <vlc/vlc.h>
+
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 using namespace kordo;
@@ -24,6 +28,36 @@ using zivo::test::waitUntil;
 namespace {
 
 using Result = std::expected<void, VLCError>;
+
+// Holds engine list players until they are stopped. A dropped list player's engine list player
+// stops on the utility queue; one whose input still reads a file when the process ends would do
+// so through libraries whose statics are already gone.
+class StoppedEngineListPlayers {
+public:
+    ~StoppedEngineListPlayers() { EXPECT_TRUE(awaitStops()); }
+
+    void hold(const MediaListPlayer& listPlayer)
+    {
+        libvlc_media_list_player_retain(listPlayer.pointer());
+        m_held.push_back(listPlayer.pointer());
+    }
+
+    bool awaitStops()
+    {
+        const bool stopped = waitUntil([&] {
+            return std::ranges::all_of(m_held, [](libvlc_media_list_player_t* engine) {
+                const libvlc_state_t state = libvlc_media_list_player_get_state(engine);
+                return state == libvlc_NothingSpecial || state == libvlc_Stopped || state == libvlc_Ended || state == libvlc_Error;
+            });
+        });
+        for (libvlc_media_list_player_t* engine : std::exchange(m_held, {}))
+            libvlc_media_list_player_release(engine);
+        return stopped;
+    }
+
+private:
+    std::vector<libvlc_media_list_player_t*> m_held;
+};
 
 TEST(PlaybackModeTests, EngineValuesAndDescriptions)
 {
@@ -46,6 +80,13 @@ protected:
         }
         listPlayer->setMediaList(list);
         events = player->events(EventBufferingPolicy::unbounded());
+    }
+
+    void TearDown() override
+    {
+        if (listPlayer)
+            engines.hold(*listPlayer);
+        listPlayer.reset();
     }
 
     void drive() { listPlayer->setMediaPlayer(player); }
@@ -74,6 +115,7 @@ protected:
     std::optional<EventStream<PlayerEvent>> events;
     std::vector<int> lengths;
     bool ended = false;
+    StoppedEngineListPlayers engines;
 };
 
 TEST(MediaListPlayerTests, ANewListPlayerHasNothingAndRefusesToPlayByIndexOrItem)
@@ -261,6 +303,7 @@ TEST_F(ListPlayback, ListPlayersComeAndGoWhilePlaying)
 {
     for (int cycle = 0; cycle < 200; ++cycle) {
         auto transient = MediaListPlayer::create(test::headlessInstance());
+        engines.hold(*transient);
         transient->setMediaList(list);
         if (cycle % 2 == 0)
             transient->setMediaPlayer(player);
