@@ -57,21 +57,11 @@ void retire(libvlc_media_list_player_t* listPlayer, const VLCInstance& instance,
     });
 }
 
-bool isSettled(PlayerState state)
-{
-    return state == PlayerState::idle || state == PlayerState::stopped || state == PlayerState::error;
-}
-
 } // namespace
 
 std::shared_ptr<MediaListPlayer> MediaListPlayer::create(std::shared_ptr<VLCInstance> instance)
 {
-    return std::shared_ptr<MediaListPlayer>(new MediaListPlayer(std::move(instance)), [](MediaListPlayer* listPlayer) {
-        if (isOnGuiThread())
-            delete listPlayer;
-        else
-            dispatchToGuiThread([listPlayer] { delete listPlayer; });
-    });
+    return ownedOnGuiThread(new MediaListPlayer(std::move(instance)));
 }
 
 MediaListPlayer::MediaListPlayer(std::shared_ptr<VLCInstance> instance)

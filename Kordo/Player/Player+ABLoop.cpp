@@ -58,19 +58,8 @@ std::expected<void, VLCError> Player::resetABLoop()
 
 bool Player::hasRunningInput() const
 {
-    switch (nativeState()) {
-    case PlayerState::opening:
-    case PlayerState::buffering:
-    case PlayerState::playing:
-    case PlayerState::paused:
-        return true;
-    case PlayerState::idle:
-    case PlayerState::stopped:
-    case PlayerState::stopping:
-    case PlayerState::error:
-        return false;
-    }
-    return false;
+    const PlayerState native = nativeState();
+    return isUnderway(native) || native == PlayerState::paused;
 }
 
 bool Player::startABLoop(std::int64_t a, std::int64_t b)

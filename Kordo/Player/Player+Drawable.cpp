@@ -22,15 +22,6 @@
 
 namespace kordo {
 
-namespace {
-
-bool isSettled(PlayerState state)
-{
-    return state == PlayerState::idle || state == PlayerState::stopped || state == PlayerState::error;
-}
-
-} // namespace
-
 void Player::setDrawable(std::shared_ptr<Drawable> view)
 {
     assertOnGuiThread();

@@ -182,7 +182,7 @@ void Player::setState(PlayerState state)
 
 bool Player::isPlaying() const
 {
-    return m_state == PlayerState::opening || m_state == PlayerState::buffering || m_state == PlayerState::playing;
+    return isUnderway(m_state);
 }
 
 void Player::setPauseTransition(std::optional<PauseTransition> transition)

@@ -18,22 +18,6 @@ Program programFromEngine(const shim_player_program_t& program)
                                program.b_selected, program.b_scrambled);
 }
 
-bool isActivePlayback(PlayerState state)
-{
-    switch (state) {
-    case PlayerState::opening:
-    case PlayerState::buffering:
-    case PlayerState::playing:
-    case PlayerState::paused:
-    case PlayerState::stopping:
-        return true;
-    case PlayerState::idle:
-    case PlayerState::stopped:
-    case PlayerState::error:
-        return false;
-    }
-    return false;
-}
 
 } // namespace
 
@@ -85,7 +69,7 @@ void Player::setSelectedRenderer(std::shared_ptr<RendererItem> item)
 std::expected<void, VLCError> Player::setRenderer(std::shared_ptr<RendererItem> item)
 {
     assertOnGuiThread();
-    if (m_state != PlayerState::idle && m_state != PlayerState::stopped && m_state != PlayerState::error)
+    if (!isSettled(m_state))
         return std::unexpected(VLCError::invalidState(("setRenderer requires idle, stopped, or error state; current state is " + description(m_state)).toStdString()));
     if (m_nativePlayerHasStartedPlayback)
         return std::unexpected(VLCError::invalidState("setRenderer must be called before the first play() on this Player"));
@@ -98,8 +82,7 @@ std::expected<void, VLCError> Player::setRenderer(std::shared_ptr<RendererItem> 
 void Player::switchRenderer(std::shared_ptr<RendererItem> item, std::function<void(std::expected<void, VLCError>)> done)
 {
     assertOnGuiThread();
-    const bool underway = m_state == PlayerState::opening || m_state == PlayerState::buffering || m_state == PlayerState::playing;
-    if (!m_nativePlayerHasStartedPlayback && !underway) {
+    if (!m_nativePlayerHasStartedPlayback && !isUnderway(m_state)) {
         auto result = setRenderer(std::move(item));
         if (done)
             done(std::move(result));
@@ -135,7 +118,7 @@ std::expected<void, VLCError> Player::setDeinterlace(std::int64_t state, const s
     const auto narrowed = validatedInt32(state, "state");
     if (!narrowed)
         return std::unexpected(narrowed.error());
-    if (isActivePlayback(m_state) && !decodesInSoftware())
+    if (!isSettled(m_state) && !decodesInSoftware())
         return std::unexpected(VLCError::invalidState("Changing deinterlace during active macOS playback requires a software-decoding VLCInstance."));
     if (shim_video_set_deinterlace(m_pointer, *narrowed, mode ? mode->toUtf8().constData() : nullptr) != 0)
         return std::unexpected(VLCError::operationFailed("Set deinterlace"));

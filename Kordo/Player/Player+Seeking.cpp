@@ -30,12 +30,19 @@ void Player::storePosition(double position)
     emit positionChanged();
 }
 
-std::optional<std::int64_t> Player::durationMilliseconds() const
+std::expected<std::optional<std::int64_t>, VLCError> Player::checkedDurationMilliseconds() const
 {
     if (!m_duration)
         return std::nullopt;
     const auto milliseconds = validatedNonNegativeMilliseconds(*m_duration, "duration");
-    return milliseconds ? std::optional<std::int64_t>(*milliseconds) : std::nullopt;
+    if (!milliseconds)
+        return std::unexpected(milliseconds.error());
+    return *milliseconds;
+}
+
+std::optional<std::int64_t> Player::durationMilliseconds() const
+{
+    return checkedDurationMilliseconds().value_or(std::nullopt);
 }
 
 void Player::updatePositionForTime(std::int64_t milliseconds)
@@ -54,13 +61,11 @@ std::expected<void, VLCError> Player::seek(Duration time, bool fast)
     const auto milliseconds = validatedNonNegativeMilliseconds(time, "time");
     if (!milliseconds)
         return std::unexpected(milliseconds.error());
-    if (m_duration) {
-        const auto duration = validatedNonNegativeMilliseconds(*m_duration, "duration");
-        if (!duration)
-            return std::unexpected(duration.error());
-        if (*milliseconds > *duration)
-            return std::unexpected(VLCError::invalidInput("time must not exceed current media duration"));
-    }
+    const auto duration = checkedDurationMilliseconds();
+    if (!duration)
+        return std::unexpected(duration.error());
+    if (*duration && *milliseconds > **duration)
+        return std::unexpected(VLCError::invalidInput("time must not exceed current media duration"));
     (void)fast;
     libvlc_media_player_set_time(m_pointer, *milliseconds);
     assign(m_currentTime, engineMilliseconds(*milliseconds), &Player::currentTimeChanged);
@@ -73,10 +78,10 @@ std::expected<void, VLCError> Player::seekToFraction(double fraction)
     assertOnGuiThread();
     if (!m_duration)
         return std::unexpected(VLCError::invalidState("duration is not known"));
-    const auto duration = validatedNonNegativeMilliseconds(*m_duration, "duration");
+    const auto duration = checkedDurationMilliseconds();
     if (!duration)
         return std::unexpected(duration.error());
-    return seek(engineMilliseconds(millisecondsAtFraction(fraction, *duration)), false);
+    return seek(engineMilliseconds(millisecondsAtFraction(fraction, **duration)), false);
 }
 
 std::expected<void, VLCError> Player::seekBy(Duration offset, bool fast)
@@ -97,12 +102,11 @@ std::expected<void, VLCError> Player::seekBy(Duration offset, bool fast)
     if (target > engineMillisecondLimit)
         return std::unexpected(VLCError::invalidInput("offset is outside the supported millisecond range"));
     target = std::max<std::int64_t>(target, 0);
-    if (m_duration) {
-        const auto duration = validatedNonNegativeMilliseconds(*m_duration, "duration");
-        if (!duration)
-            return std::unexpected(duration.error());
-        target = std::min(target, *duration);
-    }
+    const auto duration = checkedDurationMilliseconds();
+    if (!duration)
+        return std::unexpected(duration.error());
+    if (*duration)
+        target = std::min(target, **duration);
     (void)fast;
     libvlc_media_player_set_time(m_pointer, target);
     assign(m_currentTime, engineMilliseconds(target), &Player::currentTimeChanged);

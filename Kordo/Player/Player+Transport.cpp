@@ -16,11 +16,6 @@ bool isActive(PlayerState state)
     return state != PlayerState::idle && state != PlayerState::stopped;
 }
 
-bool isUnderway(PlayerState state)
-{
-    return state == PlayerState::opening || state == PlayerState::buffering || state == PlayerState::playing;
-}
-
 } // namespace
 
 std::expected<void, VLCError> Player::play()

@@ -25,12 +25,7 @@ constexpr std::int64_t intentBufferSize = 16;
 
 std::shared_ptr<Player> Player::create(std::shared_ptr<VLCInstance> instance)
 {
-    return std::shared_ptr<Player>(new Player(std::move(instance)), [](Player* player) {
-        if (isOnGuiThread())
-            delete player;
-        else
-            dispatchToGuiThread([player] { delete player; });
-    });
+    return ownedOnGuiThread(new Player(std::move(instance)));
 }
 
 Player::Player(std::shared_ptr<VLCInstance> instance)

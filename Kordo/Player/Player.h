@@ -463,7 +463,10 @@ private:
     bool acceptsPositionRequests() const;
     // Keeps the position in step with a seek to `milliseconds` when the duration is known.
     void updatePositionForTime(std::int64_t milliseconds);
-    // The known duration in engine milliseconds; none when unknown or beyond the engine's range.
+    // The known duration in engine milliseconds, none when unknown; the conversion's error for one
+    // beyond the engine's range.
+    std::expected<std::optional<std::int64_t>, VLCError> checkedDurationMilliseconds() const;
+    // The same, with none for one beyond the engine's range.
     std::optional<std::int64_t> durationMilliseconds() const;
     void setPauseTransition(std::optional<PauseTransition> transition);
     void setDeferredPauseCommand(std::optional<DeferredPauseCommand> command);
