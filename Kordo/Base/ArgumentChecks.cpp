@@ -1,5 +1,7 @@
 #include "Kordo/Base/ArgumentChecks.h"
 
+#include <algorithm>
+#include <cmath>
 #include <limits>
 #include <string>
 
@@ -18,6 +20,9 @@ constexpr std::string_view millisecondRange = " is outside the supported millise
 constexpr std::string_view nonNegative = " must be non-negative";
 constexpr std::string_view fitsInt32 = " must fit in Int32";
 
+// The engine counts time in microseconds: a millisecond count beyond this would overflow there.
+constexpr std::int64_t millisecondLimit = std::numeric_limits<std::int64_t>::max() / 1000;
+
 bool fitsInInt32(std::int64_t value)
 {
     return value >= std::numeric_limits<std::int32_t>::min() && value <= std::numeric_limits<std::int32_t>::max();
@@ -28,7 +33,7 @@ bool fitsInInt32(std::int64_t value)
 std::expected<std::int64_t, VLCError> validatedMilliseconds(Duration value, std::string_view name)
 {
     const auto count = value.millisecondsReportingOverflow();
-    if (count.overflowed)
+    if (count.overflowed || count.value > millisecondLimit || count.value < -millisecondLimit)
         return std::unexpected(broken(name, millisecondRange));
     return count.value;
 }
@@ -57,6 +62,20 @@ std::expected<std::int64_t, VLCError> validatedMicroseconds(Duration value, std:
     if (count.overflowed)
         return std::unexpected(broken(name, " is outside the supported microsecond range"));
     return count.value;
+}
+
+std::int64_t millisecondsAtFraction(double fraction, std::int64_t duration)
+{
+    if (!(fraction > 0))
+        return 0;
+    if (fraction >= 1)
+        return duration;
+    const double point = std::round(fraction * double(duration));
+    if (!std::isnormal(point) || point < 0)
+        return 0;
+    if (point >= 0x1p63)
+        return duration;
+    return std::min(duration, std::int64_t(point));
 }
 
 std::expected<std::uint32_t, VLCError> validatedUInt32(std::int64_t value, std::string_view name)

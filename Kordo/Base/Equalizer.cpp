@@ -83,9 +83,16 @@ QStringList Equalizer::presetNames()
     return names;
 }
 
-void Equalizer::setOnChange(std::function<void()> action)
+std::uint64_t Equalizer::setOnChange(std::function<void()> action)
 {
     m_onChange = std::move(action);
+    return ++m_onChangeToken;
+}
+
+void Equalizer::removeOnChange(std::uint64_t token)
+{
+    if (token == m_onChangeToken)
+        m_onChange = nullptr;
 }
 
 void Equalizer::changed()

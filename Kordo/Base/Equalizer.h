@@ -12,6 +12,7 @@
 #include "Kordo/Base/EqualizerGain.h"
 #include "Kordo/Base/VLCError.h"
 
+#include <cstdint>
 #include <expected>
 #include <functional>
 #include <memory>
@@ -43,8 +44,10 @@ public:
     libvlc_equalizer_t* pointer() const { return m_pointer.get(); }
 
     // Runs after every change that reached the engine; a player that has the equaliser bound
-    // re-applies it from here.
-    void setOnChange(std::function<void()> action);
+    // re-applies it from here. Replaces the action before; the result names this one.
+    std::uint64_t setOnChange(std::function<void()> action);
+    // Removes the action `token` names, and only that one: another may have replaced it since.
+    void removeOnChange(std::uint64_t token);
 
     // Values are read from the engine at every call; the engine keeps them within -20...20 dB.
     float preamp() const;
@@ -76,6 +79,7 @@ private:
 
     std::unique_ptr<libvlc_equalizer_t, EqualizerRelease> m_pointer;
     std::function<void()> m_onChange;
+    std::uint64_t m_onChangeToken = 0;
 };
 
 } // namespace kordo

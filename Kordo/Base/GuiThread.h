@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 
 namespace kordo {
 
@@ -14,5 +15,18 @@ bool isOnGuiThread();
 // a block and one it dispatches in turn. Once the application is gone there is no GUI thread left
 // to wait for, and the block runs here.
 void dispatchToGuiThread(std::function<void()> block);
+
+// An owner of `object`, a GUI object, that may be dropped on any thread: the object is destroyed on
+// the GUI thread, at once when dropped there.
+template <typename T>
+std::shared_ptr<T> ownedOnGuiThread(T* object)
+{
+    return std::shared_ptr<T>(object, [](T* owned) {
+        if (isOnGuiThread())
+            delete owned;
+        else
+            dispatchToGuiThread([owned] { delete owned; });
+    });
+}
 
 } // namespace kordo

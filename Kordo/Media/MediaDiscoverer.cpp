@@ -6,6 +6,8 @@
 
 #include <vlc/vlc.h>
 
+#include <algorithm>
+#include <array>
 #include <utility>
 
 namespace kordo {
@@ -17,6 +19,14 @@ void MediaDiscoverer::DiscovererRelease::operator()(libvlc_media_discoverer_t* d
 
 MediaDiscoverer::Result MediaDiscoverer::create(const QString& name, std::shared_ptr<VLCInstance> instance)
 {
+    // The engine makes a discoverer for any name and refuses an unknown one only when it starts.
+    constexpr std::array categories{DiscoveryCategory::devices, DiscoveryCategory::lan, DiscoveryCategory::podcasts,
+                                    DiscoveryCategory::localDirectories};
+    const bool known = std::ranges::any_of(categories, [&](DiscoveryCategory category) {
+        return std::ranges::any_of(services(category, *instance), [&](const DiscoveryService& service) { return service.name == name; });
+    });
+    if (!known)
+        return std::unexpected(VLCError::instanceCreationFailed());
     libvlc_media_discoverer_t* pointer = libvlc_media_discoverer_new(instance->pointer(), name.toUtf8().constData());
     if (!pointer)
         return std::unexpected(VLCError::instanceCreationFailed());

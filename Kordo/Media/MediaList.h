@@ -1,11 +1,22 @@
-// The wrapper's object over one engine media list, such as the list a media discoverer fills.
-// The engine list carries its own lock, which engine threads take too; every read here holds it.
+// The wrapper's object over one engine media list: a list the program fills, or the list a media
+// discoverer fills. The engine list carries its own lock, which engine threads take too; every
+// compound step here holds it.
+//
+// The engine counts references to a media without atomics, and a list player takes and gives back
+// references to the list's media on its own threads. A list the program fills therefore holds a
+// copy of each media (sharing its input, options and reports) that no program code touches, and
+// hands out the program's own media: the same objects that were put in.
 #pragma once
+
+#include "Kordo/Base/VLCError.h"
 
 #include <QtGlobal>
 
+#include <expected>
 #include <memory>
+#include <optional>
 #include <utility>
+#include <vector>
 
 struct libvlc_media_list_t;
 
@@ -22,16 +33,20 @@ public:
         bool isEmpty() const { return count() == 0; }
         // The media at `index`, or nothing outside 0..<count().
         std::shared_ptr<Media> item(qsizetype index) const;
+        // Where `media` stands in the list, or nothing.
+        std::optional<qsizetype> indexOf(const Media& media) const;
 
     private:
         friend class MediaList;
-        explicit LockedView(libvlc_media_list_t* pointer)
-            : m_pointer(pointer)
+        explicit LockedView(const MediaList& list)
+            : m_list(list)
         {
         }
-        libvlc_media_list_t* m_pointer;
+        const MediaList& m_list;
     };
 
+    // A new, empty, writable list. The engine refusing to make one is a broken engine.
+    static std::shared_ptr<MediaList> create();
     // Takes over one engine reference that the caller holds; the caller must not release it.
     static std::shared_ptr<MediaList> adopting(libvlc_media_list_t* pointer);
 
@@ -45,13 +60,19 @@ public:
     bool isEmpty() const;
     bool isReadOnly() const;
     std::shared_ptr<Media> item(qsizetype index) const;
+    std::shared_ptr<Media> operator[](qsizetype index) const { return item(index); }
+
+    std::expected<void, VLCError> append(const std::shared_ptr<Media>& media);
+    // Inserting at count() appends.
+    std::expected<void, VLCError> insert(const std::shared_ptr<Media>& media, qsizetype index);
+    std::expected<void, VLCError> remove(qsizetype index);
 
     // Runs `body` with a view of the list while holding its lock, released however `body` ends.
     template <typename Body>
     decltype(auto) withLocked(Body&& body) const
     {
         const Hold hold(m_pointer);
-        return std::forward<Body>(body)(LockedView(m_pointer));
+        return std::forward<Body>(body)(LockedView(*this));
     }
 
 private:
@@ -66,12 +87,12 @@ private:
         libvlc_media_list_t* m_pointer;
     };
 
-    explicit MediaList(libvlc_media_list_t* pointer)
-        : m_pointer(pointer)
-    {
-    }
+    MediaList(libvlc_media_list_t* pointer, bool filledByProgram);
 
     libvlc_media_list_t* const m_pointer;
+    // For a list the program fills: the program's media in the list's order, one for each copy the
+    // engine list holds. Guarded by the engine list's lock.
+    std::optional<std::vector<std::shared_ptr<Media>>> m_items;
 };
 
 } // namespace kordo

@@ -5,6 +5,7 @@
 
 #include <vlc/vlc.h>
 
+#include <algorithm>
 #include <utility>
 
 namespace kordo {
@@ -17,6 +18,9 @@ constexpr std::int64_t eventBufferSize = 16;
 
 RendererDiscoverer::Result RendererDiscoverer::create(const QString& name, std::shared_ptr<VLCInstance> instance)
 {
+    // The engine makes a discoverer for any name and refuses an unknown one only when it starts.
+    if (!std::ranges::any_of(services(*instance), [&](const RendererService& service) { return service.name == name; }))
+        return std::unexpected(VLCError::instanceCreationFailed());
     libvlc_renderer_discoverer_t* pointer = libvlc_renderer_discoverer_new(instance->pointer(), name.toUtf8().constData());
     if (!pointer)
         return std::unexpected(VLCError::instanceCreationFailed());

@@ -25,6 +25,7 @@ class RendererDiscoverer {
 public:
     using Result = std::expected<std::shared_ptr<RendererDiscoverer>, VLCError>;
 
+    // `instanceCreationFailed` when the engine has no such service.
     static Result create(const QString& name, std::shared_ptr<VLCInstance> instance);
     // The renderer services, in the engine's order; none when the engine has none.
     static std::vector<RendererService> services(const VLCInstance& instance);

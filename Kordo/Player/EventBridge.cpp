@@ -171,6 +171,14 @@ void EventBridge::translate(const libvlc_event_t& event, PlaybackEndCoordinator&
         coordinator.errorSeen();
 }
 
+struct EventBridge::Context::InputWatch {
+    Context* context;
+    std::uintptr_t source;
+    shim_input_watch_t* watch = nullptr;
+
+    ~InputWatch() { shim_input_watch_delete(watch); }
+};
+
 EventBridge::Context::Context(std::shared_ptr<PlaybackEndCoordinator> coordinator)
     : events(64)
     , sourcedEvents(64)
@@ -178,10 +186,81 @@ EventBridge::Context::Context(std::shared_ptr<PlaybackEndCoordinator> coordinato
 {
 }
 
+EventBridge::Context::~Context() = default;
+
+void EventBridge::Context::watchInput(libvlc_media_player_t* player)
+{
+    // An input's watch ends before the next begins; neither is done under the lock, since ending
+    // one waits for its callbacks.
+    endInputWatch(false);
+    auto fresh = std::make_unique<InputWatch>(InputWatch{this, reinterpret_cast<std::uintptr_t>(player)});
+    fresh->watch = shim_input_watch_new(player, &Context::inputEvent, fresh.get());
+    auto late = inputWatches.withLock([&](InputWatches& watches) {
+        if (watches.ended)
+            return std::move(fresh);
+        watches.current = std::move(fresh);
+        return std::unique_ptr<InputWatch>();
+    });
+}
+
+void EventBridge::Context::endInputWatch(bool forGood)
+{
+    auto ending = inputWatches.withLock([&](InputWatches& watches) {
+        watches.ended = watches.ended || forGood;
+        return std::move(watches.current);
+    });
+}
+
+void EventBridge::Context::inputEvent(void* opaque, shim_input_event_type_t type, std::int64_t first, std::int64_t second)
+{
+    const auto& watch = *static_cast<InputWatch*>(opaque);
+    const auto event = [&]() -> std::optional<PlayerEvent> {
+        switch (type) {
+        case shim_input_program_added:
+            return PlayerEvent::programAdded(first);
+        case shim_input_program_deleted:
+            return PlayerEvent::programDeleted(first);
+        case shim_input_program_selected:
+            return PlayerEvent::programSelected({first, second});
+        case shim_input_program_updated:
+            return PlayerEvent::programUpdated(first);
+        case shim_input_record_changed:
+            // This engine does not say where the recording went.
+            return PlayerEvent::recordingChanged({first != 0, std::nullopt});
+        case shim_input_title_list_changed:
+            return PlayerEvent::titleListChanged();
+        }
+        return std::nullopt;
+    }();
+    if (event)
+        watch.context->publish(watch.source, *event);
+}
+
+bool EventBridge::Context::repeatsStructure(const PlayerEvent& event)
+{
+    return structure.withLock([&](Structure& last) {
+        if (const auto chapter = event.chapter()) {
+            const bool repeat = last.chapter == chapter;
+            last.chapter = chapter;
+            return repeat;
+        }
+        if (const auto title = event.titleIndex()) {
+            const bool repeat = last.title == title;
+            last.title = title;
+            return repeat;
+        }
+        if (event.state() == PlayerState::opening || event.is(PlayerEvent::Kind::mediaChanged))
+            last = Structure{};
+        return false;
+    });
+}
+
 void EventBridge::Context::publish(std::uintptr_t source, const PlayerEvent& event)
 {
+    if (repeatsStructure(event))
+        return;
     if (sourcedEvents.hasSubscribers())
-        sourcedEvents.broadcast(SourcedPlayerEvent{source, event});
+        sourcedEvents.broadcast(SourcedPlayerEvent{source, event, generation.load()});
     if (events.hasSubscribers())
         events.broadcast(event);
 }
@@ -206,7 +285,11 @@ void EventBridge::rebind(libvlc_event_manager_t* eventManager)
     m_binding.withLock([&](Binding& binding) {
         if (binding.invalidated)
             return;
+        // Once detached, and its input's watch ended, the old native player reports nothing more:
+        // what it reported before carries the old generation.
         detach(binding);
+        m_context->endInputWatch(false);
+        ++m_context->generation;
         binding.eventManager = eventManager;
         binding.attachedEventTypes = attach(eventManager);
     });
@@ -223,6 +306,7 @@ void EventBridge::invalidate()
     });
     if (!invalidatedNow)
         return;
+    m_context->endInputWatch(true);
     m_context->events.finishSubscribers();
     m_context->sourcedEvents.finishSubscribers();
 }
@@ -234,6 +318,12 @@ void EventBridge::callback(const libvlc_event_t* event, void* opaque)
     SignpostInterval interval("EventBridge.callback");
     Context& context = *static_cast<Context*>(opaque);
     const auto source = reinterpret_cast<std::uintptr_t>(event->p_obj);
+    // The player reports an opening from its new input's own thread, before the input reports
+    // anything itself; a stop or a new media ends the input.
+    if (event->type == libvlc_MediaPlayerOpening)
+        context.watchInput(static_cast<libvlc_media_player_t*>(event->p_obj));
+    else if (event->type == libvlc_MediaPlayerStopped || event->type == libvlc_MediaPlayerMediaChanged)
+        context.endInputWatch(false);
     translate(*event, *context.endCoordinator, [&](const PlayerEvent& decoded) { context.publish(source, decoded); });
 }
 

@@ -10,12 +10,18 @@
 #include "Kordo/Player/PlayerEvent.h"
 #include "Kordo/Player/SourcedPlayerEvent.h"
 
+#include "engine-shim/shim_core.h"
+
 #include <functional>
+#include <atomic>
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 struct libvlc_event_manager_t;
 struct libvlc_event_t;
+struct libvlc_media_player_t;
 
 namespace kordo {
 
@@ -32,6 +38,8 @@ public:
     // Moves the listening to the event manager of a new native player; the Broadcasters and their
     // subscribers stay. Does nothing once invalidated.
     void rebind(libvlc_event_manager_t* eventManager);
+    // Counts the rebinds: every sourced event carries the generation that heard it.
+    std::uint64_t generation() const { return m_context->generation.load(); }
     // Stops listening for good and ends every subscriber's stream; later calls do nothing. Once it
     // returns, no callback of the bridge runs or will run.
     void invalidate();
@@ -48,11 +56,37 @@ private:
     // What the engine's callback reaches; it lives as long as the bridge, which outlives every callback.
     struct Context {
         explicit Context(std::shared_ptr<PlaybackEndCoordinator> coordinator);
+        ~Context();
         void publish(std::uintptr_t source, const PlayerEvent& event);
+
+        // This engine reports every chapter change twice, with a report of the unchanged title in
+        // between: a repeat of the last chapter or title of the input tells nothing.
+        bool repeatsStructure(const PlayerEvent& event);
 
         Broadcaster<PlayerEvent> events;
         Broadcaster<SourcedPlayerEvent> sourcedEvents;
         const std::shared_ptr<PlaybackEndCoordinator> endCoordinator;
+        std::atomic<std::uint64_t> generation{0};
+
+        struct Structure {
+            std::optional<std::int64_t> chapter;
+            std::optional<std::int64_t> title;
+        };
+        Mutex<Structure> structure;
+
+        // The engine's player events leave out programs, recording and title lists: those come
+        // from a watch on the running input, begun when the player reports that an input opens.
+        void watchInput(libvlc_media_player_t* player);
+        // Ends the watch; with `forGood`, no later one begins.
+        void endInputWatch(bool forGood);
+        static void inputEvent(void* opaque, shim_input_event_type_t type, std::int64_t first, std::int64_t second);
+
+        struct InputWatch;
+        struct InputWatches {
+            std::unique_ptr<InputWatch> current;
+            bool ended = false;
+        };
+        Mutex<InputWatches> inputWatches;
     };
 
     struct Binding {

@@ -6,6 +6,8 @@
 #include "Kordo/Player/NativePlayerRelease.h"
 #include "Kordo/Player/PlaybackEndCoordinator.h"
 #include "Kordo/Base/Precondition.h"
+#include "Kordo/Media/RendererItem.h"
+#include "Kordo/Player/MediaListPlayer.h"
 
 #include "engine-shim/shim_core.h"
 
@@ -19,15 +21,6 @@
 #include <chrono>
 
 namespace kordo {
-
-namespace {
-
-bool isSettled(PlayerState state)
-{
-    return state == PlayerState::idle || state == PlayerState::stopped || state == PlayerState::error;
-}
-
-} // namespace
 
 void Player::setDrawable(std::shared_ptr<Drawable> view)
 {
@@ -117,6 +110,11 @@ std::expected<void, VLCError> Player::replaceNativePlayer(std::shared_ptr<Drawab
         media = m_currentMedia;
     if (media)
         setNativeMedia(fresh, *media);
+    if (libvlc_media_player_set_renderer(fresh, m_selectedRenderer ? m_selectedRenderer->pointer() : nullptr) != 0) {
+        // Never played: giving it back here does not wait.
+        libvlc_media_player_release(fresh);
+        return std::unexpected(VLCError::operationFailed("Set renderer"));
+    }
 
     // Settings the engine keeps per native player; the volume is truncated to a whole percent.
     libvlc_audio_set_volume(fresh, int(m_volume * 100.0f));
@@ -131,6 +129,8 @@ std::expected<void, VLCError> Player::replaceNativePlayer(std::shared_ptr<Drawab
     libvlc_media_player_set_equalizer(fresh, m_equalizer ? m_equalizer->pointer() : nullptr);
     setNativeDrawable(fresh, view.get());
     transferSettings(old, fresh);
+    applyAudioOutputSettings(fresh);
+    applyRememberedVideoSettings(fresh);
 
     m_eventBridge->rebind(eventManager);
     m_endCoordinator->resetStopCycle();
@@ -138,6 +138,8 @@ std::expected<void, VLCError> Player::replaceNativePlayer(std::shared_ptr<Drawab
     const auto oldLifetime = m_nativeHandleLifetime;
     // From here on the events of the old native player are dropped.
     installNativePlayer(fresh);
+    if (const auto listPlayer = m_attachedMediaListPlayer.lock())
+        listPlayer->rebindNativePlayer();
     applyAspectRatio();
 
     m_retainedDrawables.clear();
@@ -170,9 +172,6 @@ void Player::transferSettings(libvlc_media_player_t* from, libvlc_media_player_t
     for (const auto option : adjustOptions)
         libvlc_video_set_adjust_float(to, option, libvlc_video_get_adjust_float(from, option));
     libvlc_video_set_adjust_int(to, libvlc_adjust_Enable, libvlc_video_get_adjust_int(from, libvlc_adjust_Enable));
-    // This engine's stereo mode is its audio channel setting; it has no mix mode.
-    if (const int channel = libvlc_audio_get_channel(from); channel > 0)
-        libvlc_audio_set_channel(to, channel);
 }
 
 void Player::stopAndWait(std::function<void()> done)
@@ -197,7 +196,7 @@ void Player::stopAndWait(std::function<void()> done)
             wait->done();
         return;
     }
-    const auto source = reinterpret_cast<std::uintptr_t>(m_pointer);
+    const auto generation = m_eventBridge->generation();
     stop();
     const auto finish = [player = QPointer<Player>(this), weakWait = std::weak_ptr<Wait>(wait)] {
         const auto wait = weakWait.lock();
@@ -213,8 +212,8 @@ void Player::stopAndWait(std::function<void()> done)
             wait->done();
     };
     wait->events.deliverOnGuiThread(
-        [finish, source](const SourcedPlayerEvent& event) {
-            if (event.source == source && (event.event.state() == PlayerState::stopped || event.event.state() == PlayerState::error))
+        [finish, generation](const SourcedPlayerEvent& event) {
+            if (event.generation == generation && (event.event.state() == PlayerState::stopped || event.event.state() == PlayerState::error))
                 finish();
         },
         finish);

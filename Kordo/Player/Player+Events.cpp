@@ -52,7 +52,7 @@ void Player::runEventTurn()
     const SourcedPlayerEvent event = m_pendingEvents.front();
     m_pendingEvents.pop_front();
     // An event of a native player that has since been replaced changes nothing.
-    if (event.source == reinterpret_cast<std::uintptr_t>(m_pointer))
+    if (event.generation == m_eventBridge->generation())
         handleEvent(event.event);
     // One event per turn: what was posted meanwhile (a user's command) runs before the next.
     if (!m_pendingEvents.empty())
@@ -73,8 +73,8 @@ void Player::handleEvent(const PlayerEvent& event)
         if (state == PlayerState::stopped) {
             assign(m_currentTime, Duration(), &Player::currentTimeChanged);
             assign(m_bufferFill, 0.0f, &Player::bufferFillChanged);
-            m_position = 0;
-            emit positionChanged();
+            storePosition(0);
+            settleABLoop();
         }
         syncFromNativePlayer();
         applyDeferredPauseCommand();
@@ -82,13 +82,14 @@ void Player::handleEvent(const PlayerEvent& event)
     }
     case Kind::timeChanged:
         assign(m_currentTime, *event.time(), &Player::currentTimeChanged);
+        // The output has started by the time the playback time moves.
+        applyStereoMode();
         if (!(m_duration && m_isSeekable && m_isPausable))
             syncFromNativePlayer();
         applyDeferredPauseCommand();
         break;
     case Kind::positionChanged:
-        m_position = *event.position();
-        emit positionChanged();
+        storePosition(*event.position());
         break;
     case Kind::lengthChanged:
         // The engine reports a length it does not know, as of a stream or an unreadable file, as 0.
@@ -122,12 +123,14 @@ void Player::handleEvent(const PlayerEvent& event)
         emit hasVideoChanged();
         break;
     case Kind::mediaChanged:
+        settleABLoop();
         refreshCurrentMediaFromNativePlayer();
         resetMediaDerivedState();
         refreshTracks();
         notifyEngineDerivedProperties();
         break;
     case Kind::encounteredError:
+        settleABLoop();
         setState(PlayerState::error);
         setPauseTransition(std::nullopt);
         setDeferredPauseCommand(std::nullopt);
@@ -142,16 +145,28 @@ void Player::handleEvent(const PlayerEvent& event)
         if (!m_isPlaybackRequestedActive)
             assign(m_didReachEnd, true, &Player::didReachEndChanged);
         break;
-    case Kind::audioDeviceChanged:
     case Kind::chapterChanged:
+        emit currentChapterChanged();
+        break;
     case Kind::titleSelectionChanged:
+        emit currentTitleChanged();
+        emit currentChapterChanged();
+        break;
+    case Kind::audioDeviceChanged:
+        emit currentAudioDeviceChanged();
+        break;
     case Kind::programAdded:
     case Kind::programDeleted:
     case Kind::programSelected:
     case Kind::programUpdated:
+        notifyPrograms();
+        break;
+    case Kind::titleListChanged:
+        emit currentTitleChanged();
+        emit currentChapterChanged();
+        break;
     case Kind::recordingChanged:
     case Kind::snapshotTaken:
-    case Kind::titleListChanged:
     case Kind::corked:
     case Kind::uncorked:
     case Kind::mediaStopping:
@@ -167,7 +182,7 @@ void Player::setState(PlayerState state)
 
 bool Player::isPlaying() const
 {
-    return m_state == PlayerState::opening || m_state == PlayerState::buffering || m_state == PlayerState::playing;
+    return isUnderway(m_state);
 }
 
 void Player::setPauseTransition(std::optional<PauseTransition> transition)
@@ -292,8 +307,7 @@ void Player::resetMediaDerivedState()
     assign(m_bufferFill, 0.0f, &Player::bufferFillChanged);
     assign(m_activeVideoOutputs, qint64(0), &Player::activeVideoOutputsChanged);
     assign(m_didReachEnd, false, &Player::didReachEndChanged);
-    m_position = 0;
-    emit positionChanged();
+    storePosition(0);
 }
 
 void Player::notifyEngineDerivedProperties()
@@ -307,6 +321,21 @@ void Player::notifyEngineDerivedProperties()
     emit selectedSubtitleTrackChanged();
     emit videoSizeChanged();
     emit hasVideoChanged();
+    emit currentTitleChanged();
+    emit currentChapterChanged();
+    emit abLoopStateChanged();
+    emit stereoModeChanged();
+    emit mixModeChanged();
+    emit currentAudioDeviceChanged();
+    emit teletextPageChanged();
+    notifyPrograms();
+}
+
+void Player::notifyPrograms()
+{
+    emit programsChanged();
+    emit selectedProgramChanged();
+    emit isProgramScrambledChanged();
 }
 
 PlayerState Player::nativeState() const

@@ -7,8 +7,6 @@
 
 #include <vlc/vlc.h>
 
-#include <QPointer>
-
 #include <cmath>
 
 namespace kordo {
@@ -139,27 +137,6 @@ void Player::applyAspectRatio()
 std::optional<MediaStatistics> Player::statistics() const
 {
     return m_currentMedia ? m_currentMedia->statistics() : std::nullopt;
-}
-
-void Player::setEqualizer(std::shared_ptr<Equalizer> equalizer)
-{
-    assertOnGuiThread();
-    // The old equaliser keeps its action: that does nothing once the equaliser is no longer this
-    // player's, and by now it may be the action of another player that bound it since.
-    m_equalizer = std::move(equalizer);
-    emit equalizerChanged();
-    applyEqualizer();
-    if (m_equalizer) {
-        m_equalizer->setOnChange([player = QPointer<Player>(this), weakEqualizer = std::weak_ptr<Equalizer>(m_equalizer)] {
-            if (player && weakEqualizer.lock() == player->m_equalizer)
-                player->applyEqualizer();
-        });
-    }
-}
-
-void Player::applyEqualizer()
-{
-    libvlc_media_player_set_equalizer(m_pointer, m_equalizer ? m_equalizer->pointer() : nullptr);
 }
 
 } // namespace kordo

@@ -2,6 +2,7 @@
 
 #include "Kordo/Player/Drawable.h"
 #include "Kordo/Player/EventBridge.h"
+#include "Kordo/Player/MediaListPlayer.h"
 #include "Kordo/Player/NativePlayerHandleLifetime.h"
 #include "Kordo/Player/NativePlayerRelease.h"
 #include "Kordo/Base/Precondition.h"
@@ -21,6 +22,8 @@ void Player::shutdown(std::function<void()> done)
         return;
     }
     assign(m_isShutdown, true, &Player::isShutdownChanged);
+    if (const auto listPlayer = m_attachedMediaListPlayer.lock())
+        listPlayer->setMediaPlayer(nullptr);
     const bool unpause = m_pauseTransition == PauseTransition::pausing || nativeState() == PlayerState::paused;
     setPlaybackRequestedActive(false);
     setPauseTransition(std::nullopt);

@@ -1,14 +1,11 @@
 #include "Kordo/Player/Player.h"
 
-#include "Kordo/Base/ArgumentChecks.h"
 #include "Kordo/Player/PlaybackEndCoordinator.h"
 #include "Kordo/Base/Precondition.h"
 #include "Kordo/Base/UtilityQueue.h"
 
 #include <vlc/vlc.h>
 
-#include <algorithm>
-#include <string>
 
 namespace kordo {
 
@@ -19,16 +16,13 @@ bool isActive(PlayerState state)
     return state != PlayerState::idle && state != PlayerState::stopped;
 }
 
-bool isUnderway(PlayerState state)
-{
-    return state == PlayerState::opening || state == PlayerState::buffering || state == PlayerState::playing;
-}
-
 } // namespace
 
 std::expected<void, VLCError> Player::play()
 {
     assertOnGuiThread();
+    if (m_isShutdown)
+        return std::unexpected(shutDownError());
     if (auto prepared = prepareForPlayback(); !prepared)
         return prepared;
     assign(m_didReachEnd, false, &Player::didReachEndChanged);
@@ -49,6 +43,8 @@ std::expected<void, VLCError> Player::play(std::shared_ptr<Media> media)
 {
     assertOnGuiThread();
     precondition(media != nullptr, "playing no media");
+    if (m_isShutdown)
+        return std::unexpected(shutDownError());
     if (isNativePlayerBusy()) {
         const bool unpauseOld = m_pauseTransition == PauseTransition::pausing || nativeState() == PlayerState::paused;
         // The media and its state change only once the new native player stands: a failed
@@ -58,6 +54,7 @@ std::expected<void, VLCError> Player::play(std::shared_ptr<Media> media)
         assign(m_currentMedia, media, &Player::currentMediaChanged);
         resetMediaDerivedState();
     } else {
+        endABLoop();
         assign(m_currentMedia, media, &Player::currentMediaChanged);
         resetMediaDerivedState();
         setNativeMedia(m_pointer, *media);
@@ -78,6 +75,8 @@ void Player::load(std::shared_ptr<Media> media)
 {
     assertOnGuiThread();
     precondition(media != nullptr, "loading no media");
+    if (m_isShutdown)
+        return;
     if (isNativePlayerBusy()) {
         // The engine stops a running input synchronously when it is given another media; a fresh
         // native player takes the media instead, and the old one stops in the background.
@@ -88,6 +87,7 @@ void Player::load(std::shared_ptr<Media> media)
         }
         return;
     }
+    endABLoop();
     assign(m_currentMedia, media, &Player::currentMediaChanged);
     resetMediaDerivedState();
     setNativeMedia(m_pointer, *media);
@@ -102,6 +102,8 @@ bool Player::isNativePlayerBusy() const
 bool Player::pause()
 {
     assertOnGuiThread();
+    if (m_isShutdown)
+        return false;
     const auto defer = [this] {
         setDeferredPauseCommand(DeferredPauseCommand::pause);
         setPlaybackRequestedActive(false);
@@ -140,6 +142,8 @@ bool Player::pause()
 bool Player::resume()
 {
     assertOnGuiThread();
+    if (m_isShutdown)
+        return false;
     if (m_pauseTransition) {
         setDeferredPauseCommand(DeferredPauseCommand::resume);
         setPlaybackRequestedActive(true);
@@ -201,12 +205,15 @@ void Player::togglePlayPause()
 void Player::stop()
 {
     assertOnGuiThread();
+    if (m_isShutdown)
+        return;
+    // This engine stops a paused input as it is: un-pausing it first would have it report that it
+    // plays again, and the playback intent turn true, on its way to the stop.
     const PlayerState native = nativeState();
-    if (m_pauseTransition == PauseTransition::pausing || native == PlayerState::paused)
-        libvlc_media_player_set_pause(m_pointer, 0);
     setPauseTransition(std::nullopt);
     setDeferredPauseCommand(std::nullopt);
     setPlaybackRequestedActive(false);
+    endABLoop();
     if (m_nativePlayerHasHostedDrawable) {
         assign(m_nativePlayerNeedsReplacementBeforePlayback, true, &Player::nativePlayerNeedsReplacementBeforePlaybackChanged);
         assign(m_needsDrawableRebindForPlayback, true, &Player::needsDrawableRebindForPlaybackChanged);
@@ -233,34 +240,6 @@ void Player::stopNativePlayerInBackground()
 bool Player::hasStopInFlight() const
 {
     return m_stopsInFlight->load() > 0;
-}
-
-std::expected<void, VLCError> Player::seek(Duration time, bool fast)
-{
-    assertOnGuiThread();
-    if (!m_isSeekable)
-        return std::unexpected(VLCError::invalidState("current media is not seekable"));
-    const auto milliseconds = validatedNonNegativeMilliseconds(time, "time");
-    if (!milliseconds)
-        return std::unexpected(milliseconds.error());
-    std::optional<std::int64_t> durationMilliseconds;
-    if (m_duration) {
-        const auto converted = validatedNonNegativeMilliseconds(*m_duration, "duration");
-        if (!converted)
-            return std::unexpected(converted.error());
-        durationMilliseconds = *converted;
-        if (*milliseconds > *durationMilliseconds)
-            return std::unexpected(VLCError::invalidInput("time must not exceed current media duration"));
-    }
-    // This engine seeks precisely, or not at all: it has no fast seek.
-    (void)fast;
-    libvlc_media_player_set_time(m_pointer, *milliseconds);
-    assign(m_currentTime, Duration(std::chrono::milliseconds(*milliseconds)), &Player::currentTimeChanged);
-    if (durationMilliseconds && *durationMilliseconds > 0) {
-        m_position = std::clamp(double(*milliseconds) / double(*durationMilliseconds), 0.0, 1.0);
-        emit positionChanged();
-    }
-    return {};
 }
 
 } // namespace kordo

@@ -1,5 +1,6 @@
 #include "Kordo/Player/Player.h"
 
+#include "Kordo/Player/ABLoop.h"
 #include "Kordo/Player/Drawable.h"
 #include "Kordo/Player/EventBridge.h"
 #include "Kordo/Base/GuiThread.h"
@@ -24,12 +25,7 @@ constexpr std::int64_t intentBufferSize = 16;
 
 std::shared_ptr<Player> Player::create(std::shared_ptr<VLCInstance> instance)
 {
-    return std::shared_ptr<Player>(new Player(std::move(instance)), [](Player* player) {
-        if (isOnGuiThread())
-            delete player;
-        else
-            dispatchToGuiThread([player] { delete player; });
-    });
+    return ownedOnGuiThread(new Player(std::move(instance)));
 }
 
 Player::Player(std::shared_ptr<VLCInstance> instance)
@@ -55,7 +51,7 @@ Player::~Player()
         m_eventSubscription->cancel();
     m_playbackIntentBridge.finish();
     if (m_equalizer)
-        m_equalizer->setOnChange({});
+        m_equalizer->removeOnChange(m_equalizerActionToken);
     setNativeDrawable(m_pointer, nullptr);
     const bool unpause = m_pauseTransition == PauseTransition::pausing || nativeState() == PlayerState::paused;
     tearDownNativePlayer({m_pointer, m_nativeHandleLifetime, m_eventBridge, takeDrawablesToKeep(), unpause}, {});
@@ -68,9 +64,26 @@ void Player::assertOnGuiThread() const
 
 void Player::installNativePlayer(libvlc_media_player_t* pointer)
 {
+    // A loop belongs to the native player it was set on.
+    endABLoop();
     m_pointer = pointer;
     m_nativeHandleLifetime = std::make_shared<NativePlayerHandleLifetime>(pointer);
     m_stopsInFlight = std::make_shared<std::atomic<int>>(0);
+}
+
+void Player::setAttachedMediaListPlayer(std::weak_ptr<MediaListPlayer> listPlayer)
+{
+    const bool differs = listPlayer.owner_before(m_attachedMediaListPlayer) || m_attachedMediaListPlayer.owner_before(listPlayer);
+    m_attachedMediaListPlayer = std::move(listPlayer);
+    if (differs)
+        emit attachedMediaListPlayerChanged();
+}
+
+VLCError Player::shutDownError()
+{
+    // A shut down Player hears nothing of its native player any more: whatever it started would play
+    // on while the Player reads idle.
+    return VLCError::invalidState("the Player is shut down");
 }
 
 std::vector<std::shared_ptr<Drawable>> Player::takeDrawablesToKeep()

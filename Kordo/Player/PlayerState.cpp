@@ -48,4 +48,14 @@ QString description(PlayerState state)
     std::unreachable();
 }
 
+bool isSettled(PlayerState state)
+{
+    return state == PlayerState::idle || state == PlayerState::stopped || state == PlayerState::error;
+}
+
+bool isUnderway(PlayerState state)
+{
+    return state == PlayerState::opening || state == PlayerState::buffering || state == PlayerState::playing;
+}
+
 } // namespace kordo

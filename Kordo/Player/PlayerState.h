@@ -22,4 +22,9 @@ enum class PlayerState {
 PlayerState playerStateFromLibVLCValue(int value);
 QString description(PlayerState state);
 
+// Idle, stopped or failed: no input runs.
+bool isSettled(PlayerState state);
+// Opening, buffering or playing.
+bool isUnderway(PlayerState state);
+
 } // namespace kordo

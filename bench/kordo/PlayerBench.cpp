@@ -2,14 +2,11 @@
 // observed property on the GUI thread, and whether making and dropping Players keeps memory flat.
 // A Player lives on a thread with a Qt application and its event loop, so this program has a main
 // of its own that makes the application; the GUI thread is the benchmarks' thread.
-#include "Kordo/Media/Media.h"
 #include "Kordo/Player/NativePlayerHandleLifetime.h"
 #include "Kordo/Player/Player.h"
-#include "Kordo/Base/VLCInstance.h"
+#include "bench/kordo/PlayerBenchSupport.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
-#include <QTimer>
 
 #include <vlc/vlc.h>
 
@@ -34,42 +31,17 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-using Milliseconds = std::chrono::duration<double, std::milli>;
 using kordo::Player;
 using kordo::PlayerState;
-
-// Without sound or picture output, reading files without a cache: the engine paces playback by its
-// clock alone, as it does for a user's file.
-const std::shared_ptr<kordo::VLCInstance>& headlessInstance()
-{
-    static const auto* const instance =
-        new kordo::VLCInstance::Result(kordo::VLCInstance::create({"--aout=adummy", "--vout=vdummy", "--file-caching=0"}));
-    if (!*instance)
-        throw std::runtime_error(instance->error().description());
-    return **instance;
-}
+using kordo::bench::Clock;
+using kordo::bench::headlessInstance;
+using kordo::bench::Milliseconds;
+using kordo::bench::reportDistribution;
+using kordo::bench::runEventLoopUntil;
 
 std::shared_ptr<kordo::Media> tone()
 {
-    auto media = kordo::Media::fromPath(QStringLiteral(ZIVO_TEST_MEDIA "/tone.wav"));
-    if (!media)
-        throw std::runtime_error(media.error().description());
-    return *media;
-}
-
-// Runs the GUI event loop until `done()` holds; the tick wakes it for what other threads change
-// without posting an event. Every timestamp is taken where the change happens, never here.
-void runEventLoopUntil(const std::function<bool()>& done, const char* what)
-{
-    QDeadlineTimer deadline(std::chrono::seconds(10));
-    QTimer tick;
-    tick.start(1);
-    while (!done()) {
-        if (deadline.hasExpired())
-            throw std::runtime_error(std::string("timed out waiting for ") + what);
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    }
+    return kordo::bench::fixture("tone.wav");
 }
 
 void stopAndWait(Player& player)
@@ -83,21 +55,6 @@ void play(Player& player, const std::shared_ptr<kordo::Media>& media)
 {
     if (const auto played = player.play(media); !played)
         throw std::runtime_error(played.error().description());
-}
-
-// Google Benchmark's statistics are over repetitions; these are over the single samples.
-void reportDistribution(benchmark::State& state, std::vector<double> milliseconds)
-{
-    if (milliseconds.empty())
-        throw std::runtime_error("no samples");
-    std::ranges::sort(milliseconds);
-    const auto at = [&milliseconds](double fraction) {
-        return milliseconds[static_cast<std::size_t>(std::ceil(fraction * double(milliseconds.size()))) - 1];
-    };
-    state.counters["median_ms"] = at(0.5);
-    state.counters["p90_ms"] = at(0.9);
-    state.counters["max_ms"] = milliseconds.back();
-    state.counters["samples"] = double(milliseconds.size());
 }
 
 // From play(media) to the Player's state reading `playing`: on a new Player, or on one that played

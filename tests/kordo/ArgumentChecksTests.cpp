@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <expected>
 #include <functional>
 #include <string>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -46,6 +48,12 @@ TEST(ArgumentChecksTests, DurationChecksNarrowOrNameTheArgumentAndFirstBrokenRul
     const std::vector<DurationCase> cases = {
         {"ms", milliseconds, Duration(-1500ms), std::int64_t{-1500}},
         {"ms", milliseconds, huge, "Invalid input: offset is outside the supported millisecond range"},
+        // The engine takes milliseconds as microseconds.
+        {"ms", milliseconds, Duration(std::chrono::milliseconds(INT64_MAX / 1000)), std::int64_t{INT64_MAX / 1000}},
+        {"ms", milliseconds, Duration(std::chrono::milliseconds(INT64_MAX / 1000 + 1)),
+         "Invalid input: offset is outside the supported millisecond range"},
+        {"ms", milliseconds, Duration(std::chrono::milliseconds(-(INT64_MAX / 1000) - 1)),
+         "Invalid input: offset is outside the supported millisecond range"},
         {"ms", milliseconds, hugeNegative, "Invalid input: offset is outside the supported millisecond range"},
         {"non-negative ms", nonNegative, Duration::fromComponents(0, -1), std::int64_t{0}},
         {"non-negative ms", nonNegative, Duration(-1ms), "Invalid input: timeout must be non-negative"},
@@ -60,6 +68,15 @@ TEST(ArgumentChecksTests, DurationChecksNarrowOrNameTheArgumentAndFirstBrokenRul
     };
     for (const auto& [check, validate, input, expected] : cases)
         EXPECT_EQ(validate(input), expected) << check << " of " << input.seconds() << " s " << input.attoseconds() << " as";
+}
+
+TEST(ArgumentChecksTests, FractionsOfADurationRoundHalfAwayFromZeroAndStayInside)
+{
+    const std::vector<std::pair<double, std::int64_t>> cases{
+        {0.5, 5001}, {-1, 0}, {0, 0}, {NAN, 0}, {1, 10001}, {7, 10001}, {INFINITY, 10001}, {-INFINITY, 0}, {1e-300, 0}, {0.25, 2500}};
+    for (const auto& [fraction, expected] : cases)
+        EXPECT_EQ(millisecondsAtFraction(fraction, 10001), expected) << fraction;
+    EXPECT_EQ(millisecondsAtFraction(0.5, INT64_MAX), std::int64_t{1} << 62);
 }
 
 struct IntegerCase {

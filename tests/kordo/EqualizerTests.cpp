@@ -30,6 +30,23 @@ struct Observed {
     int changes = 0;
 };
 
+// Whoever installed an action removes only that one, not one installed over it since.
+TEST(EqualizerTests, RemovingAChangeActionLeavesALaterOne)
+{
+    Equalizer equalizer;
+    int first = 0;
+    int second = 0;
+    const auto firstToken = equalizer.setOnChange([&] { ++first; });
+    const auto secondToken = equalizer.setOnChange([&] { ++second; });
+    equalizer.removeOnChange(firstToken);
+    equalizer.setPreamp(3.0f);
+    EXPECT_EQ(first, 0);
+    EXPECT_EQ(second, 1);
+    equalizer.removeOnChange(secondToken);
+    equalizer.setPreamp(4.0f);
+    EXPECT_EQ(second, 1);
+}
+
 TEST(EqualizerTests, TheEngineHasTenBandsAndEighteenPresets)
 {
     EXPECT_EQ(Equalizer::bandCount(), 10);

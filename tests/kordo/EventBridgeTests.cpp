@@ -236,7 +236,9 @@ TEST(EventBridgeTests, ARebindMovesTheListeningAndKeepsTheSubscribers)
     NativePlayer replacement;
     Bridged bridged;
     auto stream = bridged.bridge.sourcedEvents().subscribe(EventBufferingPolicy::unbounded());
+    const auto generation = bridged.bridge.generation();
     bridged.bridge.rebind(replacement.eventManager());
+    EXPECT_EQ(bridged.bridge.generation(), generation + 1);
 
     // The engine reports a media change on the calling thread: the old player's would be waiting now.
     bridged.player.load("tone.wav");
@@ -245,8 +247,10 @@ TEST(EventBridgeTests, ARebindMovesTheListeningAndKeepsTheSubscribers)
     replacement.play("tone.wav");
     const auto events = takeThroughStop(stream, replacement);
     EXPECT_EQ(milestones(events), playedToTheEnd);
-    for (const auto& event : events)
+    for (const auto& event : events) {
         EXPECT_EQ(event.source, replacement.address()) << description(event.event).toStdString();
+        EXPECT_EQ(event.generation, generation + 1) << description(event.event).toStdString();
+    }
 }
 
 TEST(EventBridgeTests, InvalidationEndsTheStreamsOnceAndForAll)

@@ -80,16 +80,12 @@ TEST(MediaDiscoveryTests, EachCategoryListsItsOwnServices)
     EXPECT_TRUE(names.contains("video_dir")) << names.join(", ").toStdString();
 }
 
-// The engine takes any name; a service it lacks is refused when discovery starts.
-TEST(MediaDiscoveryTests, AServiceTheEngineLacksCannotStart)
+// The engine would make a discoverer for any name and refuse it only when it starts.
+TEST(MediaDiscoveryTests, AServiceTheEngineLacksIsRefusedAtCreation)
 {
-    auto discoverer = MediaDiscoverer::create("zivo-no-such-service", test::headlessInstance());
-    ASSERT_TRUE(discoverer.has_value());
-    const auto started = (*discoverer)->start();
-    ASSERT_FALSE(started.has_value());
-    EXPECT_EQ(started.error(), VLCError::operationFailed("Start media discovery"));
-    EXPECT_EQ(started.error().description(), "Start media discovery failed");
-    EXPECT_FALSE((*discoverer)->isRunning());
+    const auto discoverer = MediaDiscoverer::create("zivo-no-such-service", test::headlessInstance());
+    ASSERT_FALSE(discoverer.has_value());
+    EXPECT_EQ(discoverer.error(), VLCError::instanceCreationFailed());
 }
 
 // The music-folder service, pointed at a folder of its own through the user's folder settings: it

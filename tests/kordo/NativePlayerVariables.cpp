@@ -30,4 +30,14 @@ float nativePlayerFloat(libvlc_media_player_t* player, const char* name)
     return var_GetFloat(coreObject(player), name);
 }
 
+std::int64_t nativePlayerInteger(libvlc_media_player_t* player, const char* name)
+{
+    return var_GetInteger(coreObject(player), name);
+}
+
+void* nativePlayerAddress(libvlc_media_player_t* player, const char* name)
+{
+    return var_GetAddress(coreObject(player), name);
+}
+
 } // namespace kordo::test

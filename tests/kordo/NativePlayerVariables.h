@@ -4,6 +4,7 @@
 
 #include <vlc/vlc.h>
 
+#include <cstdint>
 #include <string>
 
 namespace kordo::test {
@@ -11,5 +12,7 @@ namespace kordo::test {
 // Empty when the player has no such variable.
 std::string nativePlayerText(libvlc_media_player_t* player, const char* name);
 float nativePlayerFloat(libvlc_media_player_t* player, const char* name);
+std::int64_t nativePlayerInteger(libvlc_media_player_t* player, const char* name);
+void* nativePlayerAddress(libvlc_media_player_t* player, const char* name);
 
 } // namespace kordo::test

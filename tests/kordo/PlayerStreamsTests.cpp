@@ -109,19 +109,34 @@ TEST_P(StateChanges, YieldTheStatesTheEngineReports)
 INSTANTIATE_TEST_SUITE_P(
     Engine, StateChanges,
     testing::Values(
-        // The engine resumes a paused input before it stops it; the stop may come before it says so.
         StateCase{"PlayPauseStop", "tone.wav",
                   [](Player& player) {
                       return reachState(player, PlayerState::playing) && waitUntil([&] { return player.currentTime() > Duration(); })
                           && player.pause() && reachState(player, PlayerState::paused) && (player.stop(), reachState(player, PlayerState::stopped));
                   },
-                  {{"opening", "playing", "paused", "playing", "stopping", "stopped"}, {"opening", "playing", "paused", "stopping", "stopped"}}},
+                  {{"opening", "playing", "paused", "stopping", "stopped"}}},
         StateCase{"PlayedToTheEnd", "tone.wav", [](Player& player) { return waitUntil([&] { return player.didReachEnd(); }); },
                   {{"opening", "playing", "stopping", "stopped"}}},
         // The engine stops an input that failed; the failure itself is an event, not a state.
         StateCase{"Failing", "missing.mkv", [](Player& player) { return reachState(player, PlayerState::stopped); },
                   {{"opening", "stopping", "stopped"}}}),
     [](const testing::TestParamInfo<StateCase>& info) { return std::string(info.param.name); });
+
+// A paused player stops as it is: it never reports playing again on its way, and the intent that
+// the pause turned false stays so.
+TEST_F(PlayerTest, StoppingAPausedPlayerKeepsTheIntentFalse)
+{
+    ASSERT_TRUE(player->play(fixtureMedia("tone.wav")));
+    ASSERT_TRUE(waitUntil([&] { return player->state() == PlayerState::playing && player->currentTime() > Duration(); }));
+    auto intents = player->playbackIntentBridge().subscribe(EventBufferingPolicy::unbounded());
+    ASSERT_TRUE(player->pause());
+    ASSERT_TRUE(waitForState(PlayerState::paused));
+    player->stop();
+    ASSERT_TRUE(waitForState(PlayerState::stopped));
+    EXPECT_FALSE(player->isPlaybackRequestedActive());
+    player.reset();
+    EXPECT_EQ(readToEnd(intents), std::vector<bool>{false});
+}
 
 // Consumers that give up, on threads of their own and while the engine reports, take nothing more
 // and leave the others' streams whole.

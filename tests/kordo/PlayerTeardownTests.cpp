@@ -237,26 +237,35 @@ TEST_F(PlayerTest, ShutdownWaitsForTheLastLeaseOnTheOldNativePlayer)
 
 // Nothing refuses a command after shutdown: it drives the fresh native player, and no event of it
 // reaches the Player or a stream.
-TEST_F(PlayerTest, CommandsAfterShutdownDriveTheFreshNativePlayerWithoutEvents)
+// Nothing would tell a shut down Player of what its fresh native player does: it plays nothing.
+TEST_F(PlayerTest, TransportDoesNothingOnceShutdownHasBegun)
 {
     ASSERT_TRUE(showVideo(*player));
     bool done = false;
     player->shutdown([&] { done = true; });
+    const auto refusals = [&] {
+        const auto played = player->play(fixtureMedia("tone.wav"));
+        EXPECT_EQ(played, std::unexpected(VLCError::invalidState("the Player is shut down")));
+        EXPECT_FALSE(player->play().has_value());
+        player->load(fixtureMedia("clip.avi"));
+        EXPECT_FALSE(player->resume());
+        EXPECT_FALSE(player->pause());
+        player->togglePlayPause();
+        player->stop();
+        EXPECT_FALSE(player->seek(Duration()).has_value());
+        EXPECT_EQ(libvlc_media_player_get_state(player->pointer()), libvlc_NothingSpecial);
+    };
+    refusals();
     ASSERT_TRUE(waitUntil([&] { return done; }));
+    EXPECT_EQ(player->state(), PlayerState::idle);
+    EXPECT_EQ(player->currentMedia(), nullptr);
     auto events = player->events();
     auto states = player->stateChanges();
     EXPECT_TRUE(hasEnded(events));
     EXPECT_TRUE(hasEnded(states));
 
-    ASSERT_TRUE(player->play(fixtureMedia("tone.wav")));
-    EXPECT_TRUE(waitForNativeState(player->pointer(), libvlc_Playing));
-    player->stop();
-    ASSERT_TRUE(player->play());
-    EXPECT_TRUE(waitForNativeState(player->pointer(), libvlc_Playing));
-    player->stop();
-    EXPECT_TRUE(waitForNativeState(player->pointer(), libvlc_Stopped));
-    EXPECT_EQ(player->state(), PlayerState::idle);
-    EXPECT_FALSE(player->isPlaying());
+    refusals();
+    EXPECT_EQ(libvlc_media_player_get_media(player->pointer()), nullptr);
     EXPECT_TRUE(dropPlayer(player));
 }
 

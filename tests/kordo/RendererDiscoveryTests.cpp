@@ -3,6 +3,7 @@
 #include "Kordo/Media/RendererItem.h"
 #include "Kordo/Media/RendererService.h"
 
+#include "tests/kordo/EngineRendererItem.h"
 #include "tests/kordo/HeadlessEngine.h"
 #include "tests/kordo/KordoPrinters.h"
 #include "tests/support/TestSupport.h"
@@ -20,38 +21,11 @@
 #include <vector>
 
 using namespace kordo;
+using kordo::test::EngineItem;
 
 namespace {
 
 using namespace std::chrono_literals;
-
-// libVLC 3 hands its clients the core's renderer items unchanged, so the core's constructor makes
-// items as a discovery module would.
-libvlc_renderer_item_t* makeEngineItem(const char* name, const char* iconURI, int flags)
-{
-    using Constructor = libvlc_renderer_item_t* (*)(const char*, const char*, const char*, const char*, const char*,
-                                                    const char*, int);
-    static const auto construct = reinterpret_cast<Constructor>(dlsym(RTLD_DEFAULT, "vlc_renderer_item_new"));
-    return construct ? construct("chromecast", name, "chromecast://192.0.2.7:8009", nullptr, nullptr, iconURI, flags)
-                     : nullptr;
-}
-
-// One engine item, with the reference its maker holds.
-struct EngineItem {
-    EngineItem(const char* name, const char* iconURI, int flags)
-        : pointer(makeEngineItem(name, iconURI, flags))
-    {
-    }
-    ~EngineItem()
-    {
-        if (pointer)
-            libvlc_renderer_item_release(pointer);
-    }
-    EngineItem(const EngineItem&) = delete;
-    EngineItem& operator=(const EngineItem&) = delete;
-
-    libvlc_renderer_item_t* pointer;
-};
 
 libvlc_event_t rendererEvent(int type, libvlc_renderer_item_t* item)
 {
@@ -135,7 +109,8 @@ protected:
     void SetUp() override
     {
         ASSERT_NE(dlsym(RTLD_DEFAULT, "vlc_renderer_item_new"), nullptr);
-        auto made = RendererDiscoverer::create("zivo-no-such-renderers", test::headlessInstance());
+        // Made for a service the engine has, never started: the items come from announce().
+        auto made = RendererDiscoverer::create("avahi_renderer", test::headlessInstance());
         ASSERT_TRUE(made.has_value());
         discoverer = *made;
     }
@@ -166,14 +141,12 @@ TEST_F(RendererDiscovererTests, ServicesListTheEnginesRendererModules)
     }));
 }
 
-// The engine takes any name; a service it lacks is refused when discovery starts.
-TEST_F(RendererDiscovererTests, AServiceTheEngineLacksCannotStart)
+// The engine would make a discoverer for any name and refuse it only when it starts.
+TEST(RendererDiscoveryTests, AServiceTheEngineLacksIsRefusedAtCreation)
 {
-    const auto started = discoverer->start();
-    ASSERT_FALSE(started.has_value());
-    EXPECT_EQ(started.error(), VLCError::operationFailed("Start renderer discovery"));
-    EXPECT_EQ(started.error().description(), "Start renderer discovery failed");
-    discoverer->stop();
+    const auto discoverer = RendererDiscoverer::create("zivo-no-such-renderers", test::headlessInstance());
+    ASSERT_FALSE(discoverer.has_value());
+    EXPECT_EQ(discoverer.error(), VLCError::instanceCreationFailed());
 }
 
 TEST_F(RendererDiscovererTests, FoundAndLostRenderersReachEverySubscriber)

@@ -1,7 +1,8 @@
 // A view of the tests' own that the engine draws into: it takes the decoded pictures in memory,
-// counts them, and tells where it was destroyed.
+// counts them, keeps the grey level of each one's first pixel, and tells where it was destroyed.
 #pragma once
 
+#include "Kordo/Base/Mutex.h"
 #include "Kordo/Player/Drawable.h"
 
 #include <QCoreApplication>
@@ -20,6 +21,8 @@ public:
     // Outlives the view, so a test can look at how it ended.
     struct Record {
         std::atomic<int> frames{0};
+        // In the order shown; the frame-numbers fixture shows its picture numbers so.
+        kordo::Mutex<std::vector<int>> shades;
         std::atomic<bool> destroyed{false};
         std::atomic<bool> destroyedOnGuiThread{false};
     };
@@ -66,7 +69,11 @@ private:
 
     static void display(void* opaque, void*)
     {
-        ++static_cast<TestDrawable*>(opaque)->m_record->frames;
+        auto* self = static_cast<TestDrawable*>(opaque);
+        // Red, the third byte of a pixel, is the grey level of a grey picture.
+        const int shade = self->m_pixels.size() > 2 ? self->m_pixels[2] : 0;
+        self->m_record->shades.withLock([&](std::vector<int>& shades) { shades.push_back(shade); });
+        ++self->m_record->frames;
     }
 
     const std::shared_ptr<Record> m_record;
