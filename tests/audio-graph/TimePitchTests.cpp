@@ -131,9 +131,11 @@ struct Looped {
 
 // Renders blocks of `source` at the unit's rate, other than 1, until one comes out stretched rather than
 // passed through: the warm-up that a rate leaving 1 after prepare() asks for is done. Every block passed
-// through meanwhile is checked to be the input untouched.
+// through meanwhile is checked to be the input untouched. The warm-up of a large format can take seconds
+// under a sanitizer on a busy machine.
 bool renderUntilStretching(TimePitchUnit& unit, Looped& source, std::vector<float>& buffer)
 {
+    using namespace std::chrono_literals;
     bool untouched = true;
     const bool stretched = zivo::test::waitUntil([&] {
         const std::int64_t from = source.position;
@@ -144,7 +146,7 @@ bool renderUntilStretching(TimePitchUnit& unit, Looped& source, std::vector<floa
         for (int i = 0; i < written * source.channels; ++i)
             untouched = untouched && buffer[i] == source.at(from + i / source.channels, i % source.channels);
         return false;
-    });
+    }, 120s);
     EXPECT_TRUE(untouched) << "the input passed through unchanged until the warm-up was done";
     return stretched;
 }
