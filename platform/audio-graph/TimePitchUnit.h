@@ -37,10 +37,10 @@ public:
     TimePitchUnit(const TimePitchUnit&) = delete;
     TimePitchUnit& operator=(const TimePitchUnit&) = delete;
 
-    // Clamped to [minimumRate, maximumRate]; NaN leaves the rate unchanged. Any thread, never waiting. The
-    // next render() takes it up, unless the stretcher is still being made ready for the format; should the
-    // rate fall so far that the input the stretcher holds back would overflow its buffers, that input (a
-    // fraction of a second) is skipped.
+    // Clamped to [minimumRate, maximumRate]; NaN leaves the rate unchanged. Any thread; never waits for a
+    // warm-up. The next render() takes it up, unless the stretcher is still being made ready for the format;
+    // should the rate fall so far that the input the stretcher holds back would overflow its buffers, that
+    // input (a fraction of a second) is skipped.
     void setRate(float rate);
     float rate() const;
 
