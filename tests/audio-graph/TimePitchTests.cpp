@@ -131,8 +131,8 @@ struct Looped {
 
 // Renders blocks of `source` at the unit's rate, other than 1, until one comes out stretched rather than
 // passed through: the warm-up that a rate leaving 1 after prepare() asks for is done. Every block passed
-// through meanwhile is checked to be the input untouched. The warm-up of a large format can take seconds
-// under a sanitizer on a busy machine.
+// through meanwhile is checked to be the input untouched. The warm-up of a large format takes a tenth of a
+// second, but many seconds under a sanitizer on a busy machine.
 bool renderUntilStretching(TimePitchUnit& unit, Looped& source, std::vector<float>& buffer)
 {
     using namespace std::chrono_literals;
@@ -146,7 +146,7 @@ bool renderUntilStretching(TimePitchUnit& unit, Looped& source, std::vector<floa
         for (int i = 0; i < written * source.channels; ++i)
             untouched = untouched && buffer[i] == source.at(from + i / source.channels, i % source.channels);
         return false;
-    }, 120s);
+    }, zivo::test::timeBound(30s));
     EXPECT_TRUE(untouched) << "the input passed through unchanged until the warm-up was done";
     return stretched;
 }

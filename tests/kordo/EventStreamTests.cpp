@@ -129,7 +129,7 @@ TEST(EventStreamTests, ASleepingConsumerIsWokenByEachValue)
         std::atomic<bool> ordered{true};
         std::jthread consumer([&, withDeadline, stream = std::move(stream)]() mutable {
             for (int expected = 0;; ++expected) {
-                const auto value = withDeadline ? stream.nextBefore(std::chrono::steady_clock::now() + 10s) : stream.next();
+                const auto value = withDeadline ? stream.nextBefore(std::chrono::steady_clock::now() + zivo::test::timeBound(10s)) : stream.next();
                 if (!value)
                     return;
                 ordered = ordered && *value == expected;

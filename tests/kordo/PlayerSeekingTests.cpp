@@ -175,8 +175,9 @@ TEST_F(PlayerTest, SnapshotsAreWrittenAtTheSizeAskedForOnceThereIsAPicture)
     auto events = player->events(EventBufferingPolicy::unbounded());
     ASSERT_TRUE(player->play(fixtureMedia("clip.avi")));
     ASSERT_TRUE(waitUntil([&] { return player->activeVideoOutputs() > 0 && player->currentTime() > Duration(); }));
-    ASSERT_EQ(player->takeSnapshot(folder.filePath("whole.png")), Result());
-    ASSERT_EQ(player->takeSnapshot(folder.filePath("half.png"), 160, 0), Result());
+    // The engine waits a fixed half second for the picture, which a busy machine may not deliver in time.
+    ASSERT_TRUE(waitUntil([&] { return player->takeSnapshot(folder.filePath("whole.png")).has_value(); }));
+    ASSERT_TRUE(waitUntil([&] { return player->takeSnapshot(folder.filePath("half.png"), 160, 0).has_value(); }));
     EXPECT_EQ(QImage(folder.filePath("whole.png")).size(), QSize(320, 240));
     EXPECT_EQ(QImage(folder.filePath("half.png")).size(), QSize(160, 120));
 
