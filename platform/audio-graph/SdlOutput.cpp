@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <mutex>
 
 namespace zivo::audio {
 
@@ -11,10 +12,21 @@ namespace {
 
 constexpr auto watchInterval = std::chrono::milliseconds(200);
 
+// SDL's audio subsystem keeps one count of users and one device table for the process, unguarded: an
+// output closing on one thread while another opens would clear the state the new device's thread runs on.
+// Every call into it but the render callback takes this lock; the callback never does, so a close that
+// waits for the callback cannot wait on it.
+std::mutex& sdlAudioLock()
+{
+    static std::mutex lock;
+    return lock;
+}
+
 // The default output device and every other one by name. Not every SDL backend tells which device is the
 // default, so a device that comes or goes counts as a change too.
 std::string outputDevices()
 {
+    const std::lock_guard lock(sdlAudioLock());
     std::string devices;
     char* name = nullptr;
     SDL_AudioSpec spec;
@@ -36,6 +48,12 @@ struct ThreadStorageRelease {
     ~ThreadStorageRelease() { SDL_TLSCleanup(); }
 };
 
+bool deviceStopped(SDL_AudioDeviceID device)
+{
+    const std::lock_guard lock(sdlAudioLock());
+    return SDL_GetAudioDeviceStatus(device) == SDL_AUDIO_STOPPED;
+}
+
 } // namespace
 
 SdlOutput::~SdlOutput()
@@ -49,6 +67,7 @@ std::expected<void, std::string> SdlOutput::start(AudioFormat format, RenderSour
     stop();
     if (format.sampleRate < 1 || format.channels <= 0 || format.channels > 8 || !source.render)
         return std::unexpected(std::string("the device cannot take this format"));
+    std::unique_lock lock(sdlAudioLock());
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
         return std::unexpected(std::string(SDL_GetError()));
     SDL_AudioSpec wanted{};
@@ -68,8 +87,9 @@ std::expected<void, std::string> SdlOutput::start(AudioFormat format, RenderSour
         return std::unexpected(std::move(error));
     }
     latency_ = std::chrono::nanoseconds(std::chrono::seconds(obtained.samples)) / obtained.freq;
-    devices_ = outputDevices();
     SDL_PauseAudioDevice(device, 0);
+    lock.unlock();
+    devices_ = outputDevices();
     device_.store(device);
     watcher_ = std::jthread([this, device](std::stop_token stop) { watch(stop, device); });
     return {};
@@ -84,6 +104,7 @@ void SdlOutput::stop()
     // The stop request wakes the watcher's wait.
     watcher_.request_stop();
     watcher_.join();
+    const std::lock_guard lock(sdlAudioLock());
     // Returns once the callback has finished for good.
     SDL_CloseAudioDevice(device);
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -93,7 +114,10 @@ bool SdlOutput::isRunning() const
 {
     const ThreadStorageRelease release;
     const SDL_AudioDeviceID device = device_.load();
-    return device != 0 && SDL_GetAudioDeviceStatus(device) == SDL_AUDIO_PLAYING;
+    if (device == 0)
+        return false;
+    const std::lock_guard lock(sdlAudioLock());
+    return SDL_GetAudioDeviceStatus(device) == SDL_AUDIO_PLAYING;
 }
 
 bool SdlOutput::isOffline() const
@@ -128,8 +152,7 @@ void SdlOutput::watch(std::stop_token stop, std::uint32_t device)
         if (stop.stop_requested())
             return;
         lock.unlock();
-        const bool changed = SDL_GetAudioDeviceStatus(device) == SDL_AUDIO_STOPPED
-            || outputDevices() != devices_;
+        const bool changed = deviceStopped(device) || outputDevices() != devices_;
         if (changed) {
             std::function<void()> handler;
             {

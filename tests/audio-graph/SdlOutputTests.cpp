@@ -1,5 +1,6 @@
 // End to end through the sound device: SDL2 plays into a private PulseAudio null sink whose monitor is
 // recorded, as a listener would hear it.
+#include "platform/audio-graph/SdlOutput.h"
 #include "tests/audio-graph/GraphTestSupport.h"
 #include "tests/support/PulseAudioNullSink.h"
 #include "tests/support/ToneAnalysis.h"
@@ -8,6 +9,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <thread>
 
 namespace zivo::audio::test {
 namespace {
@@ -100,6 +102,36 @@ TEST_F(PulseAudioNullSink, ANewOutputDeviceOrALostServerStopsTheEngineAndSignals
     pulse_->end();
     ASSERT_TRUE(waitUntil([&] { return changes.load() == 2; }));
     EXPECT_FALSE(engine.isRunning());
+}
+
+// An output closing on one thread while another opens on the next: each device that opens is pulled by its
+// callback, and none runs on state the other's close took away.
+TEST_F(PulseAudioNullSink, OutputsOpeningAndClosingOnTwoThreadsAtOnceEachPlay)
+{
+    struct Pulls {
+        std::atomic<int> count = 0;
+        static void render(void* context, float* interleaved, int frames) noexcept
+        {
+            std::fill_n(interleaved, 2 * frames, 0.0f);
+            ++static_cast<Pulls*>(context)->count;
+        }
+    };
+    const auto cycle = [](std::atomic<int>& failures) {
+        for (int i = 0; i < 15; ++i) {
+            Pulls pulls;
+            SdlOutput output;
+            if (!output.start({sampleRate, 2}, {&Pulls::render, &pulls}).has_value()
+                || !waitUntil([&] { return pulls.count.load() > 0; }))
+                ++failures;
+            output.stop();
+        }
+    };
+    std::atomic<int> failures = 0;
+    {
+        std::jthread first(cycle, std::ref(failures));
+        std::jthread second(cycle, std::ref(failures));
+    }
+    EXPECT_EQ(failures.load(), 0);
 }
 
 } // namespace
