@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <limits>
 
 namespace kordo {
@@ -179,8 +180,22 @@ std::expected<void, VLCError> Player::takeSnapshot(const QString& path, std::int
     const auto checkedHeight = validatedUInt32(height, "height");
     if (!checkedHeight)
         return std::unexpected(checkedHeight.error());
+    // The engine reports success even when no picture came within its half-second wait; it writes the
+    // file before it returns, so a file that is not newly written is that failure.
+    const auto written = [&path]() -> std::optional<std::filesystem::file_time_type> {
+        std::error_code error;
+        const auto time = std::filesystem::last_write_time(path.toStdString(), error);
+        return error ? std::nullopt : std::optional(time);
+    };
+    const bool folder = std::filesystem::is_directory(path.toStdString());
+    const auto before = written();
     if (libvlc_video_take_snapshot(m_pointer, 0, path.toUtf8().constData(), *checkedWidth, *checkedHeight) != 0)
         return std::unexpected(VLCError::operationFailed("Take snapshot"));
+    if (!folder) {
+        const auto after = written();
+        if (!after || after == before)
+            return std::unexpected(VLCError::operationFailed("Take snapshot"));
+    }
     return {};
 }
 

@@ -150,7 +150,7 @@ bool playsOnTheRenderer(Player& player)
     if (!(player.currentMedia() ? player.play() : player.play(fixtureMedia("clip.avi"))))
         return false;
     bool video = false;
-    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    const auto deadline = std::chrono::steady_clock::now() + zivo::test::timeBound(10s);
     while (const auto event = events.nextBefore(deadline)) {
         video = video || event->voutCount() > 0;
         if (event->state() == PlayerState::stopped)

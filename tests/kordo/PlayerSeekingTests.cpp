@@ -182,7 +182,7 @@ TEST_F(PlayerTest, SnapshotsAreWrittenAtTheSizeAskedForOnceThereIsAPicture)
     EXPECT_EQ(QImage(folder.filePath("half.png")).size(), QSize(160, 120));
 
     std::vector<QString> taken;
-    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    const auto deadline = std::chrono::steady_clock::now() + zivo::test::timeBound(10s);
     while (taken.size() < 2) {
         const auto event = events.nextBefore(deadline);
         ASSERT_TRUE(event);
@@ -212,7 +212,7 @@ TEST_F(PlayerTest, RecordingWritesTheStreamIntoTheFolderAndIsReported)
     EXPECT_TRUE(waitUntil([&] { return QFileInfo(recordings[0].filePath()).size() > 10000; }));
 
     std::vector<bool> reported;
-    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    const auto deadline = std::chrono::steady_clock::now() + zivo::test::timeBound(10s);
     while (reported.size() < 2) {
         const auto event = events.nextBefore(deadline);
         ASSERT_TRUE(event);
