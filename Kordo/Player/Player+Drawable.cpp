@@ -33,7 +33,7 @@ void Player::setDrawable(std::shared_ptr<Drawable> view)
     emit drawableChanged();
     if (m_drawable)
         assign(m_nativePlayerHasHostedDrawable, true, &Player::nativePlayerHasHostedDrawableChanged);
-    setNativeDrawable(m_pointer, m_drawable.get());
+    setNativeDrawable(*m_nativeHandleLifetime, m_drawable);
 }
 
 void Player::setDrawableOwner(const Drawable* owner)
@@ -127,7 +127,6 @@ std::expected<void, VLCError> Player::replaceNativePlayer(std::shared_ptr<Drawab
     libvlc_video_set_spu_delay(fresh, subtitleDelay);
     shim_video_set_spu_text_scale(fresh, textScale);
     libvlc_media_player_set_equalizer(fresh, m_equalizer ? m_equalizer->pointer() : nullptr);
-    setNativeDrawable(fresh, view.get());
     transferSettings(old, fresh);
     applyAudioOutputSettings(fresh);
     applyRememberedVideoSettings(fresh);
@@ -136,8 +135,11 @@ std::expected<void, VLCError> Player::replaceNativePlayer(std::shared_ptr<Drawab
     m_endCoordinator->resetStopCycle();
     assign(m_activeVideoOutputs, qint64(0), &Player::activeVideoOutputsChanged);
     const auto oldLifetime = m_nativeHandleLifetime;
+    // The old native player's pictures stop before the fresh one's start.
+    setNativeDrawable(*oldLifetime, nullptr);
     // From here on the events of the old native player are dropped.
     installNativePlayer(fresh);
+    setNativeDrawable(*m_nativeHandleLifetime, view);
     if (const auto listPlayer = m_attachedMediaListPlayer.lock())
         listPlayer->rebindNativePlayer();
     applyAspectRatio();

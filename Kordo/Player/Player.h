@@ -145,7 +145,7 @@ public:
     ~Player() override;
 
     const std::shared_ptr<VLCInstance>& instance() const { return m_instance; }
-    // The current native player; a replacement changes it.
+    // The current native player; a replacement changes it (and announces its new lifetime).
     libvlc_media_player_t* pointer() const { return m_pointer; }
     const std::shared_ptr<NativePlayerHandleLifetime>& nativeHandleLifetime() const { return m_nativeHandleLifetime; }
     PlaybackEndCoordinator& endCoordinator() const { return *m_endCoordinator; }
@@ -431,6 +431,7 @@ signals:
     void teletextPageChanged();
     void viewpointChanged();
     void attachedMediaListPlayerChanged();
+    void nativeHandleLifetimeChanged();
 
 private:
     // Binds and lets go of this Player and leads its native player's replacement.
