@@ -50,6 +50,11 @@ NativePlayerHandleLifetime::NativePlayerHandleLifetime(libvlc_media_player_t* po
 {
 }
 
+bool NativePlayerHandleLifetime::isReleased() const
+{
+    return m_state.withLock([](const State& state) { return state.isReleased; });
+}
+
 std::shared_ptr<NativeVideoOutput> NativePlayerHandleLifetime::videoOutput() const
 {
     return m_state.withLock([](const State& state) { return state.videoOutput; });

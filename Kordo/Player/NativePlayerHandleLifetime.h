@@ -37,6 +37,8 @@ public:
     // Keeps the views alive until the release, then drops them on the GUI thread; after the release
     // they are dropped at once (on the GUI thread, through its event loop when called elsewhere).
     void retainUntilRelease(std::vector<std::shared_ptr<Drawable>> objects);
+    // Whether the last owner has ended.
+    bool isReleased() const;
     // The handle's video output, once a drawable has made one; it never changes after.
     std::shared_ptr<NativeVideoOutput> videoOutput() const;
     void setVideoOutput(std::shared_ptr<NativeVideoOutput> output);

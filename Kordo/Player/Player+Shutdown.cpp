@@ -33,6 +33,7 @@ void Player::shutdown(std::function<void()> done)
     m_eventSubscription.reset();
     m_pendingEvents.clear();
     m_playbackIntentBridge.finish();
+    cancelMarqueeRestore();
     setNativeDrawable(*m_nativeHandleLifetime, nullptr);
     auto keep = takeDrawablesToKeep();
     emit drawableChanged();

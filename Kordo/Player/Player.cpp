@@ -42,6 +42,7 @@ Player::Player(std::shared_ptr<VLCInstance> instance)
     installNativePlayer(pointer);
     m_eventBridge = std::make_shared<EventBridge>(eventManager, m_endCoordinator);
     startEventTask();
+    setUpMarqueeRestore();
 }
 
 Player::~Player()
