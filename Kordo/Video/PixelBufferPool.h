@@ -6,6 +6,8 @@
 #include "Kordo/Base/Mutex.h"
 #include "Kordo/Video/PixelBuffer.h"
 
+#include "engine-shim/shim_video_geometry.h"
+
 #include <cstddef>
 #include <memory>
 #include <vector>
@@ -15,8 +17,8 @@ namespace kordo {
 class PixelBufferPool : public std::enable_shared_from_this<PixelBufferPool> {
 public:
     // The largest side and frame a pool takes: sizes from files and windows stay within them.
-    static constexpr int maximumSide = 16384;
-    static constexpr std::size_t maximumFrameBytes = std::size_t(256) << 20;
+    static constexpr int maximumSide = shim_video_maximum_side;
+    static constexpr std::size_t maximumFrameBytes = SHIM_VIDEO_MAXIMUM_FRAME_BYTES;
 
     // The bytes of a row of `width` BGRA pixels, rounded up to whole 64-byte blocks; none past the bounds.
     static std::size_t bytesPerRow(int width);

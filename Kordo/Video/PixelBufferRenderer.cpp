@@ -3,6 +3,8 @@
 #include "Kordo/Base/GuiThread.h"
 #include "Kordo/Base/Signposts.h"
 
+#include "engine-shim/shim_video_geometry.h"
+
 #include <QImage>
 #include <QPainter>
 
@@ -27,25 +29,6 @@ std::optional<int> bufferShare(int width, int height)
         || __builtin_mul_overflow(pixels, std::int64_t(4), &bytes) || bytes > hugeFrameBytes)
         return std::nullopt;
     return int(std::clamp<std::int64_t>(poolBytes / bytes, 3, 12));
-}
-
-std::optional<QSize> withinPoolBounds(std::uint64_t width, std::uint64_t height)
-{
-    constexpr auto side = std::uint64_t(PixelBufferPool::maximumSide);
-    if (width < 1 || height < 1 || width > side || height > side)
-        return std::nullopt;
-    if (PixelBufferPool::bytesPerRow(int(width)) * height > PixelBufferPool::maximumFrameBytes)
-        return std::nullopt;
-    return QSize(int(width), int(height));
-}
-
-// `value` × `numerator` ÷ `denominator` when it is whole and at least 1.
-std::optional<std::uint64_t> scaledExactly(std::uint64_t value, std::uint64_t numerator, std::uint64_t denominator)
-{
-    const std::uint64_t product = value * numerator;
-    if (product % denominator != 0 || product < denominator)
-        return std::nullopt;
-    return product / denominator;
 }
 
 // The buffer's pixels as an image, without a copy: written through when the buffer may be.
@@ -73,32 +56,12 @@ int PixelBufferRenderer::allocationThreshold(int width, int height)
 
 std::optional<QSize> PixelBufferRenderer::exactAspectOutputSize(const PixelBufferSourceGeometry& geometry)
 {
-    if (!geometry.isValid())
+    const libvlc_video_source_geometry_t record = geometry.record();
+    unsigned width = 0;
+    unsigned height = 0;
+    if (!shim_video_exact_aspect_size(&record, &width, &height))
         return std::nullopt;
-    // 32-bit terms: every product fits 64 bits.
-    const std::uint64_t n = geometry.sarNumerator;
-    const std::uint64_t d = geometry.sarDenominator;
-    const std::uint64_t w = geometry.visibleWidth;
-    const std::uint64_t h = geometry.visibleHeight;
-    if (n == d)
-        return withinPoolBounds(w, h);
-    const auto widthScaled = [&]() -> std::optional<QSize> {
-        const auto width = scaledExactly(w, n, d);
-        return width ? withinPoolBounds(*width, h) : std::nullopt;
-    };
-    const auto heightScaled = [&]() -> std::optional<QSize> {
-        const auto height = scaledExactly(h, d, n);
-        return height ? withinPoolBounds(w, *height) : std::nullopt;
-    };
-    // Wide samples widen the picture, tall ones heighten it; the other way shrinks it instead.
-    if (n > d) {
-        if (const auto size = widthScaled())
-            return size;
-        return heightScaled();
-    }
-    if (const auto size = heightScaled())
-        return size;
-    return widthScaled();
+    return QSize(int(width), int(height));
 }
 
 std::shared_ptr<PixelBufferRenderer> PixelBufferRenderer::make()

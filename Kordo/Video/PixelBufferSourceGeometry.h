@@ -25,6 +25,7 @@ struct PixelBufferSourceGeometry {
     bool isValid() const;
 
     static PixelBufferSourceGeometry from(const libvlc_video_source_geometry_t& record);
+    libvlc_video_source_geometry_t record() const;
 
     friend bool operator==(const PixelBufferSourceGeometry&, const PixelBufferSourceGeometry&) = default;
 };

@@ -138,6 +138,15 @@ TEST(ThumbnailTests, RequestedSizesKeepOrCutTheAspectRatio)
     EXPECT_GT(images[4].pixelColor(1, 50).lightness(), 80);
 }
 
+// The engine hands the picture over in square pixels of the display aspect: a PAL clip of 16:15
+// samples is 768 pixels wide.
+TEST(ThumbnailTests, APictureOfWideSamplesKeepsItsDisplayAspect)
+{
+    const auto media = fixture("pal-16x15.mp4");
+    EXPECT_EQ(decoded(thumbnailOf(*media, 500ms)).size(), QSize(768, 576));
+    EXPECT_EQ(decoded(thumbnailOf(*media, 500ms, {.width = 0, .height = 288})).size(), QSize(384, 288));
+}
+
 TEST(ThumbnailTests, PathWithSpacesAndNonASCIILettersIsPictured)
 {
     QTemporaryDir folder;

@@ -9,6 +9,7 @@
 #include <array>
 #include <cstring>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -79,6 +80,11 @@ struct RefusedSetupCase {
     const char* name;
     libvlc_video_source_geometry_t geometry;
 };
+
+void PrintTo(const RefusedSetupCase& refused, std::ostream* out)
+{
+    *out << refused.name;
+}
 
 class RefusedSetups : public testing::TestWithParam<RefusedSetupCase> { };
 
