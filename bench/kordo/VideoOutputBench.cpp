@@ -5,6 +5,7 @@
 #include "Kordo/Video/PixelBufferRendererCallbackContext.h"
 #include "Kordo/Video/PixelBufferVideoCallbacks.h"
 #include "Kordo/Video/VideoSurface.h"
+#include "bench/kordo/PlayerBenchSupport.h"
 
 #include "engine-shim/shim_extensions.h"
 
@@ -13,11 +14,9 @@
 #include <vlc/vlc.h>
 
 #include <QAbstractEventDispatcher>
-#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QQuickWindow>
-#include <QTimer>
 
 #include <algorithm>
 #include <atomic>
@@ -33,19 +32,8 @@
 namespace {
 
 using namespace std::chrono_literals;
-using Clock = std::chrono::steady_clock;
-
-void runEventLoopUntil(const std::function<bool()>& done, std::chrono::seconds timeout, const char* what)
-{
-    QDeadlineTimer deadline(timeout);
-    QTimer tick;
-    tick.start(1);
-    while (!done()) {
-        if (deadline.hasExpired())
-            throw std::runtime_error(std::string("timed out waiting for ") + what);
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    }
-}
+using kordo::bench::Clock;
+using kordo::bench::runEventLoopUntil;
 
 std::shared_ptr<kordo::VLCInstance> playbackInstance()
 {
@@ -128,7 +116,7 @@ void BM_RealTimePlaybackIntoSurface(benchmark::State& state)
                 return player->didReachEnd() || player->state() == kordo::PlayerState::stopped
                     || (!presented.empty() && Clock::now() - presented.front() >= 9s);
             },
-            30s, "the playback");
+            "the playback", 30s);
         const std::size_t frames = presented.size() - framesAtSecondOne;
         const double seconds = std::chrono::duration<double>(presented.back() - presented.front()).count() - 1.0;
         const double due = seconds * 60.0;

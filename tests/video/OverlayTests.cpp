@@ -9,6 +9,7 @@
 #include "tests/kordo/NativePlayerVariables.h"
 #include "tests/kordo/PlayerObservation.h"
 #include "tests/kordo/PlayerTestSupport.h"
+#include "tests/video/RecordingLayer.h"
 
 #include <gtest/gtest.h>
 
@@ -26,6 +27,7 @@ using kordo::test::dropPlayer;
 using kordo::test::fixtureMedia;
 using kordo::test::headlessInstance;
 using kordo::test::nativePlayerText;
+using kordo::test::RecordingLayer;
 using zivo::test::waitUntil;
 
 namespace {
@@ -158,12 +160,7 @@ struct LogoFile {
 // The overlays and the adjustment reach the engine's pictures, and a fresh native player keeps them.
 TEST_F(OverlayTest, MarqueeLogoAndAdjustmentShowInTheFramesAndSurviveAFreshNativePlayer)
 {
-    struct Layer final : PixelBufferDisplayLayer {
-        void enqueue(const VideoFrame& frame) override { last = frame; ++frames; }
-        VideoFrame last;
-        int frames = 0;
-    };
-    const auto layer = std::make_shared<Layer>();
+    const auto layer = std::make_shared<RecordingLayer>();
     const auto renderer = PixelBufferRenderer::make();
     renderer->setDisplayLayer(layer);
     VideoFrameSubscription subscription(*player, renderer);

@@ -2,6 +2,7 @@
 #include "Kordo/Video/PixelBufferPool.h"
 #include "Kordo/Video/PixelBufferRenderer.h"
 #include "tests/support/TestSupport.h"
+#include "tests/video/RecordingLayer.h"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +18,7 @@
 #include <vector>
 
 using namespace kordo;
+using kordo::test::RecordingLayer;
 using zivo::test::waitUntil;
 
 namespace {
@@ -138,14 +140,6 @@ TEST(PixelBufferPoolTests, ABufferMayOutliveItsPool)
     buffer.reset();
 }
 
-// A layer of the tests' own that keeps what reaches it.
-class RecordingLayer final : public PixelBufferDisplayLayer {
-public:
-    void enqueue(const VideoFrame& frame) override { frames.push_back(frame); }
-
-    std::vector<VideoFrame> frames;
-};
-
 std::shared_ptr<PixelBuffer> filledFrame(const std::shared_ptr<PixelBufferPool>& pool, QRgb colour)
 {
     auto buffer = pool->takeBuffer();
@@ -165,9 +159,9 @@ struct DisplayFixture : testing::Test {
 
     DisplayFixture() { renderer->setDisplayLayer(layer); }
 
-    bool delivered(std::size_t count)
+    bool delivered(int count)
     {
-        return waitUntil([&] { return layer->frames.size() >= count; });
+        return waitUntil([&] { return layer->frames >= count; });
     }
 };
 
@@ -179,8 +173,8 @@ TEST_F(DisplayFixture, WithoutARenderSizeFramesPassUnchanged)
         const auto frame = filledFrame(pool, qRgb(10, 20, 30));
         renderer->display(frame);
         ASSERT_TRUE(delivered(1));
-        EXPECT_EQ(layer->frames.back().buffer, frame);
-        layer->frames.clear();
+        EXPECT_EQ(layer->last.buffer, frame);
+        layer->frames = 0;
     }
 }
 
@@ -190,7 +184,7 @@ TEST_F(DisplayFixture, AFrameOfTheRenderSizeIsNotRenderedAgain)
     const auto frame = filledFrame(PixelBufferPool::make(320, 240), qRgb(10, 20, 30));
     renderer->display(frame);
     ASSERT_TRUE(delivered(1));
-    EXPECT_EQ(layer->frames.back().buffer, frame);
+    EXPECT_EQ(layer->last.buffer, frame);
 }
 
 // 640×480 on 1280×720 is scaled by 1.5 to 960×720 and centred between 160-pixel black bars.
@@ -199,7 +193,7 @@ TEST_F(DisplayFixture, AFrameIsFittedWholeAndCentredOnBlack)
     renderer->setRenderSize(QSize(1280, 720));
     renderer->display(filledFrame(PixelBufferPool::make(640, 480), qRgb(200, 100, 50)));
     ASSERT_TRUE(delivered(1));
-    const VideoFrame& frame = layer->frames.back();
+    const VideoFrame& frame = layer->last;
     ASSERT_EQ(QSize(frame.width(), frame.height()), QSize(1280, 720));
     for (const int x : {0, 80, 158, 1121, 1200, 1279})
         EXPECT_EQ(pixelAt(frame, x, 360), qRgb(0, 0, 0)) << "bar at " << x;
@@ -223,9 +217,9 @@ TEST_F(DisplayFixture, ARenderSizeChangeRaisesTheGenerationOnceAndDropsTheFrameO
     renderer->display(fresh);
     ASSERT_TRUE(delivered(1));
     QCoreApplication::processEvents();
-    ASSERT_EQ(layer->frames.size(), 1u);
-    EXPECT_EQ(layer->frames.front().generation, generation + 1);
-    EXPECT_EQ(QSize(layer->frames.front().width(), layer->frames.front().height()), QSize(1280, 720));
+    ASSERT_EQ(layer->frames, 1);
+    EXPECT_EQ(layer->last.generation, generation + 1);
+    EXPECT_EQ(QSize(layer->last.width(), layer->last.height()), QSize(1280, 720));
 }
 
 TEST_F(DisplayFixture, OnlyTheNewestOfFramesShownBeforeTheHandOverArrives)
@@ -237,8 +231,8 @@ TEST_F(DisplayFixture, OnlyTheNewestOfFramesShownBeforeTheHandOverArrives)
     renderer->display(second);
     ASSERT_TRUE(delivered(1));
     QCoreApplication::processEvents();
-    ASSERT_EQ(layer->frames.size(), 1u);
-    EXPECT_EQ(layer->frames.front().buffer, second);
+    ASSERT_EQ(layer->frames, 1);
+    EXPECT_EQ(layer->last.buffer, second);
     const auto counts = renderer->enqueueCounts();
     EXPECT_EQ(counts.replacedFrames, 1u);
     EXPECT_EQ(counts.scheduledDrains, 1u);

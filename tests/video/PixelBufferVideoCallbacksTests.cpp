@@ -3,6 +3,7 @@
 #include "Kordo/Video/PixelBufferRendererCallbackContext.h"
 #include "Kordo/Video/PixelBufferVideoCallbacks.h"
 #include "tests/support/TestSupport.h"
+#include "tests/video/RecordingLayer.h"
 
 #include <gtest/gtest.h>
 
@@ -14,16 +15,10 @@
 #include <vector>
 
 using namespace kordo;
+using kordo::test::RecordingLayer;
 using zivo::test::waitUntil;
 
 namespace {
-
-class RecordingLayer final : public PixelBufferDisplayLayer {
-public:
-    void enqueue(const VideoFrame& frame) override { frames.push_back(frame); }
-
-    std::vector<VideoFrame> frames;
-};
 
 libvlc_video_source_geometry_t geometry(unsigned width, unsigned height, unsigned sarNum, unsigned sarDen)
 {
@@ -138,11 +133,11 @@ TEST_F(OutputFixture, OfTwoLocksWithoutADisplayOnlyTheSecondPictureCanBeShown)
     pixelBufferVideoDisplay(opaque, first);
     pixelBufferVideoDisplay(opaque, &planes);
     QCoreApplication::processEvents();
-    EXPECT_TRUE(layer->frames.empty());
+    EXPECT_EQ(layer->frames, 0);
     pixelBufferVideoDisplay(opaque, second);
-    ASSERT_TRUE(waitUntil([&] { return layer->frames.size() == 1; }));
-    EXPECT_EQ(layer->frames.front().buffer->data(), second);
-    EXPECT_EQ(QSize(layer->frames.front().width(), layer->frames.front().height()), QSize(64, 48));
+    ASSERT_TRUE(waitUntil([&] { return layer->frames == 1; }));
+    EXPECT_EQ(layer->last.buffer->data(), second);
+    EXPECT_EQ(QSize(layer->last.width(), layer->last.height()), QSize(64, 48));
     pixelBufferVideoCleanup(opaque);
 }
 

@@ -6,6 +6,7 @@
 #include "Kordo/Video/VideoSurface.h"
 #include "tests/kordo/PlayerObservation.h"
 #include "tests/kordo/PlayerTestSupport.h"
+#include "tests/video/RecordingLayer.h"
 
 #include <gtest/gtest.h>
 
@@ -21,6 +22,7 @@ using namespace kordo;
 using kordo::test::dropPlayer;
 using kordo::test::fixtureMedia;
 using kordo::test::headlessInstance;
+using kordo::test::RecordingLayer;
 using zivo::test::waitUntil;
 
 namespace {
@@ -67,19 +69,6 @@ struct Screen {
 
     QQuickWindow window;
     VideoSurface* surface = nullptr;
-};
-
-// A renderer beside the surface's, keeping what it is handed.
-class RecordingLayer final : public PixelBufferDisplayLayer {
-public:
-    void enqueue(const VideoFrame& frame) override
-    {
-        last = frame;
-        ++frames;
-    }
-
-    std::atomic<int> frames{0};
-    VideoFrame last;
 };
 
 struct Subscriber {
