@@ -3,8 +3,8 @@
  * scales and converts every picture to that size and chroma, and this output copies it into the
  * planes the client's lock hands out: the one copy between the decoder and the client. A picture
  * is copied only when every plane was given, and shown only when it was copied. The engine shows the
- * current picture again while it waits (paused, or for a late one): such a repeat is not handed to
- * the client, which has it already.
+ * current picture again while it waits (paused, or for a late one), with the overlays, subtitles and
+ * filters of that moment: the client gets each such showing too.
  *
  * The output is picked by name only (priority 0): the player's "vout" variable names it. The
  * callbacks and the client's data come from the player's memory-video variables, the extended
@@ -60,9 +60,6 @@ struct vout_display_sys_t {
     /* Per picture: the client's identifier of the planes it locked, and whether they were filled. */
     void *picture;
     bool prepared;
-    /* The date of the picture the client was last given; none since its setup. */
-    mtime_t last_date;
-    bool has_last_date;
 
     unsigned pitches[PICTURE_PLANE_MAX];
     unsigned lines[PICTURE_PLANE_MAX];
@@ -153,7 +150,6 @@ static int SetUp(vout_display_t *vd, const video_format_t *source, video_format_
     memset(sys->pitches, 0, sizeof(sys->pitches));
     memset(sys->lines, 0, sizeof(sys->lines));
     sys->opaque = sys->data;
-    sys->has_last_date = false;
 
     unsigned width, height;
     if (sys->setup_ex != NULL) {
@@ -227,7 +223,7 @@ static void Prepare(vout_display_t *vd, picture_t *picture, subpicture_t *subpic
     vout_display_sys_t *sys = vd->sys;
     VLC_UNUSED(subpicture);
     sys->prepared = false;
-    if (!sys->is_set_up || (sys->has_last_date && picture->date == sys->last_date))
+    if (!sys->is_set_up)
         return;
 
     void *planes[PICTURE_PLANE_MAX] = {NULL};
@@ -248,8 +244,6 @@ static void Prepare(vout_display_t *vd, picture_t *picture, subpicture_t *subpic
             picture_CopyPixels(locked, picture);
             picture_Release(locked);
             sys->prepared = true;
-            sys->last_date = picture->date;
-            sys->has_last_date = true;
         }
     }
 

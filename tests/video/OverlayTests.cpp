@@ -18,12 +18,14 @@
 #include <QTemporaryDir>
 
 #include <cstdint>
+#include <cstdlib>
 #include <limits>
 #include <memory>
 #include <unordered_set>
 
 using namespace kordo;
 using kordo::test::dropPlayer;
+using kordo::test::endlessFixtureMedia;
 using kordo::test::fixtureMedia;
 using kordo::test::headlessInstance;
 using kordo::test::nativePlayerText;
@@ -144,6 +146,47 @@ TEST_F(OverlayTest, ShowingSendsTheOptionsAndSwitchesTheMarqueeOnAgain)
     EXPECT_FALSE(marquee.isEnabled());
 }
 
+// What a frame of the quadrants clip shows: in the top left quadrant the pixels of white text, in
+// the bottom right one those of a yellow logo, and the colour of the red quadrant's middle, which
+// tells the saturation.
+struct Seen {
+    int text = 0;
+    int logo = 0;
+    QRgb red = 0;
+};
+
+Seen lookAt(const VideoFrame& frame)
+{
+    Seen seen;
+    const QImage image(frame.buffer->data(), frame.width(), frame.height(), qsizetype(frame.buffer->bytesPerRow()), QImage::Format_RGB32);
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 400; ++x)
+            seen.text += qGreen(image.pixel(x, y)) > 200 ? 1 : 0;
+    for (int y = image.height() - 120; y < image.height(); ++y)
+        for (int x = image.width() - 120; x < image.width(); ++x)
+            seen.logo += qBlue(image.pixel(x, y)) < 100 ? 1 : 0;
+    seen.red = image.pixel(320, 270);
+    return seen;
+}
+
+bool isGrey(QRgb colour)
+{
+    return std::abs(qRed(colour) - qGreen(colour)) < 24;
+}
+
+// A Player's frames as a further subscriber sees them.
+struct Frames {
+    explicit Frames(Player& player)
+        : subscription(player, renderer)
+    {
+        renderer->setDisplayLayer(layer);
+    }
+
+    std::shared_ptr<RecordingLayer> layer = std::make_shared<RecordingLayer>();
+    std::shared_ptr<PixelBufferRenderer> renderer = PixelBufferRenderer::make();
+    VideoFrameSubscription subscription;
+};
+
 // A picture for the logo, made by the test.
 struct LogoFile {
     LogoFile()
@@ -160,10 +203,8 @@ struct LogoFile {
 // The overlays and the adjustment reach the engine's pictures, and a fresh native player keeps them.
 TEST_F(OverlayTest, MarqueeLogoAndAdjustmentShowInTheFramesAndSurviveAFreshNativePlayer)
 {
-    const auto layer = std::make_shared<RecordingLayer>();
-    const auto renderer = PixelBufferRenderer::make();
-    renderer->setDisplayLayer(layer);
-    VideoFrameSubscription subscription(*player, renderer);
+    Frames frames(*player);
+    const auto& layer = frames.layer;
     LogoFile logoFile;
 
     Marquee marquee(*player);
@@ -175,30 +216,11 @@ TEST_F(OverlayTest, MarqueeLogoAndAdjustmentShowInTheFramesAndSurviveAFreshNativ
     adjustments.setSaturation(0);
     EXPECT_TRUE(adjustments.isEnabled());
 
-    // Counts in the top left quadrant the pixels of the white text, and in the bottom right one those
-    // of the yellow logo; the red quadrant's middle tells the saturation.
-    const auto look = [&] {
-        struct Seen {
-            int text = 0, logo = 0;
-            QRgb red = 0;
-        } seen;
-        const VideoFrame& frame = layer->last;
-        const QImage image(frame.buffer->data(), frame.width(), frame.height(), qsizetype(frame.buffer->bytesPerRow()),
-                           QImage::Format_RGB32);
-        for (int y = 0; y < 200; ++y)
-            for (int x = 0; x < 400; ++x)
-                seen.text += qGreen(image.pixel(x, y)) > 200 ? 1 : 0;
-        for (int y = image.height() - 120; y < image.height(); ++y)
-            for (int x = image.width() - 120; x < image.width(); ++x)
-                seen.logo += qBlue(image.pixel(x, y)) < 100 ? 1 : 0;
-        seen.red = image.pixel(320, 270);
-        return seen;
-    };
     const auto showsEverything = [&] {
         if (layer->frames < 2)
             return false;
-        const auto seen = look();
-        return seen.text > 200 && seen.logo > 200 && std::abs(qRed(seen.red) - qGreen(seen.red)) < 24;
+        const Seen seen = lookAt(layer->last);
+        return seen.text > 200 && seen.logo > 200 && isGrey(seen.red);
     };
 
     ASSERT_TRUE(player->play(fixtureMedia("quadrants-720p.mp4")));
@@ -220,6 +242,30 @@ TEST_F(OverlayTest, MarqueeLogoAndAdjustmentShowInTheFramesAndSurviveAFreshNativ
     EXPECT_EQ(adjustments.saturation(), 0.0f);
     adjustments.setEnabled(false);
     EXPECT_TRUE(VideoAdjustments(*player).isEnabled());
+}
+
+// The engine shows the paused picture again with the overlays and the adjustment of the moment.
+TEST_F(OverlayTest, OverlaysAndTheAdjustmentSetWhilePausedShowInThePausedPicture)
+{
+    Frames frames(*player);
+    ASSERT_TRUE(player->play(endlessFixtureMedia("quadrants-720p.mp4")));
+    ASSERT_TRUE(waitUntil([&] { return frames.layer->frames >= 2; }));
+    // Taken up once the engine has shown its first picture.
+    player->pause();
+    ASSERT_TRUE(waitUntil([&] { return player->state() == PlayerState::paused; }));
+    const Seen plain = lookAt(frames.layer->last);
+    ASSERT_LT(plain.text, 200);
+    ASSERT_FALSE(isGrey(plain.red));
+
+    Marquee(*player).show(QStringLiteral("MMMM"), 64, 0xFFFFFF, 255, OverlayPosition::topLeft, 0);
+    VideoAdjustments adjustments(*player);
+    adjustments.setEnabled(true);
+    adjustments.setSaturation(0);
+    EXPECT_TRUE(waitUntil([&] {
+        const Seen seen = lookAt(frames.layer->last);
+        return seen.text > 200 && isGrey(seen.red);
+    }));
+    EXPECT_EQ(player->state(), PlayerState::paused);
 }
 
 } // namespace
