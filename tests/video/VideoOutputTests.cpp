@@ -10,20 +10,30 @@
 
 #include <gtest/gtest.h>
 
+#include <vlc/vlc.h>
+
 #include <QQuickView>
 #include <QQuickWindow>
 #include <QSignalSpy>
 
 #include <atomic>
+#include <chrono>
+#include <expected>
+#include <optional>
+#include <ostream>
+#include <string>
 #include <cstdlib>
 #include <memory>
 
 using namespace kordo;
 using kordo::test::dropPlayer;
+using kordo::test::endlessFixtureMedia;
 using kordo::test::fixtureMedia;
 using kordo::test::headlessInstance;
 using kordo::test::RecordingLayer;
+using zivo::test::timeBound;
 using zivo::test::waitUntil;
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -183,22 +193,37 @@ TEST_F(VideoOutputTest, TheSurfaceAndASecondSubscriberSeeTheSameFrames)
         EXPECT_TRUE(colourAt(picture, x, y, subscribed.pixel(x * 2, y * 2)));
 }
 
-// A play after a stop builds a fresh native player: the surface and the subscriber follow it, and
+// Every way the Player comes to a fresh native player: the surface and the subscriber follow it, and
 // the old native player's pictures stop.
-TEST_F(VideoOutputTest, AFreshNativePlayerFeedsTheSameSurfaceAndSubscriber)
+struct FreshNativePlayerCase {
+    const char* name;
+    // Whether the first playback runs until it is stopped.
+    bool endless;
+    // Leads the Player to a fresh native player that plays; false when that fails.
+    bool (*replace)(Player& player);
+};
+
+void PrintTo(const FreshNativePlayerCase& fresh, std::ostream* out)
 {
+    *out << fresh.name;
+}
+
+class FreshNativePlayer : public VideoOutputTest, public testing::WithParamInterface<FreshNativePlayerCase> { };
+
+TEST_P(FreshNativePlayer, FeedsTheSameSurfaceAndSubscriber)
+{
+    const FreshNativePlayerCase& fresh = GetParam();
     Screen screen(QSize(320, 180));
     screen.surface->attach(player.get());
     Subscriber subscriber(*player);
-    ASSERT_TRUE(player->play(fixtureMedia("quadrants-720p.mp4")));
+    ASSERT_TRUE(player->play(fresh.endless ? endlessFixtureMedia("quadrants-720p.mp4") : fixtureMedia("quadrants-720p.mp4")));
     ASSERT_FALSE(screen.grabAfterFrames(2).isNull());
     ASSERT_TRUE(subscriber.framesArrive(2));
     const auto oldLifetime = player->nativeHandleLifetime();
     const auto oldSink = std::dynamic_pointer_cast<VideoFrameSink>(oldLifetime->videoOutput());
     ASSERT_TRUE(oldSink);
 
-    player->stop();
-    ASSERT_TRUE(player->play());
+    ASSERT_TRUE(fresh.replace(*player));
     EXPECT_NE(player->nativeHandleLifetime(), oldLifetime);
     EXPECT_TRUE(player->nativeHandleLifetime()->videoOutput());
     const QImage picture = screen.grabAfterFrames(3);
@@ -207,6 +232,46 @@ TEST_F(VideoOutputTest, AFreshNativePlayerFeedsTheSameSurfaceAndSubscriber)
     EXPECT_TRUE(subscriber.framesArrive(3));
     ASSERT_TRUE(waitUntil([&] { return oldSink->context()->counts().nativePlayerHandleReleased; }));
     EXPECT_EQ(oldSink->context()->counts().openVoutCount, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Replacements, FreshNativePlayer,
+    testing::Values(FreshNativePlayerCase {"PlayAfterAStop", true,
+                                           [](Player& player) {
+                                               player.stop();
+                                               return bool(player.play());
+                                           }},
+        FreshNativePlayerCase {"AnotherMediaWhilePlaying", true,
+                               [](Player& player) { return bool(player.play(endlessFixtureMedia("quadrants-720p.mp4"))); }},
+        FreshNativePlayerCase {"PlayAfterTheEnd", false,
+                               [](Player& player) { return waitUntil([&] { return player.didReachEnd(); }) && bool(player.play()); }},
+        FreshNativePlayerCase {"RendererSwitch", true,
+                               [](Player& player) {
+                                   std::optional<std::expected<void, VLCError>> switched;
+                                   player.switchRenderer(nullptr, [&](std::expected<void, VLCError> result) { switched = result; });
+                                   return waitUntil([&] { return switched.has_value(); }, timeBound(20s)) && bool(*switched);
+                               }}),
+    [](const testing::TestParamInfo<FreshNativePlayerCase>& info) { return std::string(info.param.name); });
+
+// The video track let go of and taken again: the output closes, its context is cleaned up once, and
+// the output the engine opens anew feeds the surface through the same callbacks.
+TEST_F(VideoOutputTest, AVideoOutputOpenedAgainFeedsTheSameSurface)
+{
+    Screen screen(QSize(320, 180));
+    screen.surface->attach(player.get());
+    ASSERT_TRUE(player->play(endlessFixtureMedia("quadrants-720p.mp4")));
+    ASSERT_FALSE(screen.grabAfterFrames(2).isNull());
+    const auto sink = std::dynamic_pointer_cast<VideoFrameSink>(player->nativeHandleLifetime()->videoOutput());
+    ASSERT_TRUE(sink);
+    const int track = libvlc_video_get_track(player->pointer());
+    ASSERT_GE(track, 0);
+
+    ASSERT_EQ(libvlc_video_set_track(player->pointer(), -1), 0);
+    ASSERT_TRUE(waitUntil([&] { return sink->context()->counts().openVoutCount == 0; }));
+    ASSERT_EQ(libvlc_video_set_track(player->pointer(), track), 0);
+    ASSERT_TRUE(waitUntil([&] { return sink->context()->counts().openVoutCount == 1; }));
+    // Until the next key frame the decoder shows grey: only the pictures' arrival tells.
+    EXPECT_FALSE(screen.grabAfterFrames(3).isNull());
+    EXPECT_EQ(screen.surface->frameSize(), QSize(1280, 720));
 }
 
 // The item goes while pictures flow: its frames are dropped, the player plays on, and another
