@@ -176,6 +176,29 @@ TEST_F(VideoOutputTest, APalClipArrivesInSquarePixelsOfItsDisplayAspect)
     EXPECT_TRUE(colourAt(picture, 759, 567, white));
 }
 
+// A ratio the user picks reshapes the open output's pictures, in square pixels as ever; the engine's
+// own choice brings the source's shape back.
+TEST_F(VideoOutputTest, AChosenAspectRatioReshapesThePictures)
+{
+    Screen screen(QSize(640, 480));
+    screen.surface->attach(player.get());
+    ASSERT_TRUE(player->play(endlessFixtureMedia("quadrants-720p.mp4")));
+    ASSERT_TRUE(waitUntil([&] { return screen.surface->frameSize() == QSize(1280, 720); }));
+
+    player->setAspectRatio(AspectRatio::ratio(4, 3));
+    ASSERT_TRUE(waitUntil([&] { return screen.surface->frameSize() == QSize(1280, 960); }));
+    const QImage picture = screen.grabAfterFrames(2);
+    ASSERT_FALSE(picture.isNull());
+    // The whole window, no bars: the quadrants meet in its middle.
+    EXPECT_TRUE(colourAt(picture, 8, 8, red));
+    EXPECT_TRUE(colourAt(picture, 631, 8, green));
+    EXPECT_TRUE(colourAt(picture, 8, 471, blue));
+    EXPECT_TRUE(colourAt(picture, 631, 471, white));
+
+    player->setAspectRatio(AspectRatio::defaultRatio());
+    EXPECT_TRUE(waitUntil([&] { return screen.surface->frameSize() == QSize(1280, 720); }));
+}
+
 TEST_F(VideoOutputTest, TheSurfaceAndASecondSubscriberSeeTheSameFrames)
 {
     Screen screen(QSize(640, 360));
