@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -247,6 +248,20 @@ TEST(VmemxTests, TheProgramCarriesTheExtension)
     EXPECT_TRUE(shim_has_extensions());
 }
 
+struct Colour {
+    int red, green, blue;
+};
+
+constexpr Colour redColour{255, 0, 0};
+constexpr Colour greenColour{0, 255, 0};
+constexpr Colour blueColour{0, 0, 255};
+constexpr Colour whiteColour{255, 255, 255};
+
+// The colours of the four corners of a picture, clockwise from the top left.
+using Corners = std::array<Colour, 4>;
+constexpr Corners quadrants{redColour, greenColour, whiteColour, blueColour};
+constexpr Corners quadrantsTurnedLeft{greenColour, whiteColour, blueColour, redColour};
+
 struct ClipCase {
     const char* fixture;
     // The geometry of the last setup: the one the pictures were shown with.
@@ -254,7 +269,9 @@ struct ClipCase {
     unsigned outputWidth, outputHeight;
     // The padded height the decoder allocates; at least the visible one.
     unsigned minimumCodedHeight;
-    bool quadrants;
+    // The source's own orientation, in the engine's numbering.
+    unsigned orientation;
+    std::optional<Corners> corners;
 };
 
 void PrintTo(const ClipCase& clip, std::ostream* out)
@@ -283,31 +300,33 @@ TEST_P(VmemxClips, DeliverSquarePixelsOfTheSourceGeometry)
     EXPECT_EQ(last.sar_den, clip.sarDen);
     EXPECT_EQ(last.x_offset, 0u);
     EXPECT_EQ(last.y_offset, 0u);
-    EXPECT_EQ(last.orientation, 0u);
+    EXPECT_EQ(last.orientation, clip.orientation);
     EXPECT_GE(last.height, clip.minimumCodedHeight);
     EXPECT_GE(last.width, last.visible_width);
     EXPECT_EQ(record.sizes.back()[0], clip.outputWidth);
     EXPECT_EQ(record.sizes.back()[1], clip.outputHeight);
     EXPECT_EQ(record.cleanups, int(record.setups.size()));
-    if (clip.quadrants) {
-        const auto near = [](Pixel pixel, int red, int green, int blue) {
-            return std::abs(pixel.red - red) < 40 && std::abs(pixel.green - green) < 40 && std::abs(pixel.blue - blue) < 40;
+    if (clip.corners) {
+        const auto near = [](Pixel pixel, Colour colour) {
+            return std::abs(pixel.red - colour.red) < 40 && std::abs(pixel.green - colour.green) < 40
+                && std::abs(pixel.blue - colour.blue) < 40;
         };
-        EXPECT_TRUE(near(record.corners[0], 255, 0, 0)) << "top left";
-        EXPECT_TRUE(near(record.corners[1], 0, 255, 0)) << "top right";
-        EXPECT_TRUE(near(record.corners[2], 255, 255, 255)) << "bottom right";
-        EXPECT_TRUE(near(record.corners[3], 0, 0, 255)) << "bottom left";
+        const char* names[] = {"top left", "top right", "bottom right", "bottom left"};
+        for (std::size_t corner = 0; corner < 4; ++corner)
+            EXPECT_TRUE(near(record.corners[corner], (*clip.corners)[corner])) << names[corner];
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Engine, VmemxClips,
-    testing::Values(ClipCase {"quadrants-720p.mp4", 1280, 720, 1, 1, 1280, 720, 720, true},
+    testing::Values(ClipCase {"quadrants-720p.mp4", 1280, 720, 1, 1, 1280, 720, 720, 0, quadrants},
         // The decoder states the sample aspect after the output opened: the client is set up again.
-        ClipCase {"pal-16x15.mp4", 720, 576, 16, 15, 768, 576, 576, true},
-        ClipCase {"quadrants-1080p.mp4", 1920, 1080, 1, 1, 1920, 1080, 1088, true},
+        ClipCase {"pal-16x15.mp4", 720, 576, 16, 15, 768, 576, 576, 0, quadrants},
+        ClipCase {"quadrants-1080p.mp4", 1920, 1080, 1, 1, 1920, 1080, 1088, 0, quadrants},
         // The decoder applies the stream's crop itself: the offsets stay 0.
-        ClipCase {"cropped.mp4", 1248, 704, 1, 1, 1248, 704, 704, false},
-        ClipCase {"equirectangular.mp4", 1024, 512, 1, 1, 1024, 512, 512, false}),
+        ClipCase {"cropped.mp4", 1248, 704, 1, 1, 1248, 704, 704, 0, std::nullopt},
+        ClipCase {"equirectangular.mp4", 1024, 512, 1, 1, 1024, 512, 512, 0, std::nullopt},
+        // The sizes come turned, the orientation as the source has it, the pictures upright.
+        ClipCase {"quadrants-rotated.mp4", 240, 320, 1, 1, 240, 320, 320, 5, quadrantsTurnedLeft}),
     [](const testing::TestParamInfo<ClipCase>& info) {
         std::string name = info.param.fixture;
         name = name.substr(0, name.find('.'));
