@@ -4,6 +4,8 @@
 #include "ZIVOPlayer/App/TerminationSignals.h"
 #include "ZIVOPlayer/App/ZIVOPlayerApp.h"
 
+#include "Kordo/Video/VideoSurface.h"
+
 #include <QCommandLineParser>
 #include <QGuiApplication>
 #include <QLocale>
@@ -15,6 +17,8 @@ Q_IMPORT_QML_PLUGIN(ZIVOPlayerPlugin)
 int main(int argc, char** argv)
 {
     QGuiApplication application(argc, argv);
+    // The engine's video shows in QML as Kordo.Video's VideoView.
+    kordo::registerVideoQmlTypes();
     QCoreApplication::setOrganizationName(zivo::organizationName);
     QCoreApplication::setApplicationName(zivo::applicationName);
 
