@@ -114,13 +114,15 @@ GstElement* makeAudioOutput(const QString& sinkDescription, const std::shared_pt
     return output;
 }
 
-QString defaultAudioSink()
+bool takesDevice(GstElement* element)
 {
-    GstElementFactory* pulse = gst_element_factory_find("pulsesink");
-    if (!pulse)
-        return QStringLiteral("autoaudiosink");
-    gst_object_unref(pulse);
-    return QStringLiteral("pulsesink");
+    return GST_OBJECT_FLAG_IS_SET(element, GST_ELEMENT_FLAG_SINK)
+           && g_object_class_find_property(G_OBJECT_GET_CLASS(element), "device");
+}
+
+void setDevice(GstElement* element, const QString& device)
+{
+    g_object_set(element, "device", device.isEmpty() ? nullptr : device.toUtf8().constData(), nullptr);
 }
 
 } // namespace
@@ -128,6 +130,8 @@ QString defaultAudioSink()
 struct MediaPlayerStreamState {
     std::mutex mutex;
     std::shared_ptr<const VideoFrameHandler> handler;
+    // The output device chosen; sinks made on streaming threads take it too.
+    QString audioDevice;
     // Stream changes of an item that was replaced since are dropped.
     std::atomic<quint64> generation = 0;
 
@@ -225,7 +229,7 @@ GstBusSyncReply MediaPlayerBus::message(GstBus*, GstMessage* message, gpointer d
 
 MediaPlayer::MediaPlayer(PlayerOutputs outputs, QObject* parent)
     : QObject(parent)
-    , m_audioSinkDescription(outputs.audioSink.isEmpty() ? defaultAudioSink() : outputs.audioSink)
+    , m_audioSinkDescription(outputs.audioSink.isEmpty() ? QStringLiteral("autoaudiosink") : outputs.audioSink)
     , m_pipeline([] {
         ensureGStreamer();
         return GST_ELEMENT(gst_object_ref_sink(gst_element_factory_make("playbin", nullptr)));
@@ -243,6 +247,16 @@ MediaPlayer::MediaPlayer(PlayerOutputs outputs, QObject* parent)
 
     const BusPtr bus(gst_element_get_bus(m_pipeline));
     gst_bus_set_sync_handler(bus.get(), MediaPlayerBus::message, this, nullptr);
+    // The automatic output makes its device's sink only when it starts: the device chosen goes to it then.
+    g_signal_connect(m_pipeline, "deep-element-added", G_CALLBACK(+[](GstBin*, GstBin*, GstElement* element, gpointer data) {
+                         auto* stream = static_cast<MediaPlayerStreamState*>(data);
+                         if (!takesDevice(element))
+                             return;
+                         std::lock_guard lock(stream->mutex);
+                         if (!stream->audioDevice.isEmpty())
+                             setDevice(element, stream->audioDevice);
+                     }),
+                     m_stream.get());
     for (const char* change : {"audio-changed", "text-changed"})
         g_signal_connect(m_pipeline, change, G_CALLBACK(+[](GstElement*, gpointer data) {
                              auto* player = static_cast<MediaPlayer*>(data);
@@ -262,6 +276,7 @@ MediaPlayer::~MediaPlayer()
 {
     gst_element_set_state(m_pipeline, GST_STATE_NULL);
     g_signal_handlers_disconnect_by_data(m_pipeline, this);
+    g_signal_handlers_disconnect_by_data(m_pipeline, m_stream.get());
     const BusPtr bus(gst_element_get_bus(m_pipeline));
     gst_bus_set_sync_handler(bus.get(), nullptr, nullptr, nullptr);
     gst_object_unref(m_pipeline);
@@ -301,7 +316,7 @@ void MediaPlayer::load()
         return;
     m_audioOutput = makeAudioOutput(m_audioSinkDescription, m_item->audioTap());
     g_object_set(m_pipeline, "audio-sink", m_audioOutput, nullptr);
-    setAudioOutputDevice(m_audioDevice);
+    setAudioOutputDevice(audioOutputDevice());
     m_readiness = Readiness::loading;
     // Ready means paused first, so that a seek or rate asked for meanwhile applies before anything plays.
     gst_element_set_state(m_pipeline, GST_STATE_PAUSED);
@@ -565,30 +580,30 @@ void MediaPlayer::setVideoFrameHandler(VideoFrameHandler handler)
     m_stream->handler = std::move(shared);
 }
 
-GstElement* MediaPlayer::deviceElement() const
+QString MediaPlayer::audioOutputDevice() const
 {
-    if (!m_audioOutput)
-        return nullptr;
-    GstIterator* iterator = gst_bin_iterate_recurse(GST_BIN(m_audioOutput));
-    GValue item = G_VALUE_INIT;
-    GstElement* found = nullptr;
-    while (!found && gst_iterator_next(iterator, &item) == GST_ITERATOR_OK) {
-        auto* element = GST_ELEMENT(g_value_get_object(&item));
-        if (GST_OBJECT_FLAG_IS_SET(element, GST_ELEMENT_FLAG_SINK)
-            && g_object_class_find_property(G_OBJECT_GET_CLASS(element), "device"))
-            found = element;
-        g_value_reset(&item);
-    }
-    g_value_unset(&item);
-    gst_iterator_free(iterator);
-    return found;
+    std::lock_guard lock(m_stream->mutex);
+    return m_stream->audioDevice;
 }
 
 void MediaPlayer::setAudioOutputDevice(const QString& device)
 {
-    m_audioDevice = device;
-    if (GstElement* element = deviceElement())
-        g_object_set(element, "device", device.isEmpty() ? nullptr : device.toUtf8().constData(), nullptr);
+    {
+        std::lock_guard lock(m_stream->mutex);
+        m_stream->audioDevice = device;
+    }
+    if (!m_audioOutput)
+        return;
+    GstIterator* iterator = gst_bin_iterate_recurse(GST_BIN(m_audioOutput));
+    GValue item = G_VALUE_INIT;
+    while (gst_iterator_next(iterator, &item) == GST_ITERATOR_OK) {
+        auto* element = GST_ELEMENT(g_value_get_object(&item));
+        if (takesDevice(element))
+            setDevice(element, device);
+        g_value_reset(&item);
+    }
+    g_value_unset(&item);
+    gst_iterator_free(iterator);
 }
 
 void MediaPlayer::setStatus(TimeControlStatus status)

@@ -72,7 +72,8 @@ struct VideoFrameView {
 using VideoFrameHandler = std::function<void(const VideoFrameView&)>;
 
 struct PlayerOutputs {
-    // A GStreamer bin description of the audio output; empty for the desktop's sound server.
+    // A GStreamer bin description of the audio output; empty for the automatic choice (the desktop's
+    // sound server where there is one).
     QString audioSink;
 };
 
@@ -123,7 +124,7 @@ public:
     void setVideoFrameHandler(VideoFrameHandler handler);
 
     // The sound server's name of the output device; empty for its default. Kept for later items.
-    const QString& audioOutputDevice() const { return m_audioDevice; }
+    QString audioOutputDevice() const;
     void setAudioOutputDevice(const QString& device);
 
 signals:
@@ -151,13 +152,11 @@ private:
     void startSeek(double seconds, double rate);
     void setStatus(TimeControlStatus status);
     void setRateValue(float rate);
-    GstElement* deviceElement() const;
 
     const QString m_audioSinkDescription;
     GstElement* const m_pipeline;
     // The current item's audio output, owned by the pipeline.
     GstElement* m_audioOutput = nullptr;
-    QString m_audioDevice;
     // What the streaming threads read: the frame handler and the current item's generation.
     const std::shared_ptr<MediaPlayerStreamState> m_stream;
     std::shared_ptr<PlayerItem> m_item;
