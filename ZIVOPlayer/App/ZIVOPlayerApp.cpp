@@ -52,7 +52,8 @@ ZIVOPlayerApp::ZIVOPlayerApp()
 {
     QGuiApplication::setQuitOnLastWindowClosed(true);
     // Every window is in the dark scheme, with the fonts bundled in the program.
-    QQuickStyle::setStyle(u"Basic"_s);
+    if (QQuickStyle::name() != u"Basic"_s)
+        QQuickStyle::setStyle(u"Basic"_s);
     QGuiApplication::setPalette(Theme::darkPalette());
     Theme::loadBundledFonts();
     // The window module is served from the resources at qrc:/ZIVOPlayer; the engine's video shows as

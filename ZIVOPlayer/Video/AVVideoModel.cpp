@@ -2,6 +2,7 @@
 
 #include "Kordo/Base/GuiThread.h"
 #include "Kordo/Base/UtilityQueue.h"
+#include "ZIVOPlayer/Video/SkipTarget.h"
 #include "platform/media/URLAsset.h"
 
 #include <QPointer>
@@ -97,11 +98,7 @@ void AVVideoModel::togglePlay()
 
 void AVVideoModel::skip(double seconds)
 {
-    double target = m_currentSeconds + seconds;
-    // While the length is unknown only the start bounds a skip: forward never lands on 0.
-    if (m_totalSeconds > 0)
-        target = std::min(target, m_totalSeconds);
-    target = std::isfinite(target) ? std::max(target, 0.0) : 0.0;
+    const double target = skipTarget(m_currentSeconds, seconds, m_totalSeconds);
     m_player.seek(target);
     setCurrentSeconds(target);
 }

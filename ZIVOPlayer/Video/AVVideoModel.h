@@ -57,7 +57,7 @@ public:
 
     Q_INVOKABLE void refreshTracks();
     Q_INVOKABLE void togglePlay();
-    // Relative to the position, held to 0 and to a known length.
+    // Relative to the position (see `skipTarget`).
     Q_INVOKABLE void skip(double seconds);
 
     // The platform surface's controls.

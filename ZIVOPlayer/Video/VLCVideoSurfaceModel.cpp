@@ -3,7 +3,9 @@
 #include "Kordo/Base/Equalizer.h"
 #include "Kordo/Media/Media.h"
 #include "Kordo/Player/Player.h"
+#include "ZIVOPlayer/Audio/EngineEqualizerBands.h"
 #include "ZIVOPlayer/Library/MediaItem.h"
+#include "ZIVOPlayer/Video/SkipTarget.h"
 
 #include <cmath>
 
@@ -42,6 +44,8 @@ void VLCVideoSurfaceModel::setPlayer(kordo::Player* player)
     for (const auto& connection : std::exchange(m_connections, {}))
         disconnect(connection);
     m_player = player;
+    m_isStarted = false;
+    m_foundTracks = false;
     if (player) {
         using kordo::Player;
         for (const auto signal : {&Player::stateChanged, &Player::isPlaybackRequestedActiveChanged})
@@ -51,6 +55,11 @@ void VLCVideoSurfaceModel::setPlayer(kordo::Player* player)
         for (const auto signal : {&Player::audioTracksChanged, &Player::subtitleTracksChanged, &Player::selectedAudioTrackChanged,
                                   &Player::selectedSubtitleTrackChanged})
             m_connections << connect(player, signal, this, &VLCVideoSurfaceModel::tracksChanged);
+        for (const auto signal : {&Player::audioTracksChanged, &Player::videoTracksChanged})
+            m_connections << connect(player, signal, this, [this] {
+                if (!m_player->audioTracks().empty() || !m_player->videoTracks().empty())
+                    m_foundTracks = true;
+            });
     }
     emit playerChanged();
     emit playbackChanged();
@@ -81,7 +90,10 @@ bool VLCVideoSurfaceModel::isBusy() const
 
 bool VLCVideoSurfaceModel::hasFailed() const
 {
-    return m_player && m_player->state() == kordo::PlayerState::error;
+    if (!m_player)
+        return false;
+    return m_player->state() == kordo::PlayerState::error
+           || (m_isStarted && !m_foundTracks && m_player->state() == kordo::PlayerState::stopped);
 }
 
 double VLCVideoSurfaceModel::currentSeconds() const
@@ -114,6 +126,7 @@ void VLCVideoSurfaceModel::start()
 {
     if (!m_player || (m_player->state() != kordo::PlayerState::idle && m_player->state() != kordo::PlayerState::stopped))
         return;
+    m_isStarted = true;
     if (const auto media = kordo::Media::fromURL(m_url))
         (void)m_player->play(*media);
 }
@@ -128,11 +141,7 @@ void VLCVideoSurfaceModel::skip(double seconds)
 {
     if (!m_player)
         return;
-    double target = currentSeconds() + seconds;
-    // While the length is unknown only the start bounds a skip: forward never lands on 0.
-    if (const double total = totalSeconds(); total > 0)
-        target = std::min(target, total);
-    seek(std::isnan(target) ? 0 : std::max(target, 0.0));
+    seek(skipTarget(currentSeconds(), seconds, totalSeconds()));
 }
 
 void VLCVideoSurfaceModel::seek(double seconds)
@@ -159,10 +168,7 @@ void VLCVideoSurfaceModel::applyEqualizer(double low, double mid, double high)
         return;
     if (!m_equalizer)
         m_equalizer = std::make_shared<kordo::Equalizer>();
-    QList<float> bands;
-    for (qsizetype band = 0; band < kordo::Equalizer::bandCount(); ++band)
-        bands.append(float(band < 3 ? low : band < 6 ? mid : high));
-    (void)m_equalizer->setBands(bands);
+    (void)m_equalizer->setBands(engineEqualizerBands(low, mid, high));
     m_player->setEqualizer(m_equalizer);
 }
 

@@ -33,6 +33,7 @@ class VLCVideoSurfaceModel : public QObject {
     Q_PROPERTY(bool isPlaying READ isPlaying NOTIFY playbackChanged)
     // Opening or buffering.
     Q_PROPERTY(bool isBusy READ isBusy NOTIFY playbackChanged)
+    // The engine reported an error, or stopped having found nothing to play in the file.
     Q_PROPERTY(bool hasFailed READ hasFailed NOTIFY playbackChanged)
     Q_PROPERTY(double currentSeconds READ currentSeconds NOTIFY timeChanged)
     // 0 while the length is unknown.
@@ -63,12 +64,12 @@ public:
     // Plays the file when the player is idle or stopped; a second showing changes nothing.
     Q_INVOKABLE void start();
     Q_INVOKABLE void togglePlay();
-    // Relative to the position, held to 0 and to a known length.
+    // Relative to the position (see `skipTarget`).
     Q_INVOKABLE void skip(double seconds);
     Q_INVOKABLE void seek(double seconds);
     Q_INVOKABLE void applyVolume(double volume);
     Q_INVOKABLE void applySpeed(double speed);
-    // Bands 0 to 2 take `low`, 3 to 5 `mid`, the rest `high`.
+    // The three gains over the engine's ten bands (`engineEqualizerBands`).
     Q_INVOKABLE void applyEqualizer(double low, double mid, double high);
     Q_INVOKABLE void applyFill(bool fill);
     Q_INVOKABLE void selectAudioTrack(int id);
@@ -88,6 +89,8 @@ private:
     QPointer<kordo::Player> m_player;
     QUrl m_url;
     std::shared_ptr<kordo::Equalizer> m_equalizer;
+    bool m_isStarted = false;
+    bool m_foundTracks = false;
     QList<QMetaObject::Connection> m_connections;
 };
 

@@ -47,7 +47,7 @@ void VideoSession::start(const std::optional<MediaItem>& item)
     // thread; a session stopped meanwhile takes nothing of it.
     kordo::UtilityQueue::async([session = QPointer(this), location = *location] {
         Examined examined{media::URLAsset::load(location.toLocalFile()), nullptr};
-        if (!examined.asset.isPlayable()) {
+        if (!examined.asset.isPlayable() && !examined.asset.isStillImage()) {
             QStringList arguments = kordo::VLCInstance::defaultArguments();
             arguments << QStringLiteral("--codec=avcodec,any");
             if (auto instance = kordo::VLCInstance::create(arguments))
@@ -62,6 +62,12 @@ void VideoSession::start(const std::optional<MediaItem>& item)
 
 void VideoSession::play(const QUrl& location, Examined examined)
 {
+    // The engine would show a picture under a video's name as a still video for seconds: nothing plays.
+    if (examined.asset.isStillImage()) {
+        m_errorMessage = tr("This file couldn't be played. It may be damaged or use a format this app can't read yet.");
+        emit errorMessageChanged();
+        return;
+    }
     if (examined.asset.isPlayable()) {
         auto item = std::make_shared<media::PlayerItem>(location);
         m_player.replaceCurrentItem(item);

@@ -1,7 +1,7 @@
 // The playback of one video item in the "video" window. Starting opens the file and asks the platform
 // whether it can play it: if so the platform player plays it (driven by `model`), otherwise the engine
 // path is taken, where the engine surface plays `vlcURL` on `vlcPlayer` once it is shown. A file that
-// cannot be found shows `errorMessage` instead. A session serves one item and ends with `stop`, after
+// cannot be found, or a picture under a video's name, shows `errorMessage` instead. A session serves one item and ends with `stop`, after
 // which nothing it started goes on.
 #pragma once
 
@@ -45,7 +45,7 @@ public:
     explicit VideoSession(media::PlayerOutputs outputs, QObject* parent = nullptr);
     ~VideoSession() override;
 
-    // Null unless the file could not be found.
+    // Null unless the file could not be found, or is a picture.
     const QString& errorMessage() const { return m_errorMessage; }
     kordo::Player* vlcPlayer() const { return m_vlcPlayer.get(); }
     const QUrl& vlcURL() const { return m_vlcURL; }

@@ -111,6 +111,7 @@ URLAsset URLAsset::load(const QString& path, std::chrono::milliseconds timeout)
         asset.m_duration = double(duration) / GST_SECOND;
     asset.m_audioTrackCount = countOf(gst_discoverer_info_get_audio_streams(info.get()));
     const int videoTrackCount = countOf(gst_discoverer_info_get_video_streams(info.get()));
+    asset.m_isStillImage = hasStillImage(info.get()) && asset.m_audioTrackCount == 0;
     const StreamInfoPtr outermost = outermostStream(info.get());
     const CapsPtr caps(outermost ? gst_discoverer_stream_info_get_caps(outermost.get()) : nullptr);
     if (!caps || gst_caps_is_empty(caps.get()))

@@ -20,6 +20,8 @@ public:
     // Seconds; none when the file's length is unknown (not finite).
     std::optional<double> duration() const { return m_duration; }
     int audioTrackCount() const { return m_audioTrackCount; }
+    // A picture, whatever its name says: no player plays it as a video.
+    bool isStillImage() const { return m_isStillImage; }
     // The outermost caps name the discoverer reported, past tag wrappers ("video/quicktime", ...).
     const QString& container() const { return m_container; }
 
@@ -27,6 +29,7 @@ private:
     bool m_isPlayable = false;
     std::optional<double> m_duration;
     int m_audioTrackCount = 0;
+    bool m_isStillImage = false;
     QString m_container;
 };
 

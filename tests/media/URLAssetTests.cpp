@@ -43,6 +43,8 @@ TEST(URLAsset, KnowsTheLengthAndTheAudioTracks)
 
     // Behind its ID3 tag, an MP3 is the stream itself.
     EXPECT_EQ(URLAsset::load(media("tagged.mp3")).container().toStdString(), "audio/mpeg");
+    EXPECT_TRUE(URLAsset::load(media("photo-as-video.mp4")).isStillImage());
+    EXPECT_FALSE(URLAsset::load(media("clip.mp4")).isStillImage());
     const URLAsset missing = URLAsset::load(media("no-such-file.mp4"));
     EXPECT_FALSE(missing.duration().has_value());
     EXPECT_EQ(missing.audioTrackCount(), 0);

@@ -16,6 +16,12 @@ Window {
 
     onClosing: videoWindow.clearItem()
 
+    // Runs in the window's scope: the screen that asks is gone once the item is cleared.
+    function closeVideo() {
+        videoWindow.clearItem()
+        close()
+    }
+
     Connections {
         target: window.videoWindow
         function onDismissRequested() { window.close() }
@@ -27,10 +33,7 @@ Window {
             width: window.width
             height: window.height
             videoWindow: window.videoWindow
-            onCloseRequested: {
-                window.videoWindow.clearItem()
-                window.close()
-            }
+            onCloseRequested: window.closeVideo()
         }
     }
 }
