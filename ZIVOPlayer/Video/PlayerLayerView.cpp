@@ -2,6 +2,9 @@
 
 #include "Kordo/Video/PixelBufferPool.h"
 
+#include <QQuickWindow>
+#include <QtMath>
+
 #include <cstring>
 #include <memory>
 
@@ -44,6 +47,9 @@ private:
 PlayerLayerView::PlayerLayerView(QQuickItem* parent)
     : VideoSurface(parent)
 {
+    connect(this, &VideoSurface::fillChanged, this, &PlayerLayerView::updateFrameBounds);
+    connect(this, &VideoSurface::frameSizeChanged, this, &PlayerLayerView::updateFrameBounds);
+    connect(this, &QQuickItem::windowChanged, this, &PlayerLayerView::updateFrameBounds);
 }
 
 PlayerLayerView::~PlayerLayerView()
@@ -60,8 +66,33 @@ void PlayerLayerView::setModel(AVVideoModel* model)
     if (m_model) {
         auto copier = std::make_shared<FrameCopier>(drawable()->renderer());
         m_model->player().setVideoFrameHandler([copier](const media::VideoFrameView& frame) { (*copier)(frame); });
+        updateFrameBounds();
     }
     emit modelChanged();
+}
+
+void PlayerLayerView::geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry)
+{
+    VideoSurface::geometryChange(newGeometry, oldGeometry);
+    updateFrameBounds();
+}
+
+// Fitted, the picture's bounds are the item's pixels; filling, the box of the picture's shape that
+// covers them. Without a size (no window, no layout yet) the pictures keep their own.
+void PlayerLayerView::updateFrameBounds()
+{
+    if (!m_model)
+        return;
+    const qreal ratio = window() ? window()->effectiveDevicePixelRatio() : 1.0;
+    const QSizeF pixels = size() * ratio;
+    QSize bounds = pixels.toSize();
+    const QSize frame = frameSize();
+    if (fill() && !frame.isEmpty() && !bounds.isEmpty()) {
+        const double aspect = double(frame.width()) / frame.height();
+        bounds = aspect > pixels.width() / pixels.height() ? QSize(qCeil(pixels.height() * aspect), bounds.height())
+                                                            : QSize(bounds.width(), qCeil(pixels.width() / aspect));
+    }
+    m_model->player().setVideoFrameBounds(bounds);
 }
 
 void PlayerLayerView::leaveModel()

@@ -1,6 +1,7 @@
 // The platform player's picture: the engine's video surface, fed with the platform player's frames
-// instead of a Player's. Each frame is copied, on the streaming thread, into a buffer of the surface's
-// own pool and goes the surface's way from there; a frame that finds every buffer out is dropped.
+// instead of a Player's. The player scales its pictures to the surface's size in pixels (to cover it
+// while filling); each is copied, on the streaming thread, into a buffer of the surface's own pool and
+// goes the surface's way from there; a frame that finds every buffer out is dropped.
 #pragma once
 
 // Qt first: moc reads this header.
@@ -27,8 +28,12 @@ public:
 signals:
     void modelChanged();
 
+protected:
+    void geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) override;
+
 private:
     void leaveModel();
+    void updateFrameBounds();
 
     QPointer<AVVideoModel> m_model;
 };

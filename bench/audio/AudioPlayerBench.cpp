@@ -10,6 +10,7 @@
 #include "platform/bookmarks/Bookmark.h"
 #include "platform/now-playing/NowPlayingCenter.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/PulseServer.h"
 
 #include <QAbstractEventDispatcher>
 #include <QDBusAbstractAdaptor>
@@ -354,15 +355,8 @@ public:
             throw std::runtime_error("no temporary folder");
         const std::string dir = m_runtime.path().toStdString();
         if (zivo::test::onPath("pulseaudio")) {
-            setenv("XDG_RUNTIME_DIR", dir.c_str(), 1);
-            setenv("PULSE_SERVER", ("unix:" + dir + "/pulse/native").c_str(), 1);
-            setenv("SDL_AUDIODRIVER", "pulseaudio", 1);
-            m_pulse = std::make_unique<zivo::test::ChildProcess>(
-                std::vector<std::string>{"pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1", "-L",
-                                         "module-native-protocol-unix auth-anonymous=1", "-L",
-                                         "module-null-sink sink_name=benchsink norewinds=1"},
-                false);
-            runUntil([&] { return std::filesystem::exists(dir + "/pulse/native"); });
+            m_pulse = std::make_unique<zivo::test::PulseServer>(dir, "benchsink");
+            runUntil([&] { return m_pulse->listens(); });
         } else {
             setenv("SDL_AUDIODRIVER", "dummy", 1);
         }
@@ -381,7 +375,7 @@ public:
 
 private:
     QTemporaryDir m_runtime;
-    std::unique_ptr<zivo::test::ChildProcess> m_pulse;
+    std::unique_ptr<zivo::test::PulseServer> m_pulse;
     std::unique_ptr<zivo::test::ChildProcess> m_bus;
 };
 

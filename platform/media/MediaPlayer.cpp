@@ -22,9 +22,11 @@ namespace {
 // playbin's flag that shows the selected subtitle track.
 constexpr guint textFlag = 1u << 2;
 
-constexpr const char* videoOutput = "videoconvertscale ! videoflip video-direction=auto ! "
-                                    "appsink name=frames caps=\"video/x-raw,format=BGRx,pixel-aspect-ratio=1/1\" "
-                                    "sync=true qos=true enable-last-sample=false";
+// Pictures are converted to BGRx of square pixels, turned upright and scaled to the bounds set, all
+// before they reach the program.
+constexpr const char* videoOutput = "videoconvertscale ! videoflip video-direction=auto ! videoconvertscale ! "
+                                    "capsfilter name=bounds caps=\"video/x-raw,format=BGRx,pixel-aspect-ratio=1/1\" ! "
+                                    "appsink name=frames sync=true qos=true enable-last-sample=false";
 
 struct TagListUnref {
     void operator()(GstTagList* tags) const { gst_tag_list_unref(tags); }
@@ -237,6 +239,8 @@ MediaPlayer::MediaPlayer(PlayerOutputs outputs, QObject* parent)
     , m_stream(std::make_shared<MediaPlayerStreamState>())
 {
     GstElement* video = makeBin(videoOutput);
+    m_frameBounds = gst_bin_get_by_name(GST_BIN(video), "bounds");
+    gst_object_unref(m_frameBounds);
     const ElementPtr appsink(gst_bin_get_by_name(GST_BIN(video), "frames"));
     GstAppSinkCallbacks callbacks{};
     callbacks.new_preroll = newPreroll;
@@ -578,6 +582,15 @@ void MediaPlayer::setVideoFrameHandler(VideoFrameHandler handler)
     auto shared = handler ? std::make_shared<const VideoFrameHandler>(std::move(handler)) : nullptr;
     std::lock_guard lock(m_stream->mutex);
     m_stream->handler = std::move(shared);
+}
+
+void MediaPlayer::setVideoFrameBounds(QSize bounds)
+{
+    const CapsPtr caps(gst_caps_from_string("video/x-raw,format=BGRx,pixel-aspect-ratio=1/1"));
+    if (bounds.width() > 0 && bounds.height() > 0)
+        gst_caps_set_simple(caps.get(), "width", GST_TYPE_INT_RANGE, 1, bounds.width(), "height", GST_TYPE_INT_RANGE, 1,
+                            bounds.height(), nullptr);
+    g_object_set(m_frameBounds, "caps", caps.get(), nullptr);
 }
 
 QString MediaPlayer::audioOutputDevice() const

@@ -11,6 +11,7 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QSize>
 #include <QString>
 #include <QUrl>
 
@@ -122,6 +123,9 @@ public:
 
     // Called on the streaming thread for every picture shown, the first one while still paused.
     void setVideoFrameHandler(VideoFrameHandler handler);
+    // Pictures are scaled down, keeping their shape, to fit `bounds`; an empty size leaves their own.
+    // Any thread; takes effect with the next picture.
+    void setVideoFrameBounds(QSize bounds);
 
     // The sound server's name of the output device; empty for its default. Kept for later items.
     QString audioOutputDevice() const;
@@ -155,6 +159,8 @@ private:
 
     const QString m_audioSinkDescription;
     GstElement* const m_pipeline;
+    // The filter that holds the pictures' size, owned by the pipeline.
+    GstElement* m_frameBounds = nullptr;
     // The current item's audio output, owned by the pipeline.
     GstElement* m_audioOutput = nullptr;
     // What the streaming threads read: the frame handler and the current item's generation.
