@@ -9,6 +9,7 @@
 #include "platform/audio-graph/SdlOutput.h"
 #include "platform/bookmarks/Bookmark.h"
 #include "platform/now-playing/NowPlayingCenter.h"
+#include "bench/support/GuiBenchmarks.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/PulseServer.h"
 
@@ -42,6 +43,8 @@
 
 namespace {
 
+using zivo::bench::runFor;
+using zivo::bench::runUntil;
 using Clock = std::chrono::steady_clock;
 using Milliseconds = std::chrono::duration<double, std::milli>;
 using zivo::AudioPlayerEngine;
@@ -150,28 +153,6 @@ private:
     QMetaObject::Connection m_awake;
     QMetaObject::Connection m_asleep;
 };
-
-template <typename Predicate>
-bool runUntil(Predicate done, std::chrono::milliseconds timeout = std::chrono::seconds(20))
-{
-    QDeadlineTimer deadline(timeout);
-    QTimer tick;
-    tick.start(1);
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    }
-    return true;
-}
-
-// Only the loop's own work: no timer of the wait's wakes it meanwhile.
-void runFor(std::chrono::milliseconds span)
-{
-    QEventLoop loop;
-    QTimer::singleShot(span, &loop, &QEventLoop::quit);
-    loop.exec();
-}
 
 struct Player {
     ProbeOutput* probe;
@@ -383,14 +364,5 @@ private:
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication application(argc, argv);
-    Servers servers;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return zivo::bench::runInGuiApplication<Servers>(argc, argv);
 }

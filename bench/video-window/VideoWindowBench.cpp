@@ -8,6 +8,7 @@
 #include "ZIVOPlayer/Video/VLCVideoSurfaceModel.h"
 #include "ZIVOPlayer/Video/VideoChromeModel.h"
 #include "ZIVOPlayer/Video/VideoSession.h"
+#include "bench/support/GuiBenchmarks.h"
 #include "platform/bookmarks/Bookmark.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/PulseServer.h"
@@ -46,6 +47,8 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using Milliseconds = std::chrono::duration<double, std::milli>;
 using namespace std::chrono_literals;
+using zivo::bench::runFor;
+using zivo::bench::runUntil;
 
 QString mediaPath(const char* name)
 {
@@ -59,29 +62,6 @@ zivo::MediaItem videoItem(const char* name)
 {
     return {.id = QUuid::createUuid(), .displayName = QString::fromLatin1(name), .kind = zivo::MediaKind::video,
             .bookmark = zivo::bookmarks::createBookmark(mediaPath(name)), .localName = std::nullopt, .dateAdded = 0};
-}
-
-// Runs the event loop until `done()` holds, looking again every millisecond; false at the deadline.
-template <typename Predicate>
-bool runUntil(Predicate done, std::chrono::milliseconds timeout = 20s)
-{
-    QDeadlineTimer deadline(timeout);
-    QTimer tick;
-    tick.start(1);
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    }
-    return true;
-}
-
-// Runs the event loop for `span` and nothing else: what the program does meanwhile is its own work.
-void runFor(std::chrono::milliseconds span)
-{
-    QEventLoop loop;
-    QTimer::singleShot(span, &loop, &QEventLoop::quit);
-    loop.exec();
 }
 
 // Open to first picture on the platform player: the session examines the file, the player makes it
@@ -264,23 +244,25 @@ void BM_Playback1080p30(benchmark::State& state)
 }
 BENCHMARK(BM_Playback1080p30)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
+// Sound goes into a private PulseAudio server's null sink.
+class Servers {
+public:
+    Servers()
+    {
+        if (zivo::test::onPath("pulseaudio")) {
+            m_pulse = std::make_unique<zivo::test::PulseServer>(m_runtime.path().toStdString(), "benchsink");
+            runUntil([&] { return m_pulse->listens(); });
+        }
+    }
+
+private:
+    QTemporaryDir m_runtime;
+    std::unique_ptr<zivo::test::PulseServer> m_pulse;
+};
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication application(argc, argv);
-    QTemporaryDir runtime;
-    std::unique_ptr<zivo::test::PulseServer> pulse;
-    if (zivo::test::onPath("pulseaudio")) {
-        pulse = std::make_unique<zivo::test::PulseServer>(runtime.path().toStdString(), "benchsink");
-        runUntil([&] { return pulse->listens(); });
-    }
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return zivo::bench::runInGuiApplication<Servers>(argc, argv);
 }
