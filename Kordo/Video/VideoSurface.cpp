@@ -7,6 +7,7 @@
 #include <QSGSimpleRectNode>
 
 #include <algorithm>
+#include <utility>
 
 namespace kordo {
 
@@ -97,6 +98,14 @@ QSize VideoSurface::frameSize() const
     return m_frame ? QSize(m_frame->width(), m_frame->height()) : QSize();
 }
 
+void VideoSurface::setFill(bool fill)
+{
+    if (std::exchange(m_fill, fill) == fill)
+        return;
+    emit fillChanged();
+    update();
+}
+
 void VideoSurface::present(const VideoFrame& frame)
 {
     const QSize previous = frameSize();
@@ -152,7 +161,7 @@ QSGNode* VideoSurface::updatePaintNode(QSGNode* node, UpdatePaintNodeData*)
     // Frames come in square pixels of their display aspect: fitted whole, or filling and cropped.
     const QSizeF frame(m_frame->width(), m_frame->height());
     const QRectF bounds = boundingRect();
-    const bool fill = m_attachedPlayer && m_attachedPlayer->aspectRatio().kind() == AspectRatio::Kind::fill;
+    const bool fill = m_fill || (m_attachedPlayer && m_attachedPlayer->aspectRatio().kind() == AspectRatio::Kind::fill);
     const double fitScale = std::min(bounds.width() / frame.width(), bounds.height() / frame.height());
     const double fillScale = std::max(bounds.width() / frame.width(), bounds.height() / frame.height());
     if (fill) {

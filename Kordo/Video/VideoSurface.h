@@ -1,7 +1,7 @@
 // The Qt Quick item that shows a Player's video. It gives the player its drawable (a renderer of its
 // own, fed by the native player's frame sink) and shows the newest frame as a scene-graph texture,
 // made once per new frame straight from the frame's buffer. The picture is fitted whole into the
-// item on black, or fills it, cropped, while the player's aspect ratio is `fill`.
+// item on black, or fills it, cropped, while the player's aspect ratio is `fill` or `fill` is set.
 //
 // A player has one drawable at a time and remembers which view may be it: the surface claims that
 // when it is given a player, and takes the drawable only while its claim stands, so a view that took
@@ -27,6 +27,7 @@ class VideoSurface : public QQuickItem {
     Q_OBJECT
     Q_PROPERTY(kordo::Player* player READ player WRITE attach NOTIFY playerChanged)
     Q_PROPERTY(QSize frameSize READ frameSize NOTIFY frameSizeChanged)
+    Q_PROPERTY(bool fill READ fill WRITE setFill NOTIFY fillChanged)
 
 public:
     explicit VideoSurface(QQuickItem* parent = nullptr);
@@ -43,10 +44,14 @@ public:
     const std::shared_ptr<VideoDrawable>& drawable() const { return m_drawable; }
     // The size of the newest frame, in square pixels; empty before the first.
     QSize frameSize() const;
+    // Crops the picture to fill the item, whatever the player's aspect ratio.
+    bool fill() const { return m_fill; }
+    void setFill(bool fill);
 
 signals:
     void playerChanged();
     void frameSizeChanged();
+    void fillChanged();
     // A new frame is on its way to the screen.
     void framePresented();
 
@@ -68,6 +73,7 @@ private:
     QMetaObject::Connection m_aspectConnection;
     std::optional<VideoFrame> m_frame;
     bool m_frameIsNew = false;
+    bool m_fill = false;
 };
 
 // Makes `VideoSurface` and `VideoView` available to QML as the module "Kordo.Video" 1.0.

@@ -10,6 +10,7 @@ namespace {
 
 // Names on the left, Material Design icon code points (and their icon names) on the right.
 constexpr auto symbols = std::to_array<Symbol>({
+    {"airplayaudio", 0xe32d},                       // speaker
     {"arrow.down.right.and.arrow.up.left", 0xf1cf}, // close_fullscreen
     {"arrow.up.left.and.arrow.down.right", 0xf1ce}, // open_in_full
     {"arrow.up.right.square", 0xe89e},              // open_in_new

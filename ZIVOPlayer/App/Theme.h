@@ -25,6 +25,7 @@ class Theme : public QObject {
     QML_ELEMENT
     QML_SINGLETON
     Q_PROPERTY(QColor amber READ amber CONSTANT)
+    Q_PROPERTY(QColor blue READ blue CONSTANT)
     Q_PROPERTY(QColor backgroundTop READ backgroundTop CONSTANT)
     Q_PROPERTY(QColor backgroundBottom READ backgroundBottom CONSTANT)
     Q_PROPERTY(QColor rowFill READ rowFill CONSTANT)
@@ -54,6 +55,8 @@ public:
     static std::span<const TextStyle> textStyles();
 
     static QColor amber() { return QColor::fromRgbF(1.0f, 0.72f, 0.25f); }
+    // The second accent of the video controls.
+    static QColor blue() { return QColor::fromRgbF(0.55f, 0.68f, 0.95f); }
     // The screen background runs from top to bottom between these two.
     static QColor backgroundTop() { return white(0.09); }
     static QColor backgroundBottom() { return Qt::black; }

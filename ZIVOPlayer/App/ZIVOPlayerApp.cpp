@@ -3,6 +3,8 @@
 #include "ZIVOPlayer/App/Theme.h"
 #include "ZIVOPlayer/Audio/ArtworkImageProvider.h"
 
+#include "Kordo/Video/VideoSurface.h"
+
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -24,7 +26,7 @@ QVariantMap environment(std::initializer_list<std::pair<QString, QObject*>> obje
 
 std::optional<MediaItem> itemAt(const MediaLibrary& library, const QUrl& location)
 {
-    for (const MediaItem& item : library.items(MediaKind::audio)) {
+    for (const MediaItem& item : library.items()) {
         if (item.resolvedURL() == location)
             return item;
     }
@@ -50,16 +52,19 @@ ZIVOPlayerApp::ZIVOPlayerApp()
 {
     QGuiApplication::setQuitOnLastWindowClosed(true);
     // Every window is in the dark scheme, with the fonts bundled in the program.
-    QQuickStyle::setStyle(u"Basic"_s);
+    if (QQuickStyle::name() != u"Basic"_s)
+        QQuickStyle::setStyle(u"Basic"_s);
     QGuiApplication::setPalette(Theme::darkPalette());
     Theme::loadBundledFonts();
-    // The window module is served from the resources at qrc:/ZIVOPlayer.
+    // The window module is served from the resources at qrc:/ZIVOPlayer; the engine's video shows as
+    // Kordo.Video's VideoSurface.
     m_qmlEngine.addImportPath(u"qrc:/"_s);
+    kordo::registerVideoQmlTypes();
     // Owned by the QML engine, which outlives the audio player.
     m_qmlEngine.addImageProvider(QLatin1String(AudioPlayerEngine::artworkProviderID), new ArtworkImageProvider(m_audioEngine));
 }
 
-bool ZIVOPlayerApp::playAudioFile(const QString& path)
+bool ZIVOPlayerApp::playFile(const QString& path)
 {
     const QUrl location = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath());
     auto item = itemAt(m_library, location);
@@ -67,10 +72,20 @@ bool ZIVOPlayerApp::playAudioFile(const QString& path)
         m_library.importFiles({location});
         item = itemAt(m_library, location);
     }
-    if (!item)
+    if (!item || item->kind == MediaKind::image)
         return false;
-    m_audioEngine.play(m_library.items(MediaKind::audio), item->id);
+    if (item->kind == MediaKind::video)
+        openVideo(*item);
+    else
+        m_audioEngine.play(m_library.items(MediaKind::audio), item->id);
     return true;
+}
+
+void ZIVOPlayerApp::openVideo(const MediaItem& item)
+{
+    m_audioEngine.pause();
+    m_videoWindow.setItem(item);
+    m_windows.openWindow(u"video"_s);
 }
 
 } // namespace zivo

@@ -26,9 +26,11 @@ public:
     PhotoWindowModel& photoWindow() { return m_photoWindow; }
     WindowManager& windows() { return m_windows; }
 
-    // For developers: plays the audio file, which is added to the library first when it is not in it.
-    // False when the file is no audio file the library takes.
-    bool playAudioFile(const QString& path);
+    // For developers: plays the audio or video file, which is added to the library first when it is not
+    // in it. False when the file is no audio or video file the library takes.
+    bool playFile(const QString& path);
+    // Shows the video in the "video" window, pausing the audio player first: the two never play at once.
+    void openVideo(const MediaItem& item);
 
 private:
     QQmlEngine m_qmlEngine;

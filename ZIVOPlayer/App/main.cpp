@@ -4,8 +4,6 @@
 #include "ZIVOPlayer/App/TerminationSignals.h"
 #include "ZIVOPlayer/App/ZIVOPlayerApp.h"
 
-#include "Kordo/Video/VideoSurface.h"
-
 #include <QCommandLineParser>
 #include <QGuiApplication>
 #include <QLocale>
@@ -17,8 +15,6 @@ Q_IMPORT_QML_PLUGIN(ZIVOPlayerPlugin)
 int main(int argc, char** argv)
 {
     QGuiApplication application(argc, argv);
-    // The engine's video shows in QML as Kordo.Video's VideoView.
-    kordo::registerVideoQmlTypes();
     QCoreApplication::setOrganizationName(zivo::organizationName);
     QCoreApplication::setApplicationName(zivo::applicationName);
 
@@ -29,7 +25,7 @@ int main(int argc, char** argv)
     QCommandLineParser arguments;
     arguments.addHelpOption();
     const QCommandLineOption play(QStringLiteral("play"),
-                                  QStringLiteral("Plays an audio file, adding it to the library when it is not in it."),
+                                  QStringLiteral("Plays an audio or video file, adding it to the library when it is not in it."),
                                   QStringLiteral("file"));
     arguments.addOption(play);
     arguments.process(application);
@@ -38,7 +34,7 @@ int main(int argc, char** argv)
     const zivo::TerminationSignals termination;
     zivo::ZIVOPlayerApp app;
     app.windows().launch();
-    if (arguments.isSet(play) && !app.playAudioFile(arguments.value(play)))
-        qWarning("%s is no audio file the library takes", qUtf8Printable(arguments.value(play)));
+    if (arguments.isSet(play) && !app.playFile(arguments.value(play)))
+        qWarning("%s is no audio or video file the library takes", qUtf8Printable(arguments.value(play)));
     return QGuiApplication::exec();
 }

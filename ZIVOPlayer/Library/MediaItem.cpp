@@ -42,8 +42,13 @@ std::optional<QUrl> MediaItem::resolvedURL() const
 
 QString MediaItem::nameWithoutExtension() const
 {
-    const qsizetype dot = displayName.lastIndexOf(u'.');
-    return dot > 0 ? displayName.left(dot) : displayName;
+    return zivo::nameWithoutExtension(displayName);
+}
+
+QString nameWithoutExtension(const QString& fileName)
+{
+    const qsizetype dot = fileName.lastIndexOf(u'.');
+    return dot > 0 ? fileName.left(dot) : fileName;
 }
 
 bool operator==(const MediaItem& lhs, const MediaItem& rhs)

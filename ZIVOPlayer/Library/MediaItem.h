@@ -24,8 +24,7 @@ struct MediaItem {
 
     // The file's location, or nothing when it cannot be found. Opens no security scope.
     std::optional<QUrl> resolvedURL() const;
-    // The display name without its extension (from the last dot on; a leading dot starts none): the
-    // title the players show.
+    // The display name without its extension: the title the players show.
     QString nameWithoutExtension() const;
 
     // Names compare case-sensitively; texts differing only in Unicode normalization are equal.
@@ -33,5 +32,8 @@ struct MediaItem {
 };
 
 size_t qHash(const MediaItem& item, size_t seed = 0);
+
+// A file name without its extension, from the last dot on; a leading dot starts none (".mkv" stays).
+QString nameWithoutExtension(const QString& fileName);
 
 } // namespace zivo

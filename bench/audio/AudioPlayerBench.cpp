@@ -9,7 +9,9 @@
 #include "platform/audio-graph/SdlOutput.h"
 #include "platform/bookmarks/Bookmark.h"
 #include "platform/now-playing/NowPlayingCenter.h"
+#include "bench/support/GuiBenchmarks.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/PulseServer.h"
 
 #include <QAbstractEventDispatcher>
 #include <QDBusAbstractAdaptor>
@@ -41,6 +43,8 @@
 
 namespace {
 
+using zivo::bench::runFor;
+using zivo::bench::runUntil;
 using Clock = std::chrono::steady_clock;
 using Milliseconds = std::chrono::duration<double, std::milli>;
 using zivo::AudioPlayerEngine;
@@ -149,28 +153,6 @@ private:
     QMetaObject::Connection m_awake;
     QMetaObject::Connection m_asleep;
 };
-
-template <typename Predicate>
-bool runUntil(Predicate done, std::chrono::milliseconds timeout = std::chrono::seconds(20))
-{
-    QDeadlineTimer deadline(timeout);
-    QTimer tick;
-    tick.start(1);
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    }
-    return true;
-}
-
-// Only the loop's own work: no timer of the wait's wakes it meanwhile.
-void runFor(std::chrono::milliseconds span)
-{
-    QEventLoop loop;
-    QTimer::singleShot(span, &loop, &QEventLoop::quit);
-    loop.exec();
-}
 
 struct Player {
     ProbeOutput* probe;
@@ -354,15 +336,8 @@ public:
             throw std::runtime_error("no temporary folder");
         const std::string dir = m_runtime.path().toStdString();
         if (zivo::test::onPath("pulseaudio")) {
-            setenv("XDG_RUNTIME_DIR", dir.c_str(), 1);
-            setenv("PULSE_SERVER", ("unix:" + dir + "/pulse/native").c_str(), 1);
-            setenv("SDL_AUDIODRIVER", "pulseaudio", 1);
-            m_pulse = std::make_unique<zivo::test::ChildProcess>(
-                std::vector<std::string>{"pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1", "-L",
-                                         "module-native-protocol-unix auth-anonymous=1", "-L",
-                                         "module-null-sink sink_name=benchsink norewinds=1"},
-                false);
-            runUntil([&] { return std::filesystem::exists(dir + "/pulse/native"); });
+            m_pulse = std::make_unique<zivo::test::PulseServer>(dir, "benchsink");
+            runUntil([&] { return m_pulse->listens(); });
         } else {
             setenv("SDL_AUDIODRIVER", "dummy", 1);
         }
@@ -381,7 +356,7 @@ public:
 
 private:
     QTemporaryDir m_runtime;
-    std::unique_ptr<zivo::test::ChildProcess> m_pulse;
+    std::unique_ptr<zivo::test::PulseServer> m_pulse;
     std::unique_ptr<zivo::test::ChildProcess> m_bus;
 };
 
@@ -389,14 +364,5 @@ private:
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication application(argc, argv);
-    Servers servers;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return zivo::bench::runInGuiApplication<Servers>(argc, argv);
 }

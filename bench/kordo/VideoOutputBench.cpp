@@ -6,6 +6,7 @@
 #include "Kordo/Video/PixelBufferVideoCallbacks.h"
 #include "Kordo/Video/VideoSurface.h"
 #include "bench/kordo/PlayerBenchSupport.h"
+#include "bench/support/GuiBenchmarks.h"
 
 #include "engine-shim/shim_extensions.h"
 
@@ -218,13 +219,5 @@ BENCHMARK_CAPTURE(BM_MemoryOutputCeiling, fhd60_1920x1080, "fhd60.mp4")
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication application(argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return zivo::bench::runInGuiApplication(argc, argv);
 }

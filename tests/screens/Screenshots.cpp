@@ -5,6 +5,9 @@
 #include "ZIVOPlayer/App/ZIVOPlayerApp.h"
 #include "ZIVOPlayer/Library/ThumbnailCache.h"
 
+#include "Kordo/Video/VideoSurface.h"
+
+#include "tests/support/FixtureItem.h"
 #include "tests/support/ImageFiles.h"
 #include "tests/support/TestSupport.h"
 
@@ -20,6 +23,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <utility>
 
 Q_IMPORT_QML_PLUGIN(ZIVOPlayerPlugin)
 
@@ -98,6 +102,17 @@ Item {
     }
 }
 )"_s;
+
+// A frame of the video has reached the window's picture.
+bool pictureShows(QQuickItem* item)
+{
+    if (const auto* surface = qobject_cast<kordo::VideoSurface*>(item); surface && !surface->frameSize().isEmpty())
+        return true;
+    for (QQuickItem* child : item->childItems())
+        if (pictureShows(child))
+            return true;
+    return false;
+}
 
 class Seed {
 public:
@@ -188,6 +203,17 @@ int main(int argc, char** argv)
         camera.take(qobject_cast<QQuickWindow*>(app.windows().window(u"video"_s)), u"video-empty"_s, {1100, 680});
         app.windows().openWindow(u"photos"_s);
         camera.take(qobject_cast<QQuickWindow*>(app.windows().window(u"photos"_s)), u"photos-empty"_s, {1100, 720});
+
+        // A video on each path, a moment into playback with the controls shown, and one that is gone.
+        const auto video = [&] { return qobject_cast<QQuickWindow*>(app.windows().window(u"video"_s)); };
+        for (const auto& [file, name] : {std::pair{"two-languages.mp4", u"video-platform"_s}, {"two-languages.mkv", u"video-engine"_s}}) {
+            app.openVideo(zivo::test::fixtureItem(file, zivo::MediaKind::video));
+            zivo::test::waitUntil([&] { return video() && pictureShows(video()->contentItem()); });
+            camera.take(video(), name, {1100, 680});
+        }
+        app.openVideo({QUuid::createUuid(), u"Road.Trip.mp4"_s, zivo::MediaKind::video, std::nullopt, std::nullopt, 0});
+        camera.take(video(), u"video-missing"_s, {1100, 680});
+        video()->close();
 
         // The look every screen shares, over the library's items and a photo that is gone.
         QVariantList items;
