@@ -4,28 +4,30 @@ import ZIVOPlayer
 // The "photos" window: black, with a viewer for the library's present request. A new request
 // replaces the viewer; closing the window in any way clears the request.
 Window {
-    id: window
+    id: root
 
     required property PhotoWindowModel photoWindow
     required property WindowManager windowManager
 
+    // The request goes first, then the window.
+    function dismiss() {
+        photoWindow.clearSelection()
+        close()
+    }
+
     color: "black"
-    onVisibleChanged: if (!visible) photoWindow.clearSelection()
+    onClosing: photoWindow.clearSelection()
 
     Repeater {
-        model: window.photoWindow.selectionID ? [window.photoWindow.selectionID] : []
+        model: root.photoWindow.selectionID ? [root.photoWindow.selectionID] : []
 
         PhotoViewer {
             objectName: "photoViewer"
-            width: window.width
-            height: window.height
-            photos: window.photoWindow.selectionPhotos
-            startIndex: window.photoWindow.selectionIndex
-            // The request goes first, then the window.
-            onCloseRequested: {
-                window.photoWindow.clearSelection()
-                window.close()
-            }
+            width: root.width
+            height: root.height
+            photos: root.photoWindow.selectionPhotos
+            startIndex: root.photoWindow.selectionIndex
+            onCloseRequested: root.dismiss()
         }
     }
 }
