@@ -248,13 +248,13 @@ Item {
             visible: pages.hasPage
             anchors.right: parent.right
             anchors.verticalCenter: parent.verticalCenter
-            width: Math.min(implicitWidth, parent.width - closeButton.width - 8)
+            width: Math.min(Math.max(title.implicitWidth, counter.implicitWidth), parent.width - closeButton.width - 8)
             spacing: 1
 
             Text {
+                id: title
                 objectName: "title"
-                anchors.right: parent.right
-                width: Math.min(implicitWidth, parent.width)
+                width: parent.width
                 text: pages.title
                 textFormat: Text.PlainText
                 font: Theme.systemFont(Theme.footnote.pixelSize, Font.DemiBold)
@@ -265,6 +265,7 @@ Item {
             }
 
             Text {
+                id: counter
                 objectName: "counter"
                 anchors.right: parent.right
                 text: qsTr("%1 of %2").arg(pages.index + 1).arg(pages.count)
