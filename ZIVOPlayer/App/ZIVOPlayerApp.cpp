@@ -47,7 +47,9 @@ ZIVOPlayerApp::ZIVOPlayerApp()
                     {u"video"_s, u"Video/VideoWindow.qml"_s, QCoreApplication::translate("ZIVOPlayerApp", "Video"),
                      {1100, 680}, {}, environment({{u"videoWindow"_s, &m_videoWindow}})},
                     {u"photos"_s, u"Photos/PhotosWindow.qml"_s, QCoreApplication::translate("ZIVOPlayerApp", "Photos"),
-                     {1100, 720}, {}, environment({{u"photoWindow"_s, &m_photoWindow}})},
+                     {1100, 720}, {640, 480}, environment({{u"photoWindow"_s, &m_photoWindow}})},
+                    {u"settings"_s, u"Settings/SettingsWindow.qml"_s, QCoreApplication::translate("ZIVOPlayerApp", "About"),
+                     {540, 680}, {480, 560}, {}, u"main"_s},
                 })
 {
     QGuiApplication::setQuitOnLastWindowClosed(true);

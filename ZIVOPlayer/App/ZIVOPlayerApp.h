@@ -1,5 +1,6 @@
 // The application: it quits when its last window closes, owns the shared models for the whole run
-// and declares the three windows ("main" opens at launch).
+// and declares the three windows ("main" opens at launch) and the settings sheet of "main"
+// (opened by windowManager.openWindow("settings")).
 #pragma once
 
 #include "ZIVOPlayer/Audio/AudioPlayerEngine.h"

@@ -48,7 +48,7 @@ void ScreenTest::SetUp()
     if (!previousHandler) {
         previousHandler = qInstallMessageHandler(collectWarnings);
         QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
-        // Once, before any screen imports the controls.
+        // Once for the process: the controls refuse a style set after they first loaded.
         QQuickStyle::setStyle(u"Basic"_s);
     }
     QGuiApplication::setPalette(Theme::darkPalette());
@@ -95,6 +95,21 @@ QQuickItem* ScreenTest::show(const QString& source, const QVariantMap& propertie
     m_window->show();
     EXPECT_TRUE(waitUntil([&] { return m_window->isExposed(); }));
     return item;
+}
+
+QObject* ScreenTest::findObject(QQuickItem* below, const QString& objectName)
+{
+    if (!below)
+        return nullptr;
+    if (QObject* child = below->findChild<QObject*>(objectName))
+        return child;
+    for (QQuickItem* item : below->childItems()) {
+        if (item->objectName() == objectName)
+            return item;
+        if (QObject* found = findObject(item, objectName))
+            return found;
+    }
+    return nullptr;
 }
 
 QImage ScreenTest::grab()

@@ -26,12 +26,14 @@ protected:
     // the given size. Fails the test when it cannot be made.
     QQuickItem* show(const QString& source, const QVariantMap& properties = {}, QSize windowSize = {200, 200});
 
-    // The item of that object name below the shown one.
+    // The object of that name below the shown item, among its children or the items it shows
+    // (those a Repeater or a Loader made have no parent object).
     template <typename T = QQuickItem>
     T* find(const char* objectName) const
     {
-        return m_root ? m_root->findChild<T*>(QString::fromLatin1(objectName)) : nullptr;
+        return qobject_cast<T*>(findObject(m_root, QString::fromLatin1(objectName)));
     }
+    static QObject* findObject(QQuickItem* below, const QString& objectName);
 
     // What the window shows now, after the scene graph has drawn the latest changes.
     QImage grab();

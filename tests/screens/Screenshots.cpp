@@ -4,6 +4,8 @@
 #include "ZIVOPlayer/App/Theme.h"
 #include "ZIVOPlayer/App/ZIVOPlayerApp.h"
 #include "ZIVOPlayer/Library/ThumbnailCache.h"
+#include "ZIVOPlayer/Photos/PhotoViewerModel.h"
+#include "ZIVOPlayer/Photos/PhotoZoom.h"
 
 #include "Kordo/Video/VideoSurface.h"
 
@@ -13,6 +15,9 @@
 
 #include <QDir>
 #include <QGuiApplication>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
 #include <QQmlComponent>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -21,6 +26,7 @@
 #include <QTranslator>
 #include <QtQml/QQmlExtensionPlugin>
 
+#include <cmath>
 #include <cstdio>
 #include <functional>
 #include <utility>
@@ -143,9 +149,69 @@ public:
         return files;
     }
 
+    // A file in the Documents folder, as the library's copies of files lie; not imported.
+    zivo::MediaItem documentsFile(const QString& name, const QByteArray& bytes) const
+    {
+        zivo::test::writeFile(m_root.filePath(u"documents/"_s + name), bytes);
+        return zivo::MediaItem{QUuid::createUuid(), name, zivo::MediaKind::image, std::nullopt, name, 0};
+    }
+
 private:
     QTemporaryDir m_root;
 };
+
+// A landscape at dusk, large enough to be worth zooming into.
+QImage dusk()
+{
+    QImage image(2400, 1600, QImage::Format_RGB32);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient sky(0, 0, 0, 1100);
+    sky.setColorAt(0, QColor(28, 36, 92));
+    sky.setColorAt(0.6, QColor(214, 110, 90));
+    sky.setColorAt(1, QColor(250, 196, 120));
+    painter.fillRect(image.rect(), sky);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(255, 226, 160));
+    painter.drawEllipse(QPointF(1500, 1000), 150, 150);
+    for (const auto& [top, colour] : {std::pair{950, QColor(70, 52, 90)}, std::pair{1120, QColor(40, 30, 60)},
+                                      std::pair{1300, QColor(18, 14, 30)}}) {
+        QPainterPath hills(QPointF(0, 1600));
+        for (int x = 0; x <= 2400; x += 200)
+            hills.lineTo(x, top + 90 * std::sin(x / 310.0 + top));
+        hills.lineTo(2400, 1600);
+        painter.fillPath(hills, colour);
+    }
+    return image;
+}
+
+// The item of that object name below `item`, among the items shown (those a Repeater, a Loader or
+// a StackView made included).
+QObject* findObject(QQuickItem* item, const QString& name)
+{
+    if (QObject* child = item->findChild<QObject*>(name))
+        return child;
+    for (QQuickItem* shown : item->childItems()) {
+        if (shown->objectName() == name)
+            return shown;
+        if (QObject* found = findObject(shown, name))
+            return found;
+    }
+    return nullptr;
+}
+
+template <typename T = QQuickItem>
+T* find(QQuickWindow* window, const char* name)
+{
+    return qobject_cast<T*>(findObject(window->contentItem(), QString::fromLatin1(name)));
+}
+
+// Scrolls a flickable to its end.
+void scrollToEnd(QQuickWindow* window, const char* name)
+{
+    if (QQuickItem* flickable = find(window, name))
+        flickable->setProperty("contentY", std::max(0.0, flickable->property("contentHeight").toDouble() - flickable->height()));
+}
 
 class Camera {
 public:
@@ -202,7 +268,46 @@ int main(int argc, char** argv)
         app.windows().openWindow(u"video"_s);
         camera.take(qobject_cast<QQuickWindow*>(app.windows().window(u"video"_s)), u"video-empty"_s, {1100, 680});
         app.windows().openWindow(u"photos"_s);
-        camera.take(qobject_cast<QQuickWindow*>(app.windows().window(u"photos"_s)), u"photos-empty"_s, {1100, 720});
+        auto* photos = qobject_cast<QQuickWindow*>(app.windows().window(u"photos"_s));
+        camera.take(photos, u"photos-empty"_s, {1100, 720});
+
+        // A photo, the same zoomed in and moved, and a file that holds no picture.
+        QList<zivo::MediaItem> pages{seed.documentsFile(u"Dusk over the hills.jpg"_s, zivo::test::encoded(dusk(), "JPEG"))};
+        pages.append(app.library().items(zivo::MediaKind::image));
+        pages.append(seed.documentsFile(u"Broken.jpg"_s, "this is no picture"));
+        app.photoWindow().setSelection(zivo::PhotoWindowSelection{.photos = pages, .index = 0});
+        camera.take(photos, u"photos-photo"_s, {1100, 720});
+        if (QQuickItem* zoomable = find(photos, "zoomableImage")) {
+            auto* zoom = zoomable->property("zoom").value<zivo::PhotoZoom*>();
+            zoom->pinch(2.6);
+            zoom->endPinch();
+            zoom->drag({-420, -160});
+            zoom->endDrag();
+        }
+        camera.take(photos, u"photos-zoomed"_s, {1100, 720});
+        find<zivo::PhotoViewerModel>(photos, "pages")->setIndex(pages.size() - 1);
+        camera.take(photos, u"photos-corrupt"_s, {1100, 720});
+        camera.take(photos, u"photos-corrupt"_s, {640, 480});
+
+        // The settings sheet over "main", its end with the maker's apps, the restart alert, and the
+        // licences page.
+        app.windows().openWindow(u"settings"_s);
+        auto* settings = qobject_cast<QQuickWindow*>(app.windows().window(u"settings"_s));
+        for (const QSize size : {QSize(540, 680), QSize(480, 560)})
+            camera.take(settings, u"settings"_s, size);
+        scrollToEnd(settings, "settingsScroller");
+        camera.take(settings, u"settings-more-apps"_s, {540, 680});
+        if (QQuickItem* english = find(settings, "language-en"))
+            QMetaObject::invokeMethod(english, "clicked");
+        camera.take(settings, u"settings-restart-alert"_s, {540, 680});
+        if (QObject* alert = findObject(settings->contentItem(), u"restartAlert"_s))
+            QMetaObject::invokeMethod(alert, "close");
+        QMetaObject::invokeMethod(find(settings, "settingsView"), "showLicences");
+        for (const QSize size : {QSize(540, 680), QSize(480, 560), QSize(1000, 700)})
+            camera.take(settings, u"licences"_s, size);
+        scrollToEnd(settings, "licencesScroller");
+        camera.take(settings, u"licences-end"_s, {540, 680});
+        settings->close();
 
         // A video on each path, a moment into playback with the controls shown, and one that is gone.
         const auto video = [&] { return qobject_cast<QQuickWindow*>(app.windows().window(u"video"_s)); };
