@@ -1,0 +1,72 @@
+#include "ZIVOPlayer/Playback/QueueModel.h"
+
+#include "ZIVOPlayer/Library/MediaLibrary.h"
+
+namespace zivo {
+
+QueueModel::QueueModel(QObject* parent) : QObject(parent)
+{
+    connect(&m_tracks, &TrackListModel::countChanged, this, &QueueModel::canSaveChanged);
+}
+
+void QueueModel::setEngine(AudioPlayerEngine* engine)
+{
+    if (m_engine == engine)
+        return;
+    if (m_engine)
+        disconnect(m_engine, nullptr, this, nullptr);
+    m_engine = engine;
+    if (engine) {
+        connect(engine, &AudioPlayerEngine::queueChanged, this, &QueueModel::refresh);
+        connect(engine, &AudioPlayerEngine::currentIndexChanged, this, &QueueModel::refresh);
+    }
+    refresh();
+    emit engineChanged();
+}
+
+QObject* QueueModel::library() const
+{
+    return m_library;
+}
+
+void QueueModel::setLibrary(QObject* library)
+{
+    auto* typed = qobject_cast<MediaLibrary*>(library);
+    if (m_library == typed)
+        return;
+    m_library = typed;
+    emit libraryChanged();
+}
+
+void QueueModel::refresh()
+{
+    const QList<MediaItem> queue = m_engine ? m_engine->queue() : QList<MediaItem>();
+    const auto current = m_engine ? m_engine->currentIndex() : std::nullopt;
+    m_tracks.setTracks(queue, [&](qsizetype row, const MediaItem&) { return current == row; });
+}
+
+void QueueModel::play(int row)
+{
+    if (m_engine)
+        m_engine->playAt(row);
+}
+
+void QueueModel::remove(int row)
+{
+    if (m_engine)
+        m_engine->removeFromQueue({row});
+}
+
+void QueueModel::move(int row, int destination)
+{
+    if (m_engine)
+        m_engine->moveInQueue({row}, destination);
+}
+
+void QueueModel::saveQueue(const QString& name)
+{
+    if (m_engine && m_library)
+        m_library->createPlaylist(name, m_engine->queue());
+}
+
+} // namespace zivo
