@@ -46,8 +46,9 @@ void ScreenTest::SetUp()
     if (!previousHandler) {
         previousHandler = qInstallMessageHandler(collectWarnings);
         QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+        // Once, before the first screen that uses the controls.
+        QQuickStyle::setStyle(u"Basic"_s);
     }
-    QQuickStyle::setStyle(u"Basic"_s);
     QGuiApplication::setPalette(Theme::darkPalette());
     Theme::loadBundledFonts();
     m_engine = std::make_unique<QQmlEngine>();

@@ -22,7 +22,7 @@ Item {
 
     Row {
         id: row
-        objectName: "knobs"
+        objectName: "knobRow"
         anchors.horizontalCenter: parent.horizontalCenter
         spacing: size.spacing
     }

@@ -69,7 +69,11 @@ AbstractButton {
             objectName: "playPause"
             implicitWidth: 40
             implicitHeight: 40
-            contentItem: Icon { name: bar.engine.isPlaying ? "pause.fill" : "play.fill"; size: 20 }
+            contentItem: Icon {
+                objectName: "playPauseSymbol"
+                name: bar.engine.isPlaying ? "pause.fill" : "play.fill"
+                size: 20
+            }
             Accessible.name: bar.engine.isPlaying ? qsTr("Pause") : qsTr("Play")
             onClicked: bar.engine.isPlaying ? bar.engine.pause() : bar.engine.play()
         }

@@ -385,8 +385,8 @@ Item {
         objectName: "queueSheet"
         parent: Overlay.overlay
         anchors.centerIn: parent
-        width: Math.min(parent.width, Math.max(420, parent.width - 120))
-        height: Math.min(parent.height, Math.max(440, parent.height - 80))
+        width: Math.min(root.width, Math.max(420, root.width - 120))
+        height: Math.min(root.height, Math.max(440, root.height - 80))
         modal: true
         closePolicy: Popup.NoAutoClose
         background: Rectangle { color: "black"; border.width: 1; border.color: Theme.white(1, 0.12) }
