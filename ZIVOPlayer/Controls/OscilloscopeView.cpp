@@ -4,21 +4,31 @@
 
 #include <QPainter>
 #include <QPainterPath>
+#include <QVarLengthArray>
 
 namespace zivo {
 
 namespace {
 
 // One trace: the first sample on the left edge, the last on the right, each `amplitude` points per unit
-// above or below `baseline`.
-QPainterPath trace(std::span<const float> samples, double width, double baseline, double amplitude)
+// above or below `baseline`. Drawn as separate segments with square ends, which meet as a joined line
+// does: the rasterizer draws such segments directly, some six times faster than it strokes a polyline.
+void drawTrace(QPainter& painter, std::span<const float> samples, double width, double baseline, double amplitude)
 {
-    QPainterPath path;
     const double step = width / static_cast<double>(samples.size() - 1);
-    path.moveTo(0, baseline - static_cast<double>(samples[0]) * amplitude);
+    const auto point = [&](size_t k) { return QPointF(static_cast<double>(k) * step, baseline - static_cast<double>(samples[k]) * amplitude); };
+    QVarLengthArray<QLineF, 256> segments;
     for (size_t k = 1; k < samples.size(); ++k)
-        path.lineTo(static_cast<double>(k) * step, baseline - static_cast<double>(samples[k]) * amplitude);
-    return path;
+        segments.append(QLineF(point(k - 1), point(k)));
+    painter.drawLines(segments.constData(), static_cast<int>(segments.size()));
+}
+
+// `color` at `opacity` over the black panel, as one opaque colour: the trace's segments overlap where
+// they meet, which a translucent colour would show.
+QColor overBlack(const QColor& color, double opacity)
+{
+    const float share = static_cast<float>(color.alphaF() * opacity);
+    return QColor::fromRgbF(color.redF() * share, color.greenF() * share, color.blueF() * share);
 }
 
 QColor withOpacity(QColor color, double opacity)
@@ -87,26 +97,49 @@ void OscilloscopeView::draw(QPainter& painter, QSizeF size, std::span<const floa
 {
     const double w = size.width();
     const double h = size.height();
+    const QRectF bounds(QPointF(), size);
     painter.setRenderHint(QPainter::Antialiasing);
     QPainterPath panel;
-    panel.addRoundedRect(QRectF(QPointF(), size), cornerRadius, cornerRadius);
-    painter.setClipPath(panel);
-    painter.fillRect(QRectF(QPointF(), size), Qt::black);
+    panel.addRoundedRect(bounds, cornerRadius, cornerRadius);
+    painter.fillPath(panel, Qt::black);
 
-    painter.setPen(QPen(QColor::fromRgbF(1, 1, 1, 0.07f), 1));
-    painter.drawLine(QPointF(0, h / 2), QPointF(w, h / 2));
+    painter.fillRect(QRectF(0, h / 2 - 0.5, w, 1), QColor::fromRgbF(1, 1, 1, 0.07f));
     const double amplitude = 0.18 * h;
     if (left.size() >= 2) {
-        painter.setPen(QPen(color, 2, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
-        painter.drawPath(trace(left, w, h / 2 - 0.2 * h, amplitude));
+        painter.setPen(QPen(overBlack(color, 1), 2, Qt::SolidLine, Qt::SquareCap));
+        drawTrace(painter, left, w, h / 2 - 0.2 * h, amplitude);
     }
     if (right.size() >= 2) {
-        painter.setPen(QPen(withOpacity(color, 0.55), 2, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
-        painter.drawPath(trace(right, w, h / 2 + 0.2 * h, amplitude));
+        painter.setPen(QPen(overBlack(color, 0.55), 2, Qt::SolidLine, Qt::SquareCap));
+        drawTrace(painter, right, w, h / 2 + 0.2 * h, amplitude);
     }
-    // Stroked on the panel's edge and clipped by it, so its inner half shows.
-    painter.setPen(QPen(withOpacity(color, borderOpacity), 1.5));
-    painter.drawPath(panel);
+    // The rounded corners cut off what reaches into them: clearing four small corners costs far less
+    // than drawing everything through a rounded clip.
+    const double r = cornerRadius;
+    QPainterPath corners;
+    const struct {
+        QPointF corner;
+        QPointF edge;
+        QRectF arc;
+        double startAngle;
+    } cuts[] = {{{0, 0}, {r, 0}, {0, 0, 2 * r, 2 * r}, 90},
+                {{w, 0}, {w, r}, {w - 2 * r, 0, 2 * r, 2 * r}, 0},
+                {{0, h}, {0, h - r}, {0, h - 2 * r, 2 * r, 2 * r}, 180},
+                {{w, h}, {w - r, h}, {w - 2 * r, h - 2 * r, 2 * r, 2 * r}, 270}};
+    for (const auto& cut : cuts) {
+        corners.moveTo(cut.corner);
+        corners.lineTo(cut.edge);
+        corners.arcTo(cut.arc, cut.startAngle, 90);
+        corners.closeSubpath();
+    }
+    painter.setCompositionMode(QPainter::CompositionMode_Clear);
+    painter.fillPath(corners, Qt::transparent);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    // The inner half of a 1.5-point line on the panel's edge.
+    painter.setPen(QPen(withOpacity(color, borderOpacity), 0.75));
+    painter.setBrush(Qt::NoBrush);
+    const QRectF inner = bounds.adjusted(0.375, 0.375, -0.375, -0.375);
+    painter.drawRoundedRect(inner, cornerRadius - 0.375, cornerRadius - 0.375);
 }
 
 } // namespace zivo

@@ -219,14 +219,19 @@ int main(int argc, char** argv)
             camera.take(main, u"queue"_s, size);
         QMetaObject::invokeMethod(queueSheet, "close");
         main->setProperty("showingNowPlaying", false);
+        zivo::test::waitUntil([&] { return !layer->isVisible(); });
 
         // A playlist holding one track twice, and an empty one.
         const zivo::Playlist trip = app.library().createPlaylist(u"Road Trip"_s, audio + QList{*cover});
+        const auto* navigation = main->findChild<QQuickItem*>(u"navigation"_s);
+        const auto pushed = [&] { return !navigation->property("busy").toBool(); };
         QMetaObject::invokeMethod(main, "showPlaylist", Q_ARG(QVariant, QVariant::fromValue(trip.id)));
+        zivo::test::waitUntil(pushed);
         for (const QSize size : mainSizes)
             camera.take(main, u"playlist"_s, size);
         const zivo::Playlist empty = app.library().createPlaylist(u"Quiet"_s, {});
         QMetaObject::invokeMethod(main, "showPlaylist", Q_ARG(QVariant, QVariant::fromValue(empty.id)));
+        zivo::test::waitUntil(pushed);
         camera.take(main, u"playlist-empty"_s, {900, 700});
 
         app.windows().openWindow(u"video"_s);

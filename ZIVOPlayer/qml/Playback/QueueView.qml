@@ -34,6 +34,7 @@ Item {
             Layout.fillWidth: true
             implicitHeight: 48
 
+            // A toolbar button shows its symbol; its title is its tooltip and its accessible name.
             AbstractButton {
                 id: saveButton
                 objectName: "saveAsPlaylist"
@@ -43,13 +44,12 @@ Item {
                 enabled: queue.canSave
                 opacity: enabled ? 1 : 0.4
                 padding: 6
-                font: Theme.body
                 text: qsTr("Save as Playlist")
-                contentItem: Row {
-                    spacing: 6
-                    Icon { name: "music.note.list"; size: 15; color: Theme.amber; anchors.verticalCenter: parent.verticalCenter }
-                    Text { text: saveButton.text; font: Theme.body; color: Theme.amber; anchors.verticalCenter: parent.verticalCenter }
-                }
+                hoverEnabled: true
+                contentItem: Icon { name: "music.note.list"; size: 17; color: Theme.amber }
+                Accessible.name: text
+                ToolTip.visible: hovered
+                ToolTip.text: text
                 onClicked: {
                     nameField.text = ""
                     newPlaylist.open()
