@@ -1,5 +1,6 @@
 #include "ZIVOPlayer/Playback/NowPlayingModel.h"
 
+#include "ZIVOPlayer/Playback/ModelSource.h"
 #include "ZIVOPlayer/Playback/PlaybackText.h"
 
 #include <algorithm>
@@ -10,11 +11,8 @@ NowPlayingModel::NowPlayingModel(QObject* parent) : QObject(parent) {}
 
 void NowPlayingModel::setEngine(AudioPlayerEngine* engine)
 {
-    if (m_engine == engine)
+    if (!replaceSource(m_engine, engine, this))
         return;
-    if (m_engine)
-        disconnect(m_engine, nullptr, this, nullptr);
-    m_engine = engine;
     if (engine) {
         connect(engine, &AudioPlayerEngine::repeatModeChanged, this, &NowPlayingModel::repeatChanged);
         connect(engine, &AudioPlayerEngine::positionChanged, this, &NowPlayingModel::positionShown);

@@ -1,6 +1,7 @@
 #include "ZIVOPlayer/Playback/PlaylistDetailModel.h"
 
 #include "ZIVOPlayer/Library/MediaLibrary.h"
+#include "ZIVOPlayer/Playback/ModelSource.h"
 
 namespace zivo {
 
@@ -8,11 +9,8 @@ PlaylistDetailModel::PlaylistDetailModel(QObject* parent) : QObject(parent) {}
 
 void PlaylistDetailModel::setEngine(AudioPlayerEngine* engine)
 {
-    if (m_engine == engine)
+    if (!replaceSource(m_engine, engine, this))
         return;
-    if (m_engine)
-        disconnect(m_engine, nullptr, this, nullptr);
-    m_engine = engine;
     if (engine)
         connect(engine, &AudioPlayerEngine::currentItemChanged, this, &PlaylistDetailModel::refreshMarks);
     refreshMarks();
@@ -27,11 +25,8 @@ QObject* PlaylistDetailModel::library() const
 void PlaylistDetailModel::setLibrary(QObject* library)
 {
     auto* typed = qobject_cast<MediaLibrary*>(library);
-    if (m_library == typed)
+    if (!replaceSource(m_library, typed, this))
         return;
-    if (m_library)
-        disconnect(m_library, nullptr, this, nullptr);
-    m_library = typed;
     if (typed) {
         connect(typed, &MediaLibrary::playlistsChanged, this, &PlaylistDetailModel::refresh);
         connect(typed, &MediaLibrary::itemsChanged, this, &PlaylistDetailModel::refresh);

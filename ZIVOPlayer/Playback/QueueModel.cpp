@@ -1,6 +1,7 @@
 #include "ZIVOPlayer/Playback/QueueModel.h"
 
 #include "ZIVOPlayer/Library/MediaLibrary.h"
+#include "ZIVOPlayer/Playback/ModelSource.h"
 
 namespace zivo {
 
@@ -11,11 +12,8 @@ QueueModel::QueueModel(QObject* parent) : QObject(parent)
 
 void QueueModel::setEngine(AudioPlayerEngine* engine)
 {
-    if (m_engine == engine)
+    if (!replaceSource(m_engine, engine, this))
         return;
-    if (m_engine)
-        disconnect(m_engine, nullptr, this, nullptr);
-    m_engine = engine;
     if (engine) {
         connect(engine, &AudioPlayerEngine::queueChanged, this, &QueueModel::refresh);
         connect(engine, &AudioPlayerEngine::currentIndexChanged, this, &QueueModel::refresh);
@@ -31,11 +29,8 @@ QObject* QueueModel::library() const
 
 void QueueModel::setLibrary(QObject* library)
 {
-    auto* typed = qobject_cast<MediaLibrary*>(library);
-    if (m_library == typed)
-        return;
-    m_library = typed;
-    emit libraryChanged();
+    if (replaceSource(m_library, qobject_cast<MediaLibrary*>(library), this))
+        emit libraryChanged();
 }
 
 void QueueModel::refresh()

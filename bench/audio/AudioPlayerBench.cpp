@@ -14,7 +14,6 @@
 #include <QAbstractEventDispatcher>
 #include <QDBusAbstractAdaptor>
 #include <QFileInfo>
-#include <QGuiApplication>
 
 #include <benchmark/benchmark.h>
 
@@ -305,14 +304,5 @@ BENCHMARK(BM_SteadyPlaybackCpu)->ArgName("speedPercent")->Arg(100)->Arg(150)->It
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication application(argc, argv);
-    const zivo::bench::Servers servers;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return zivo::bench::runBenchmarks(argc, argv);
 }

@@ -10,7 +10,6 @@
 #include "bench/support/PlayerBenchSupport.h"
 
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QQuickItem>
@@ -159,19 +158,11 @@ BENCHMARK(BM_NowPlayingWhilePlaying)->Iterations(1)->UseRealTime()->Unit(benchma
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    // The software renderer, on no display.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The software renderer.
     qputenv("QT_QUICK_BACKEND", "software");
-    QGuiApplication application(argc, argv);
-    const zivo::bench::Servers servers;
-    // The program's library and settings live in the run's own folder.
-    qputenv("ZIVO_DATA_DIR", QFile::encodeName(servers.folder() + QStringLiteral("/data")));
-    qputenv("ZIVO_DOCUMENTS_DIR", QFile::encodeName(servers.folder() + QStringLiteral("/documents")));
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return zivo::bench::runBenchmarks(argc, argv, [](const zivo::bench::Servers& servers) {
+        // The program's library lives in the run's own folder.
+        qputenv("ZIVO_DATA_DIR", QFile::encodeName(servers.folder() + QStringLiteral("/data")));
+        qputenv("ZIVO_DOCUMENTS_DIR", QFile::encodeName(servers.folder() + QStringLiteral("/documents")));
+    });
 }

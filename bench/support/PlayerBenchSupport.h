@@ -1,5 +1,5 @@
-// What the benchmarks of the playing program share: waits in the Qt event loop, CPU clocks, and private
-// servers for a run: sound into a PulseAudio null sink when PulseAudio is installed (as on a desktop), else
+// What the benchmarks of the playing program share: their main, waits in the Qt event loop, CPU clocks, and
+// private servers for a run: sound into a PulseAudio null sink when PulseAudio is installed (as on a desktop), else
 // SDL's dummy driver, which keeps time as a device does; a D-Bus session bus for the MPRIS object when
 // dbus-daemon is installed.
 #pragma once
@@ -9,12 +9,16 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QEventLoop>
+#include <QGuiApplication>
 #include <QTemporaryDir>
 #include <QTimer>
+
+#include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -111,5 +115,23 @@ private:
     std::unique_ptr<zivo::test::ChildProcess> m_pulse;
     std::unique_ptr<zivo::test::ChildProcess> m_bus;
 };
+
+// The main of a benchmark program of the playing program: the Qt application (on no display unless one is
+// asked for), the private servers, then `prepare` and the benchmarks.
+inline int runBenchmarks(int argc, char** argv, const std::function<void(const Servers&)>& prepare = {})
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication application(argc, argv);
+    const Servers servers;
+    if (prepare)
+        prepare(servers);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
 
 } // namespace zivo::bench
