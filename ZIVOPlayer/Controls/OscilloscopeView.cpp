@@ -99,9 +99,11 @@ void OscilloscopeView::draw(QPainter& painter, QSizeF size, std::span<const floa
     const double h = size.height();
     const QRectF bounds(QPointF(), size);
     painter.setRenderHint(QPainter::Antialiasing);
-    QPainterPath panel;
-    panel.addRoundedRect(bounds, cornerRadius, cornerRadius);
-    painter.fillPath(panel, Qt::black);
+    // The raster engine hands any operation on more than about 96 rows to a pool of threads, whose
+    // hand-over costs more than this small panel's drawing: the black and the border go in two halves.
+    const QRectF halves[] = {{0, 0, w, h / 2}, {0, h / 2, w, h - h / 2}};
+    for (const QRectF& half : halves)
+        painter.fillRect(half, Qt::black);
 
     painter.fillRect(QRectF(0, h / 2 - 0.5, w, 1), QColor::fromRgbF(1, 1, 1, 0.07f));
     const double amplitude = 0.18 * h;
@@ -113,8 +115,8 @@ void OscilloscopeView::draw(QPainter& painter, QSizeF size, std::span<const floa
         painter.setPen(QPen(overBlack(color, 0.55), 2, Qt::SolidLine, Qt::SquareCap));
         drawTrace(painter, right, w, h / 2 + 0.2 * h, amplitude);
     }
-    // The rounded corners cut off what reaches into them: clearing four small corners costs far less
-    // than drawing everything through a rounded clip.
+    // The rounded corners cut off the black and what reaches into them: clearing four small corners
+    // costs far less than drawing everything through a rounded clip.
     const double r = cornerRadius;
     QPainterPath corners;
     const struct {
@@ -139,7 +141,11 @@ void OscilloscopeView::draw(QPainter& painter, QSizeF size, std::span<const floa
     painter.setPen(QPen(withOpacity(color, borderOpacity), 0.75));
     painter.setBrush(Qt::NoBrush);
     const QRectF inner = bounds.adjusted(0.375, 0.375, -0.375, -0.375);
-    painter.drawRoundedRect(inner, cornerRadius - 0.375, cornerRadius - 0.375);
+    for (const QRectF& half : halves) {
+        painter.setClipRect(half);
+        painter.drawRoundedRect(inner, cornerRadius - 0.375, cornerRadius - 0.375);
+    }
+    painter.setClipping(false);
 }
 
 } // namespace zivo
