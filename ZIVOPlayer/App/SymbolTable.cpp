@@ -33,6 +33,7 @@ constexpr auto symbols = std::to_array<Symbol>({
     {"globe", 0xe894},                              // language
     {"gobackward.10", 0xe059},                      // replay_10
     {"goforward.10", 0xe056},                       // forward_10
+    {"line.3.horizontal", 0xe25d},                  // drag_handle
     {"list.bullet", 0xe241},                        // format_list_bulleted
     {"moon.stars", 0xef44},                         // bedtime
     {"music.note", 0xe405},                         // music_note

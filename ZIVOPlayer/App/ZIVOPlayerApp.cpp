@@ -54,6 +54,7 @@ ZIVOPlayerApp::ZIVOPlayerApp()
 {
     QGuiApplication::setQuitOnLastWindowClosed(true);
     // Every window is in the dark scheme, with the fonts bundled in the program.
+    // The style is chosen once per process, before the first window with controls.
     if (QQuickStyle::name() != u"Basic"_s)
         QQuickStyle::setStyle(u"Basic"_s);
     QGuiApplication::setPalette(Theme::darkPalette());

@@ -92,6 +92,21 @@
     </message>
 </context>
 <context>
+    <name>MiniPlayerBar</name>
+    <message>
+        <source>Pause</source>
+        <translation>Pausa</translation>
+    </message>
+    <message>
+        <source>Play</source>
+        <translation>Reproducir</translation>
+    </message>
+    <message>
+        <source>Next</source>
+        <translation>Siguiente</translation>
+    </message>
+</context>
+<context>
     <name>MoreFromZIVOView</name>
     <message>
         <source>More from ZIVO Systems</source>
@@ -115,6 +130,73 @@
     </message>
 </context>
 <context>
+    <name>NowPlayingView</name>
+    <message>
+        <source>Close player</source>
+        <translation>Cerrar el reproductor</translation>
+    </message>
+    <message>
+        <source>NOW PLAYING</source>
+        <translation>REPRODUCIENDO</translation>
+    </message>
+    <message>
+        <source>Up Next</source>
+        <translation>A continuación</translation>
+    </message>
+    <message>
+        <source>Oscilloscope not available for this format</source>
+        <translation>El osciloscopio no está disponible para este formato</translation>
+    </message>
+    <message>
+        <source>Position</source>
+        <translation>Posición</translation>
+    </message>
+    <message>
+        <source>Shuffle on</source>
+        <translation>Aleatorio activado</translation>
+    </message>
+    <message>
+        <source>Shuffle off</source>
+        <translation>Aleatorio desactivado</translation>
+    </message>
+    <message>
+        <source>Previous</source>
+        <translation>Anterior</translation>
+    </message>
+    <message>
+        <source>Pause</source>
+        <translation>Pausa</translation>
+    </message>
+    <message>
+        <source>Play</source>
+        <translation>Reproducir</translation>
+    </message>
+    <message>
+        <source>Next</source>
+        <translation>Siguiente</translation>
+    </message>
+    <message>
+        <source>Vol</source>
+        <translation>Vol</translation>
+    </message>
+    <message>
+        <source>Speed</source>
+        <translation>Velocidad</translation>
+    </message>
+    <message>
+        <source>Low</source>
+        <translation>Graves</translation>
+    </message>
+    <message>
+        <source>Mid</source>
+        <translation>Medios</translation>
+    </message>
+    <message>
+        <source>High</source>
+        <translation>Agudos</translation>
+    </message>
+</context>
+<context>
     <name>PhotoViewer</name>
     <message>
         <source>This photo can&apos;t be shown.</source>
@@ -127,6 +209,75 @@
     <message>
         <source>%1 of %2</source>
         <translation>%1 de %2</translation>
+    </message>
+</context>
+<context>
+    <name>PlaylistDetailView</name>
+    <message>
+        <source>Back</source>
+        <translation>Atrás</translation>
+    </message>
+    <message>
+        <source>Play</source>
+        <translation>Reproducir</translation>
+    </message>
+    <message>
+        <source>Shuffle</source>
+        <translation>Aleatorio</translation>
+    </message>
+    <message>
+        <source>This playlist is empty</source>
+        <translation>Esta lista está vacía</translation>
+    </message>
+    <message>
+        <source>Use the ⋯ menu on any song in your library and choose Add to Playlist.</source>
+        <translation>Usa el menú ⋯ de cualquier canción de tu biblioteca y elige Añadir a lista.</translation>
+    </message>
+    <message>
+        <source>Play Next</source>
+        <translation>Reproducir a continuación</translation>
+    </message>
+    <message>
+        <source>Add to Queue</source>
+        <translation>Añadir a la cola</translation>
+    </message>
+</context>
+<context>
+    <name>QueueView</name>
+    <message>
+        <source>Save as Playlist</source>
+        <translation>Guardar como lista</translation>
+    </message>
+    <message>
+        <source>Up Next</source>
+        <translation>A continuación</translation>
+    </message>
+    <message>
+        <source>Done</source>
+        <translation>Listo</translation>
+    </message>
+    <message>
+        <source>New Playlist</source>
+        <translation>Nueva lista</translation>
+    </message>
+    <message>
+        <source>Playlist name</source>
+        <translation>Nombre de la lista</translation>
+    </message>
+    <message>
+        <source>Create</source>
+        <translation>Crear</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancelar</translation>
+    </message>
+</context>
+<context>
+    <name>ReorderableRow</name>
+    <message>
+        <source>Delete</source>
+        <translation>Eliminar</translation>
     </message>
 </context>
 <context>

@@ -26,6 +26,7 @@
 #include <QTranslator>
 #include <QtQml/QQmlExtensionPlugin>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -239,6 +240,8 @@ private:
 
 int main(int argc, char** argv)
 {
+    // The player sounds nowhere, in real time.
+    qputenv("SDL_AUDIODRIVER", "dummy");
     QGuiApplication application(argc, argv);
     if (argc != 3) {
         std::fprintf(stderr, "usage: zivo_screenshots <output folder> <en|es>\n");
@@ -264,6 +267,53 @@ int main(int argc, char** argv)
         app.library().importFiles(seed.userFiles());
         for (const QSize size : mainSizes)
             camera.take(main, u"main-library"_s, size);
+
+        // Playback: a tagged track with its cover plays, over and over, from the library's audio items.
+        const QList<zivo::MediaItem> audio = app.library().items(zivo::MediaKind::audio);
+        const auto cover = std::ranges::find(audio, u"cover.mp3"_s, &zivo::MediaItem::displayName);
+        if (cover == audio.end()) {
+            std::fprintf(stderr, "the seeded library has no cover.mp3\n");
+            return 1;
+        }
+        app.audioEngine().setRepeatMode(zivo::RepeatMode::one);
+        app.audioEngine().play(audio, cover->id);
+        zivo::test::waitUntil([&] { return app.audioEngine().isPlaying(); });
+        for (const QSize size : mainSizes)
+            camera.take(main, u"main-playing"_s, size);
+
+        main->setProperty("showingNowPlaying", true);
+        const auto* layer = main->findChild<QQuickItem*>(u"nowPlayingLayer"_s);
+        zivo::test::waitUntil([&] { return layer->y() == 0 && main->findChild<QObject*>(u"queueSheet"_s); });
+        for (const QSize size : mainSizes)
+            camera.take(main, u"now-playing"_s, size);
+        app.audioEngine().setVolume(0.62);
+        app.audioEngine().setSpeed(1.25);
+        app.audioEngine().setLow(4.4);
+        app.audioEngine().setHigh(-0.4);
+        app.audioEngine().setShuffle(true);
+        camera.take(main, u"now-playing-adjusted"_s, {900, 700});
+
+        app.audioEngine().addToQueue(audio);
+        QObject* queueSheet = main->findChild<QObject*>(u"queueSheet"_s);
+        QMetaObject::invokeMethod(queueSheet, "open");
+        for (const QSize size : mainSizes)
+            camera.take(main, u"queue"_s, size);
+        QMetaObject::invokeMethod(queueSheet, "close");
+        main->setProperty("showingNowPlaying", false);
+        zivo::test::waitUntil([&] { return !layer->isVisible(); });
+
+        // A playlist holding one track twice, and an empty one.
+        const zivo::Playlist trip = app.library().createPlaylist(u"Road Trip"_s, audio + QList{*cover});
+        const auto* navigation = main->findChild<QQuickItem*>(u"navigation"_s);
+        const auto pushed = [&] { return !navigation->property("busy").toBool(); };
+        QMetaObject::invokeMethod(main, "showPlaylist", Q_ARG(QVariant, QVariant::fromValue(trip.id)));
+        zivo::test::waitUntil(pushed);
+        for (const QSize size : mainSizes)
+            camera.take(main, u"playlist"_s, size);
+        const zivo::Playlist empty = app.library().createPlaylist(u"Quiet"_s, {});
+        QMetaObject::invokeMethod(main, "showPlaylist", Q_ARG(QVariant, QVariant::fromValue(empty.id)));
+        zivo::test::waitUntil(pushed);
+        camera.take(main, u"playlist-empty"_s, {900, 700});
 
         app.windows().openWindow(u"video"_s);
         camera.take(qobject_cast<QQuickWindow*>(app.windows().window(u"video"_s)), u"video-empty"_s, {1100, 680});
