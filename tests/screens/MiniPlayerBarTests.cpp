@@ -28,6 +28,8 @@ protected:
 
 TEST_F(MiniPlayer, ShowsTheTagsAndItsButtonsActWithoutOpeningThePlayer)
 {
+    // Short tracks that play on, however slow the machine.
+    engine().setRepeatMode(zivo::RepeatMode::one);
     play(imported({"tagged.mp3", "tone.wav"}));
     ASSERT_TRUE(zivo::test::waitUntil([&] { return engine().hasArtist(); }));
     QQuickItem* root = showBar();

@@ -79,6 +79,8 @@ TEST_F(NowPlaying, WithNothingCurrentItShowsTheFallbacks)
 
 TEST_F(NowPlaying, ATaggedTrackShowsItsCoverTitleArtistAndLiveMeters)
 {
+    // A one-second track that plays on, however slow the machine.
+    engine().setRepeatMode(zivo::RepeatMode::one);
     play(imported({"cover.mp3"}));
     ASSERT_TRUE(zivo::test::waitUntil([&] { return !engine().artwork().isNull(); }));
     showScreen();

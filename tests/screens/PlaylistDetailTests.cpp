@@ -191,6 +191,7 @@ TEST_F(PlaylistScreen, AWideWindowKeepsTheListAtNineHundredPointsInTheMiddle)
     EXPECT_EQ(list->mapToScene({0, 0}).x(), 200);
     EXPECT_EQ(find("play")->mapToScene({0, 0}).x(), 16);
     EXPECT_NEAR(find("shuffle")->mapToScene({find("shuffle")->width(), 0}).x(), 1300 - 16, 0.5);
+    EXPECT_NEAR(find("play")->width(), find("shuffle")->width(), 0.5) << "the row shared equally";
 }
 
 } // namespace

@@ -70,7 +70,7 @@ TEST_F(Queue, TheCurrentRowCannotBeRemovedAndOthersGoWithoutStoppingIt)
     play(items, 2);
     showQueue();
     EXPECT_FALSE(row(2)->property("deletable").toBool());
-    EXPECT_FALSE(row(2)->property("swipe").value<QObject*>()->property("enabled").toBool());
+    EXPECT_FALSE(row(2)->property("swipeable").toBool());
     select(2);
     key(Qt::Key_Delete);
     EXPECT_EQ(engine().queue().size(), 3);
@@ -85,6 +85,7 @@ TEST_F(Queue, TheCurrentRowCannotBeRemovedAndOthersGoWithoutStoppingIt)
 
     // Swiped away to the left.
     const QQuickItem* first = row(0);
+    ASSERT_TRUE(first->property("swipeable").toBool());
     drag(centreOf(first), centreOf(first) - QPoint(int(first->width() * 0.8), 0), 12);
     EXPECT_TRUE(zivo::test::waitUntil([&] { return engine().queue().size() == 1; }));
     EXPECT_EQ(queueNames(), QStringList{u"long-tone.mp3"_s});

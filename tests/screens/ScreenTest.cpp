@@ -61,6 +61,8 @@ void ScreenTest::SetUp()
 void ScreenTest::TearDown()
 {
     m_window.reset();
+    // Delegates that a list let go of during the test are deleted later: now, while their engine exists.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     m_engine.reset();
     const QMutexLocker lock(&warningsLock);
     EXPECT_TRUE(collected->isEmpty()) << collected->join(u'\n').toStdString();

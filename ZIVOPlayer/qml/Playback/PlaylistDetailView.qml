@@ -31,7 +31,9 @@ Item {
         required property string symbol
         required property bool filled
 
+        // The two share the row equally, whatever their titles.
         Layout.fillWidth: true
+        Layout.preferredWidth: 1
         topPadding: 11
         bottomPadding: 11
         opacity: enabled ? 1 : 0.45
