@@ -2,6 +2,7 @@
 
 #include "ZIVOPlayer/Photos/DownsampledImage.h"
 
+#include <QFutureWatcher>
 #include <QThreadPool>
 #include <QtConcurrent/qtconcurrenttask.h>
 
@@ -115,13 +116,16 @@ void PhotoPageLoader::decode(qint64 index, Entry& entry, Stage stage)
         return downsampledImage(item, pixels);
     };
     ++m_inFlight;
-    QtConcurrent::task(std::move(work))
-        .onThreadPool(preview ? lanes().previews : lanes().pictures)
-        .withPriority(index == m_index ? 1 : 0)
-        .spawn()
-        .then(this, [this, index, serial = entry.serial, stage, pixels](std::optional<QImage> image) {
-            finished(index, serial, stage, pixels, std::move(image));
-        });
+    // The watcher goes with this loader, and with it every result still to come.
+    auto* watcher = new QFutureWatcher<std::optional<QImage>>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, index, serial = entry.serial, stage, pixels] {
+        watcher->deleteLater();
+        finished(index, serial, stage, pixels, watcher->result());
+    });
+    watcher->setFuture(QtConcurrent::task(std::move(work))
+                           .onThreadPool(preview ? lanes().previews : lanes().pictures)
+                           .withPriority(index == m_index ? 1 : 0)
+                           .spawn());
 }
 
 void PhotoPageLoader::finished(qint64 index, quint64 serial, Stage stage, int pixels, std::optional<QImage> image)

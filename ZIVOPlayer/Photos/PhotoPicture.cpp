@@ -25,22 +25,20 @@ PhotoPicture::PhotoPicture(QQuickItem* parent) : QQuickItem(parent)
 
 void PhotoPicture::setPreview(const QImage& image)
 {
-    if (image.cacheKey() == m_preview.cacheKey())
-        return;
-    const QSizeF before = paintedSize();
-    m_preview = image;
-    emit imagesChanged();
-    if (paintedSize() != before)
-        emit paintedSizeChanged();
-    update();
+    replace(m_preview, image);
 }
 
 void PhotoPicture::setPicture(const QImage& image)
 {
-    if (image.cacheKey() == m_picture.cacheKey())
+    replace(m_picture, image);
+}
+
+void PhotoPicture::replace(QImage& held, const QImage& image)
+{
+    if (image.cacheKey() == held.cacheKey())
         return;
     const QSizeF before = paintedSize();
-    m_picture = image;
+    held = image;
     emit imagesChanged();
     if (paintedSize() != before)
         emit paintedSizeChanged();

@@ -38,6 +38,7 @@ protected:
     void geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) override;
 
 private:
+    void replace(QImage& held, const QImage& image);
     QRectF paintedRect() const;
 
     QImage m_preview;

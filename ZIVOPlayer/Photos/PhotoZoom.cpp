@@ -21,19 +21,21 @@ double clampedPan(double pan, double limit)
 
 void PhotoZoom::setViewSize(QSizeF size)
 {
-    if (size == m_viewSize)
-        return;
-    m_viewSize = size;
-    emit viewSizeChanged();
-    apply(m_scale, m_offset);
+    resize(m_viewSize, size, &PhotoZoom::viewSizeChanged);
 }
 
 void PhotoZoom::setPictureSize(QSizeF size)
 {
-    if (size == m_pictureSize)
+    resize(m_pictureSize, size, &PhotoZoom::pictureSizeChanged);
+}
+
+void PhotoZoom::resize(QSizeF& held, QSizeF size, void (PhotoZoom::*announce)())
+{
+    if (size == held)
         return;
-    m_pictureSize = size;
-    emit pictureSizeChanged();
+    held = size;
+    emit(this->*announce)();
+    // The pan stays within the new limits.
     apply(m_scale, m_offset);
 }
 

@@ -59,6 +59,7 @@ signals:
     void pictureSizeChanged();
 
 private:
+    void resize(QSizeF& held, QSizeF size, void (PhotoZoom::*announce)());
     // Sets the zoom outside a pinch: the next pinch starts from it.
     void zoomTo(double scale);
     void apply(double scale, QPointF offset);

@@ -349,7 +349,7 @@ protected:
 
     QQuickItem* viewer() const
     {
-        return qobject_cast<QQuickItem*>(findObject(photosWindow->contentItem(), u"photoViewer"_s));
+        return qobject_cast<QQuickItem*>(zivo::test::findShown(photosWindow->contentItem(), u"photoViewer"_s));
     }
     PhotoViewerModel* viewerPages() const
     {
@@ -398,7 +398,7 @@ TEST_F(PhotosWindowScreen, TheCloseButtonClearsTheRequestBeforeTheWindowGoes)
         if (!visible)
             order.append(u"window gone"_s);
     });
-    auto* close = qobject_cast<QQuickItem*>(findObject(viewer(), u"closeButton"_s));
+    auto* close = qobject_cast<QQuickItem*>(zivo::test::findShown(viewer(), u"closeButton"_s));
     ASSERT_NE(close, nullptr);
     QTest::mouseClick(photosWindow.get(), Qt::LeftButton, {}, close->mapToScene({19, 19}).toPoint());
     EXPECT_EQ(order, (QStringList{u"cleared while shown"_s, u"window gone"_s}));

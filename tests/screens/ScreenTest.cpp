@@ -99,21 +99,6 @@ QQuickItem* ScreenTest::show(const QString& source, const QVariantMap& propertie
     return item;
 }
 
-QObject* ScreenTest::findObject(QQuickItem* below, const QString& objectName)
-{
-    if (!below)
-        return nullptr;
-    if (QObject* child = below->findChild<QObject*>(objectName))
-        return child;
-    for (QQuickItem* item : below->childItems()) {
-        if (item->objectName() == objectName)
-            return item;
-        if (QObject* found = findObject(item, objectName))
-            return found;
-    }
-    return nullptr;
-}
-
 QImage ScreenTest::grab()
 {
     QCoreApplication::processEvents();

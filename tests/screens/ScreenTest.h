@@ -3,6 +3,8 @@
 // error, an unknown symbol name) fails the test.
 #pragma once
 
+#include "tests/screens/FindShown.h"
+
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -26,14 +28,12 @@ protected:
     // the given size. Fails the test when it cannot be made.
     QQuickItem* show(const QString& source, const QVariantMap& properties = {}, QSize windowSize = {200, 200});
 
-    // The object of that name below the shown item, among its children or the items it shows
-    // (those a Repeater or a Loader made have no parent object).
+    // The object of that name below the shown item.
     template <typename T = QQuickItem>
     T* find(const char* objectName) const
     {
-        return qobject_cast<T*>(findObject(m_root, QString::fromLatin1(objectName)));
+        return qobject_cast<T*>(findShown(m_root, QString::fromLatin1(objectName)));
     }
-    static QObject* findObject(QQuickItem* below, const QString& objectName);
 
     // What the window shows now, after the scene graph has drawn the latest changes.
     QImage grab();

@@ -9,6 +9,7 @@
 
 #include "Kordo/Video/VideoSurface.h"
 
+#include "tests/screens/FindShown.h"
 #include "tests/support/FixtureItem.h"
 #include "tests/support/ImageFiles.h"
 #include "tests/support/TestSupport.h"
@@ -186,25 +187,10 @@ QImage dusk()
     return image;
 }
 
-// The item of that object name below `item`, among the items shown (those a Repeater, a Loader or
-// a StackView made included).
-QObject* findObject(QQuickItem* item, const QString& name)
-{
-    if (QObject* child = item->findChild<QObject*>(name))
-        return child;
-    for (QQuickItem* shown : item->childItems()) {
-        if (shown->objectName() == name)
-            return shown;
-        if (QObject* found = findObject(shown, name))
-            return found;
-    }
-    return nullptr;
-}
-
 template <typename T = QQuickItem>
 T* find(QQuickWindow* window, const char* name)
 {
-    return qobject_cast<T*>(findObject(window->contentItem(), QString::fromLatin1(name)));
+    return qobject_cast<T*>(zivo::test::findShown(window->contentItem(), QString::fromLatin1(name)));
 }
 
 // Scrolls a flickable to its end.
@@ -350,7 +336,7 @@ int main(int argc, char** argv)
         if (QQuickItem* english = find(settings, "language-en"))
             QMetaObject::invokeMethod(english, "clicked");
         camera.take(settings, u"settings-restart-alert"_s, {540, 680});
-        if (QObject* alert = findObject(settings->contentItem(), u"restartAlert"_s))
+        if (QObject* alert = zivo::test::findShown(settings->contentItem(), u"restartAlert"_s))
             QMetaObject::invokeMethod(alert, "close");
         QMetaObject::invokeMethod(find(settings, "settingsView"), "showLicences");
         for (const QSize size : {QSize(540, 680), QSize(480, 560), QSize(1000, 700)})

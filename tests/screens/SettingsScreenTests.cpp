@@ -64,7 +64,7 @@ protected:
     }
 
     // Anything the window shows, the alert's pop-up included.
-    QQuickItem* shown(const char* name) { return qobject_cast<QQuickItem*>(findObject(window().contentItem(), QString::fromLatin1(name))); }
+    QQuickItem* shown(const char* name) { return qobject_cast<QQuickItem*>(zivo::test::findShown(window().contentItem(), QString::fromLatin1(name))); }
 
     void click(QQuickItem* item)
     {
@@ -85,7 +85,7 @@ protected:
         flickable->setProperty("contentY", std::clamp(inContent.y() - 60, 0.0, end));
     }
 
-    bool alertShown() { return findObject(window().contentItem(), u"restartAlert"_s)->property("visible").toBool(); }
+    bool alertShown() { return zivo::test::findShown(window().contentItem(), u"restartAlert"_s)->property("visible").toBool(); }
 
     QString selectedLanguage()
     {
@@ -131,7 +131,7 @@ TEST_F(SettingsScreen, TheLanguageChoiceIsStoredAndAsksForARestartOnlyWhenItChan
     EXPECT_EQ(stored("appLanguageOverride").toString(), u"en"_s);
     EXPECT_EQ(stored("AppleLanguages").toStringList(), QStringList{u"en"_s});
     ASSERT_TRUE(waitUntil([&] { return alertShown(); }));
-    EXPECT_EQ(findObject(window().contentItem(), u"restartAlert"_s)->property("title").toString(), u"Restart needed"_s);
+    EXPECT_EQ(zivo::test::findShown(window().contentItem(), u"restartAlert"_s)->property("title").toString(), u"Restart needed"_s);
     click("restartAlertOK");
     EXPECT_TRUE(waitUntil([&] { return !alertShown(); }));
 
@@ -219,10 +219,10 @@ TEST_F(SettingsScreen, TheMakersAppsShowInTheirOrderWithTheirOwnColours)
         ASSERT_NE(item, nullptr) << card;
         EXPECT_GT(item->y(), previousY) << card;
         previousY = item->y();
-        QQuickItem* icon = qobject_cast<QQuickItem*>(findObject(item, u"symbol"_s));
+        QQuickItem* icon = qobject_cast<QQuickItem*>(zivo::test::findShown(item, u"symbol"_s));
         EXPECT_EQ(icon->property("name").toString(), symbol);
         EXPECT_TRUE(near(icon->property("color").value<QColor>(), colour, 2)) << card;
-        EXPECT_TRUE(near(qobject_cast<QQuickItem*>(findObject(item, u"tile"_s))->property("color").value<QColor>(), QColor(255, 255, 255), 0));
+        EXPECT_TRUE(near(qobject_cast<QQuickItem*>(zivo::test::findShown(item, u"tile"_s))->property("color").value<QColor>(), QColor(255, 255, 255), 0));
         EXPECT_TRUE(texts(item).contains(name)) << card;
     }
     // The site link spans the column.
