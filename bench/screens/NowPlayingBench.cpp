@@ -118,7 +118,7 @@ void BM_NowPlayingWhilePlaying(benchmark::State& state)
     app.windows().launch();
     auto* main = qobject_cast<QQuickWindow*>(app.windows().window(QStringLiteral("main")));
     runUntil([&] { return main->isExposed(); });
-    app.playAudioFile(track);
+    app.playFile(track);
     zivo::AudioPlayerEngine& engine = app.audioEngine();
     runUntil([&] { return engine.isPlaying(); });
     main->setProperty("showingNowPlaying", true);

@@ -56,7 +56,7 @@ protected:
 TEST_F(MainWindowPlayback, TheMiniPlayerOpensTheNowPlayingScreenAndEscapeInAnyWindowClosesIt)
 {
     EXPECT_FALSE(item("miniPlayer")->isVisible()) << "nothing is current";
-    ASSERT_TRUE(app->playAudioFile(QString::fromStdString(zivo::test::mediaPath("long-tone.mp3").string())));
+    ASSERT_TRUE(app->playFile(QString::fromStdString(zivo::test::mediaPath("long-tone.mp3").string())));
     ASSERT_TRUE(zivo::test::waitUntil([&] { return item("miniPlayer")->isVisible(); }));
     EXPECT_EQ(item("miniPlayer")->mapToScene({0, item("miniPlayer")->height()}).y(), main->height()) << "at the bottom";
     EXPECT_FALSE(item("nowPlayingLayer")->isVisible());
