@@ -45,7 +45,7 @@ ZIVOPlayerApp::ZIVOPlayerApp()
                                   {u"videoWindow"_s, &m_videoWindow},
                                   {u"photoWindow"_s, &m_photoWindow}})},
                     {u"video"_s, u"Video/VideoWindow.qml"_s, QCoreApplication::translate("ZIVOPlayerApp", "Video"),
-                     {1100, 680}, {}, environment({{u"videoWindow"_s, &m_videoWindow}})},
+                     {1100, 680}, {640, 420}, environment({{u"videoWindow"_s, &m_videoWindow}})},
                     {u"photos"_s, u"Photos/PhotosWindow.qml"_s, QCoreApplication::translate("ZIVOPlayerApp", "Photos"),
                      {1100, 720}, {640, 480}, environment({{u"photoWindow"_s, &m_photoWindow}})},
                     {u"settings"_s, u"Settings/SettingsWindow.qml"_s, QCoreApplication::translate("ZIVOPlayerApp", "About"),

@@ -68,7 +68,7 @@ TEST_F(Windows, DeclaresTitlesAndSizes)
         QSize minimum;
     } scenes[] = {
         {u"main"_s, u"ZIVO Player"_s, {900, 700}, {420, 560}},
-        {u"video"_s, u"Video"_s, {1100, 680}, {0, 0}},
+        {u"video"_s, u"Video"_s, {1100, 680}, {640, 420}},
         {u"photos"_s, u"Photos"_s, {1100, 720}, {640, 480}},
         {u"settings"_s, u"About"_s, {540, 680}, {480, 560}},
     };

@@ -4,6 +4,7 @@
 #include "ZIVOPlayer/Video/VideoSession.h"
 
 #include "Kordo/Player/Player.h"
+#include "Kordo/Video/VideoSurface.h"
 
 #include "tests/support/FixtureItem.h"
 #include "tests/support/PulseAudioNullSink.h"
@@ -55,11 +56,10 @@ TEST_F(VideoSound, ThePlatformPlayerSoundsThroughTheServerAndTheTap)
     model.refreshAudioOutputs();
     ASSERT_TRUE(waitUntil([&] { return model.audioOutputs().size() >= 2; }));
     EXPECT_TRUE(model.audioOutputs()[0].isSelected);
-    const auto sink = std::ranges::find_if(model.audioOutputs(), [](const TrackOption& output) { return output.id > 0; });
-    ASSERT_NE(sink, model.audioOutputs().end());
-    model.selectAudioOutput(sink->id);
+    const int sink = model.audioOutputs()[1].id;
+    model.selectAudioOutput(sink);
     EXPECT_EQ(session.player().audioOutputDevice(), u"testsink");
-    EXPECT_TRUE(model.audioOutputs()[sink->id].isSelected);
+    EXPECT_TRUE(model.audioOutputs()[sink].isSelected);
     EXPECT_FALSE(model.audioOutputs()[0].isSelected);
 }
 
@@ -70,6 +70,9 @@ TEST_F(VideoSound, TheEngineSoundsThroughTheServer)
     VideoSession session;
     session.start(fixtureItem("two-languages.mkv", MediaKind::video));
     ASSERT_TRUE(waitUntil([&] { return session.vlcPlayer() != nullptr; }));
+    // The picture goes where the window's would: the engine opens no window of its own.
+    kordo::VideoSurface picture;
+    picture.attach(session.vlcPlayer());
     VLCVideoSurfaceModel surface;
     surface.setPlayer(session.vlcPlayer());
     surface.setURL(session.vlcURL());

@@ -4,6 +4,7 @@
 
 #include "Kordo/Base/Equalizer.h"
 #include "Kordo/Player/Player.h"
+#include "Kordo/Video/VideoSurface.h"
 
 #include "tests/support/FixtureItem.h"
 #include "tests/support/TestSupport.h"
@@ -85,30 +86,33 @@ TEST_F(PlatformModel, SpeedWhilePausedWaitsForPlay)
     EXPECT_EQ(session.player().rate(), 1.5f) << "playing, the change is heard at once";
 }
 
-// The engine path of a file, on the session's own engine instance.
-class EngineModel : public testing::Test {
+// The engine path of a file, on the session's own engine instance, its pictures going where the
+// window's would.
+class EngineSurface : public testing::Test {
 protected:
     void open(const char* name)
     {
         session.start(fixtureItem(name, MediaKind::video));
         ASSERT_TRUE(waitUntil([&] { return session.vlcPlayer() != nullptr; }));
+        picture.attach(session.vlcPlayer());
         surface.setPlayer(session.vlcPlayer());
         surface.setURL(session.vlcURL());
     }
 
     VideoSession session;
+    kordo::VideoSurface picture;
     VLCVideoSurfaceModel surface;
 };
 
-TEST_F(EngineModel, PlaysWithItsTrackMenusAndTheKnobsReachThePlayer)
+TEST_F(EngineSurface, PlaysWithItsTrackMenusAndTheKnobsReachThePlayer)
 {
     open("two-languages.mkv");
     EXPECT_EQ(surface.title(), u"two-languages");
     surface.start();
-    ASSERT_TRUE(waitUntil([&] { return surface.isPlaying() && surface.audioTracks().size() == 2; }));
+    // The engine reports its track lists one by one.
+    ASSERT_TRUE(waitUntil([&] { return surface.isPlaying() && surface.audioTracks().size() == 2 && surface.subtitleTracks().size() == 1; }));
     surface.start();
     EXPECT_TRUE(surface.isPlaying()) << "a second showing does not start it again";
-    ASSERT_EQ(surface.subtitleTracks().size(), 1);
 
     kordo::Player& player = *session.vlcPlayer();
     surface.selectSubtitleTrack(-1);
@@ -140,7 +144,7 @@ TEST_F(EngineModel, PlaysWithItsTrackMenusAndTheKnobsReachThePlayer)
     EXPECT_EQ(player.aspectRatio().kind(), kordo::AspectRatio::Kind::defaultRatio);
 }
 
-TEST_F(EngineModel, AFileTheEngineCannotPlayShowsTheFailure)
+TEST_F(EngineSurface, AFileTheEngineCannotPlayShowsTheFailure)
 {
     // The engine opens random bytes, finds nothing in them and stops: that too is a failure.
     open("garbage.mp4");

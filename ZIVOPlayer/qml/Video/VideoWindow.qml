@@ -11,8 +11,6 @@ Window {
     required property WindowManager windowManager
 
     color: "black"
-    minimumWidth: 640
-    minimumHeight: 420
 
     onClosing: videoWindow.clearItem()
 
