@@ -1,10 +1,13 @@
 # Shared helpers for tests and benchmarks.
 #
-# zivo_add_gtest(<name> SOURCES <files...> LIBS <targets...> [MAIN gtest|core|gui] [MEDIA] [TSAN] [GLIB_STACKS])
+# zivo_add_gtest(<name> SOURCES <files...> LIBS <targets...> [MAIN gtest|core|gui] [MEDIA] [TSAN]
+#                [SINGLE_THREADED <files...>] [GLIB_STACKS])
 #   One GoogleTest executable; every test case runs as its own CTest test, so `ctest -j` spreads them
 #   over the cores. MAIN core or gui runs the cases inside a QCoreApplication or QGuiApplication
 #   (tests/support). MEDIA makes the cases depend on the generated media fixtures (ZIVO_TEST_MEDIA).
 #   TSAN keeps the executable in the thread-sanitizer build; the others are left out of it.
+#   SINGLE_THREADED names source files (of SOURCES) whose cases run on the test's thread alone, with no
+#   engine: the thread-sanitizer build has nothing to watch there and leaves them out.
 #   GLIB_STACKS records full allocation stacks (slower), so leak reports through GLib, which is built
 #   without frame pointers, reach the frames that the leak suppressions name.
 # zivo_add_bench(<name> SOURCES <files...> LIBS <targets...>)
@@ -29,10 +32,20 @@ function(zivo_test_environment out asan_extra)
 endfunction()
 
 function(zivo_add_gtest name)
-  cmake_parse_arguments(arg "MEDIA;TSAN;GLIB_STACKS" "MAIN" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(arg "MEDIA;TSAN;GLIB_STACKS" "MAIN" "SOURCES;LIBS;SINGLE_THREADED" ${ARGN})
   if(ZIVO_TSAN_BUILD AND NOT arg_TSAN)
     return()
   endif()
+  list(TRANSFORM arg_SOURCES PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/ REGEX "^[^/]")
+  foreach(file IN LISTS arg_SINGLE_THREADED)
+    get_filename_component(file ${file} ABSOLUTE)
+    if(NOT file IN_LIST arg_SOURCES)
+      message(FATAL_ERROR "${name}: SINGLE_THREADED ${file} is not among its SOURCES")
+    endif()
+    if(ZIVO_TSAN_BUILD)
+      list(REMOVE_ITEM arg_SOURCES ${file})
+    endif()
+  endforeach()
   if(NOT arg_MAIN OR arg_MAIN STREQUAL "gtest")
     set(main GTest::gtest_main)
   else()
@@ -41,6 +54,15 @@ function(zivo_add_gtest name)
   add_executable(${name} ${arg_SOURCES})
   target_link_libraries(${name} PRIVATE ${arg_LIBS} zivo_test_support GTest::gmock ${main})
   target_compile_definitions(${name} PRIVATE ZIVO_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+  # GoogleTest's, Qt's and the standard headers, parsed once per executable: the cost of the parse is
+  # paid back from the second source file on.
+  list(FILTER arg_SOURCES INCLUDE REGEX "\\.cpp$")
+  list(LENGTH arg_SOURCES source_count)
+  if(source_count GREATER 1)
+    target_precompile_headers(${name} PRIVATE
+      <gtest/gtest.h> <QCoreApplication> <QString>
+      <algorithm> <atomic> <chrono> <functional> <memory> <optional> <string> <thread> <vector>)
+  endif()
   set(props TIMEOUT 300)
   if(arg_MEDIA)
     list(APPEND props FIXTURES_REQUIRED media)
