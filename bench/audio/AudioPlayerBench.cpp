@@ -5,6 +5,7 @@
 // MPRIS object when dbus-daemon is installed.
 #include "ZIVOPlayer/Audio/AudioPlayerEngine.h"
 #include "ZIVOPlayer/Library/MediaItem.h"
+#include "bench/support/ApplicationBenchmarks.h"
 #include "platform/audio-graph/AudioEngine.h"
 #include "platform/audio-graph/SdlOutput.h"
 #include "platform/bookmarks/Bookmark.h"
@@ -389,14 +390,5 @@ private:
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication application(argc, argv);
-    Servers servers;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return zivo::bench::runBenchmarksInApplication<QGuiApplication, Servers>(argc, argv);
 }
