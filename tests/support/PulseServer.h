@@ -34,6 +34,8 @@ public:
     // Once the server listens.
     bool listens() const { return std::filesystem::exists(m_socket); }
     const std::string& address() const { return m_address; }
+    // Ends the server now: its clients lose it.
+    void end() { m_process->end(); }
 
 private:
     const std::string m_socket;
