@@ -14,7 +14,6 @@
 
 #include <vlc/vlc.h>
 
-#include <QAbstractEventDispatcher>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QQuickWindow>
@@ -23,8 +22,10 @@
 #include <atomic>
 #include <chrono>
 #include <cstring>
+#include <ctime>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -52,37 +53,19 @@ double percentile(std::vector<double> values, double fraction)
     return values[std::min(values.size() - 1, std::size_t(fraction * double(values.size())))];
 }
 
-// The GUI thread's working time, from each wake-up to the next wait.
-class GuiThreadLoad {
-public:
-    GuiThreadLoad()
-    {
-        auto* dispatcher = QAbstractEventDispatcher::instance();
-        m_connections[0] = QObject::connect(dispatcher, &QAbstractEventDispatcher::awake, [this] { m_awake.start(); });
-        m_connections[1] = QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, [this] {
-            if (m_awake.isValid())
-                busyNanoseconds += m_awake.nsecsElapsed();
-            m_awake.invalidate();
-        });
-    }
-
-    ~GuiThreadLoad()
-    {
-        for (const auto& connection : m_connections)
-            QObject::disconnect(connection);
-    }
-
-    qint64 busyNanoseconds = 0;
-
-private:
-    QElapsedTimer m_awake;
-    QMetaObject::Connection m_connections[2];
-};
+// The GUI thread's CPU time so far. The event dispatcher's awake and aboutToBlock signals cannot bound
+// its work: waiting in processEvents, the GLib dispatcher sends both before it runs what woke it.
+double guiThreadMilliseconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
 
 // 1280×720 at 60 frames/s played in real time into a surface of its size. Dropped: the share of the
 // frames due from the second second on that never reached the surface. The GUI thread's time per
 // frame counts everything it did meanwhile: hand-over, scene-graph sync, texture and painting (the
-// offscreen platform paints in software on that thread).
+// offscreen platform paints in software on that thread), and the wait's own wake-up every millisecond.
 void BM_RealTimePlaybackIntoSurface(benchmark::State& state)
 {
     for (auto _ : state) {
@@ -105,12 +88,12 @@ void BM_RealTimePlaybackIntoSurface(benchmark::State& state)
         if (!media || !player->play(*media))
             throw std::runtime_error("the clip does not play");
 
-        std::unique_ptr<GuiThreadLoad> load;
+        std::optional<double> guiAtSecondOne;
         std::size_t framesAtSecondOne = 0;
         runEventLoopUntil(
             [&] {
-                if (!load && !presented.empty() && Clock::now() - presented.front() >= 1s) {
-                    load = std::make_unique<GuiThreadLoad>();
+                if (!guiAtSecondOne && !presented.empty() && Clock::now() - presented.front() >= 1s) {
+                    guiAtSecondOne = guiThreadMilliseconds();
                     framesAtSecondOne = presented.size();
                     syncAndRender.clear();
                 }
@@ -118,12 +101,13 @@ void BM_RealTimePlaybackIntoSurface(benchmark::State& state)
                     || (!presented.empty() && Clock::now() - presented.front() >= 9s);
             },
             "the playback", 30s);
+        const double guiMilliseconds = guiThreadMilliseconds() - guiAtSecondOne.value_or(guiThreadMilliseconds());
         const std::size_t frames = presented.size() - framesAtSecondOne;
         const double seconds = std::chrono::duration<double>(presented.back() - presented.front()).count() - 1.0;
         const double due = seconds * 60.0;
         state.counters["presented_fps"] = double(frames) / seconds;
         state.counters["dropped_percent"] = std::max(0.0, 100.0 * (1.0 - double(frames) / due));
-        state.counters["gui_busy_ms_per_frame"] = double(load->busyNanoseconds) / 1e6 / double(frames);
+        state.counters["gui_busy_ms_per_frame"] = guiMilliseconds / double(frames);
         state.counters["sync_render_ms_median"] = percentile(syncAndRender, 0.5);
         state.counters["sync_render_ms_p99"] = percentile(syncAndRender, 0.99);
         player->stop();
