@@ -2,6 +2,7 @@
 // against the engine's own memory output in the same run. A Qt application with its event loop
 // carries the surface, so this program has a main of its own.
 #include "Kordo/Player/Player.h"
+#include "Kordo/Video/PixelBufferRenderer.h"
 #include "Kordo/Video/PixelBufferRendererCallbackContext.h"
 #include "Kordo/Video/PixelBufferVideoCallbacks.h"
 #include "Kordo/Video/VideoSurface.h"
@@ -24,6 +25,7 @@
 #include <cstring>
 #include <ctime>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -116,12 +118,14 @@ void BM_RealTimePlaybackIntoSurface(benchmark::State& state)
 BENCHMARK(BM_RealTimePlaybackIntoSurface)->Iterations(1)->Repetitions(3)->UseRealTime()->Unit(benchmark::kSecond);
 
 // The ceiling: the clip at rate 8 with nothing shown, every frame decoded and delivered (late frames
-// are not dropped). Outputs: 0 the engine's own memory output, 1 vmemx with a client of a plain
+// are neither dropped nor skipped by the decoder), counted where each output hands it to its client
+// (the engine's statistics lag behind). Outputs: 0 the engine's own memory output, 1 vmemx with a client of a plain
 // buffer, 2 vmemx with the wrapper's pools and contexts.
 enum Output { stockMemory = 0, extendedMemory = 1, wrapperCallbacks = 2 };
 
 struct PlainClient {
     std::vector<std::uint8_t> pixels;
+    std::atomic<int> shown{0};
 
     static unsigned configure(PlainClient* client, char* chroma, unsigned width, unsigned height, unsigned* pitches, unsigned* lines)
     {
@@ -148,29 +152,42 @@ struct PlainClient {
         planes[0] = static_cast<PlainClient*>(opaque)->pixels.data();
         return nullptr;
     }
+
+    static void display(void* opaque, void*) { ++static_cast<PlainClient*>(opaque)->shown; }
+};
+
+// Takes the wrapper's frames and lets them go: the renderer's counts tell how many came.
+class DiscardingLayer final : public kordo::PixelBufferDisplayLayer {
+public:
+    void enqueue(const kordo::VideoFrame&) override { }
 };
 
 void BM_MemoryOutputCeiling(benchmark::State& state, const char* clip)
 {
     const auto output = Output(state.range(0));
-    const char* arguments[] = {"--aout=adummy", "--no-audio", "--quiet", "--no-drop-late-frames", "--no-skip-frames"};
-    libvlc_instance_t* instance = libvlc_new(5, arguments);
+    const char* arguments[] = {"--aout=adummy", "--no-audio", "--quiet", "--no-drop-late-frames", "--no-skip-frames",
+                               "--no-avcodec-hurry-up"};
+    libvlc_instance_t* instance = libvlc_new(std::size(arguments), arguments);
     for (auto _ : state) {
         libvlc_media_t* media = libvlc_media_new_path(instance, (std::string(ZIVO_TEST_MEDIA "/") + clip).c_str());
         libvlc_media_player_t* player = libvlc_media_player_new_from_media(media);
         PlainClient client;
         auto context = kordo::PixelBufferRendererCallbackContext::make();
+        const auto layer = std::make_shared<DiscardingLayer>();
+        const auto counter = kordo::PixelBufferRenderer::make();
         switch (output) {
         case stockMemory:
-            libvlc_video_set_callbacks(player, &PlainClient::lock, nullptr, nullptr, &client);
+            libvlc_video_set_callbacks(player, &PlainClient::lock, nullptr, &PlainClient::display, &client);
             libvlc_video_set_format_callbacks(player, &PlainClient::setup, nullptr);
             break;
         case extendedMemory:
-            libvlc_video_set_callbacks(player, &PlainClient::lock, nullptr, nullptr, &client);
+            libvlc_video_set_callbacks(player, &PlainClient::lock, nullptr, &PlainClient::display, &client);
             shim_set_video_format_callbacks_ex(player, &PlainClient::setupEx, nullptr);
             break;
         case wrapperCallbacks:
             kordo::installPixelBufferVideoCallbacks(player, context->opaque());
+            counter->setDisplayLayer(layer);
+            context->addSubscriber(counter);
             break;
         }
         std::atomic<bool> ended{false};
@@ -188,8 +205,12 @@ void BM_MemoryOutputCeiling(benchmark::State& state, const char* clip)
         libvlc_media_player_release(player);
         libvlc_media_release(media);
         context->nativePlayerHandleDidRelease();
-        state.counters["delivered_fps"] = double(stats.i_displayed_pictures) / seconds;
-        state.counters["displayed"] = stats.i_displayed_pictures;
+        // The frames handed over while this thread slept wait for it here.
+        QCoreApplication::processEvents();
+        const auto counts = counter->enqueueCounts();
+        const double delivered = output == wrapperCallbacks ? double(counts.replacedFrames + counts.drainedFrames) : double(client.shown);
+        state.counters["delivered_fps"] = delivered / seconds;
+        state.counters["delivered"] = delivered;
         state.counters["lost"] = stats.i_lost_pictures;
     }
     libvlc_release(instance);
