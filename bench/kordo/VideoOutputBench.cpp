@@ -2,6 +2,7 @@
 // against the engine's own memory output in the same run. A Qt application with its event loop
 // carries the surface, so this program has a main of its own.
 #include "Kordo/Player/Player.h"
+#include "Kordo/Video/PixelBufferRenderer.h"
 #include "Kordo/Video/PixelBufferRendererCallbackContext.h"
 #include "Kordo/Video/PixelBufferVideoCallbacks.h"
 #include "Kordo/Video/VideoSurface.h"
@@ -127,6 +128,7 @@ enum Output { stockMemory = 0, extendedMemory = 1, wrapperCallbacks = 2 };
 
 struct PlainClient {
     std::vector<std::uint8_t> pixels;
+    std::atomic<int> shown{0};
 
     static unsigned configure(PlainClient* client, char* chroma, unsigned width, unsigned height, unsigned* pitches, unsigned* lines)
     {
@@ -153,6 +155,14 @@ struct PlainClient {
         planes[0] = static_cast<PlainClient*>(opaque)->pixels.data();
         return nullptr;
     }
+
+    static void display(void* opaque, void*) { ++static_cast<PlainClient*>(opaque)->shown; }
+};
+
+// Takes the wrapper's frames and lets them go: the renderer's counts tell how many came.
+class DiscardingLayer final : public kordo::PixelBufferDisplayLayer {
+public:
+    void enqueue(const kordo::VideoFrame&) override { }
 };
 
 void BM_MemoryOutputCeiling(benchmark::State& state, const char* clip)
@@ -165,17 +175,21 @@ void BM_MemoryOutputCeiling(benchmark::State& state, const char* clip)
         libvlc_media_player_t* player = libvlc_media_player_new_from_media(media);
         PlainClient client;
         auto context = kordo::PixelBufferRendererCallbackContext::make();
+        const auto layer = std::make_shared<DiscardingLayer>();
+        const auto counter = kordo::PixelBufferRenderer::make();
         switch (output) {
         case stockMemory:
-            libvlc_video_set_callbacks(player, &PlainClient::lock, nullptr, nullptr, &client);
+            libvlc_video_set_callbacks(player, &PlainClient::lock, nullptr, &PlainClient::display, &client);
             libvlc_video_set_format_callbacks(player, &PlainClient::setup, nullptr);
             break;
         case extendedMemory:
-            libvlc_video_set_callbacks(player, &PlainClient::lock, nullptr, nullptr, &client);
+            libvlc_video_set_callbacks(player, &PlainClient::lock, nullptr, &PlainClient::display, &client);
             shim_set_video_format_callbacks_ex(player, &PlainClient::setupEx, nullptr);
             break;
         case wrapperCallbacks:
             kordo::installPixelBufferVideoCallbacks(player, context->opaque());
+            counter->setDisplayLayer(layer);
+            context->addSubscriber(counter);
             break;
         }
         std::atomic<bool> ended{false};
@@ -193,8 +207,12 @@ void BM_MemoryOutputCeiling(benchmark::State& state, const char* clip)
         libvlc_media_player_release(player);
         libvlc_media_release(media);
         context->nativePlayerHandleDidRelease();
-        state.counters["delivered_fps"] = double(stats.i_displayed_pictures) / seconds;
-        state.counters["displayed"] = stats.i_displayed_pictures;
+        // The frames handed over while this thread slept wait for it here.
+        QCoreApplication::processEvents();
+        const auto counts = counter->enqueueCounts();
+        const double delivered = output == wrapperCallbacks ? double(counts.replacedFrames + counts.drainedFrames) : double(client.shown);
+        state.counters["delivered_fps"] = delivered / seconds;
+        state.counters["delivered"] = delivered;
         state.counters["lost"] = stats.i_lost_pictures;
     }
     libvlc_release(instance);
