@@ -47,13 +47,14 @@ static libvlc_instance_t *hidden_instance;
 
 /* Made on first use and kept for the life of the process; a failure is retried at the next request.
  * Its players run fast (see `hidden_rate`): every picture is decoded and shown however late it is.
- * They draw no text, and the engine's usual decoder is asked first: the first request of a process
- * loads neither fonts nor the other decoders the engine would try. */
+ * They draw no text, and the engine's usual decoder is asked first, without hardware decoding, whose
+ * pictures the memory output refuses: the first request of a process loads neither fonts nor the
+ * other decoders the engine would try. */
 static libvlc_instance_t *thumbnail_instance(void)
 {
     static const char *const arguments[] = {
         "--quiet", "--aout=adummy", "--no-video-title-show", "--no-osd", "--text-renderer=none",
-        "--codec=avcodec,any", "--no-drop-late-frames", "--no-skip-frames", "--no-avcodec-hurry-up",
+        "--codec=avcodec,any", "--avcodec-hw=none", "--no-drop-late-frames", "--no-skip-frames", "--no-avcodec-hurry-up",
     };
     pthread_mutex_lock(&hidden_instance_lock);
     if (!hidden_instance)
