@@ -4,6 +4,8 @@
 
 #include "Kordo/Video/PixelBuffer.h"
 
+#include <QImage>
+
 #include <chrono>
 #include <cstdint>
 #include <memory>
@@ -18,5 +20,8 @@ struct VideoFrame {
     int width() const { return buffer ? buffer->width() : 0; }
     int height() const { return buffer ? buffer->height() : 0; }
 };
+
+// The frame's own pixels as an image, without a copy: the image keeps the buffer until it goes.
+QImage imageOf(const VideoFrame& frame);
 
 } // namespace kordo

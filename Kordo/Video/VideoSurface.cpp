@@ -29,22 +29,6 @@ private:
     QPointer<VideoSurface> m_surface;
 };
 
-namespace {
-
-void releaseFrameBuffer(void* holder)
-{
-    delete static_cast<std::shared_ptr<const PixelBuffer>*>(holder);
-}
-
-// The frame's own pixels as an image: the texture keeps the buffer until it lets go of the image.
-QImage imageOf(const VideoFrame& frame)
-{
-    const PixelBuffer& buffer = *frame.buffer;
-    return QImage(buffer.data(), buffer.width(), buffer.height(), qsizetype(buffer.bytesPerRow()), QImage::Format_RGB32,
-                  &releaseFrameBuffer, new std::shared_ptr<const PixelBuffer>(frame.buffer));
-}
-
-} // namespace
 
 VideoSurface::VideoSurface(QQuickItem* parent)
     : QQuickItem(parent)
