@@ -1,0 +1,101 @@
+// The picture-in-picture window on its own: its flags, what its controls report, and its size.
+#include "platform/pip/PiPWindow.h"
+
+#include <gtest/gtest.h>
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QSignalSpy>
+#include <QTest>
+
+using zivo::pip::PiPWindow;
+
+namespace {
+
+class PiPWindowTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    }
+
+    void click(PiPWindow::Control control)
+    {
+        const QRect rect = window.controlRect(control);
+        ASSERT_FALSE(rect.isEmpty());
+        QTest::mouseClick(&window, Qt::LeftButton, {}, rect.center());
+    }
+
+    PiPWindow window;
+};
+
+TEST_F(PiPWindowTest, IsAFramelessTopLevelWindowThatAsksToStayOnTop)
+{
+    EXPECT_TRUE(window.flags().testFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint));
+    // A tool window would hide with the application's other windows.
+    EXPECT_NE(window.flags() & Qt::WindowType_Mask, Qt::Tool);
+}
+
+TEST_F(PiPWindowTest, EachControlReportsItsRequest)
+{
+    QSignalSpy play(&window, &PiPWindow::playRequested);
+    QSignalSpy skip(&window, &PiPWindow::skipRequested);
+    QSignalSpy close(&window, &PiPWindow::closeRequested);
+    QSignalSpy restore(&window, &PiPWindow::restoreRequested);
+
+    click(PiPWindow::Control::playPause);
+    window.setPlaying(true);
+    // Controls show while paused or under the pointer; here the pointer is in.
+    QEvent enter(QEvent::Enter);
+    QCoreApplication::sendEvent(&window, &enter);
+    click(PiPWindow::Control::playPause);
+    click(PiPWindow::Control::skipBack);
+    click(PiPWindow::Control::skipForward);
+    click(PiPWindow::Control::restore);
+    click(PiPWindow::Control::close);
+
+    ASSERT_EQ(play.size(), 2);
+    EXPECT_TRUE(play[0][0].toBool());
+    EXPECT_FALSE(play[1][0].toBool());
+    ASSERT_EQ(skip.size(), 2);
+    EXPECT_EQ(skip[0][0].toDouble(), -PiPWindow::skipSeconds);
+    EXPECT_EQ(skip[1][0].toDouble(), PiPWindow::skipSeconds);
+    EXPECT_EQ(restore.size(), 1);
+    EXPECT_EQ(close.size(), 1);
+    // The window reports; its owner closes it.
+    EXPECT_TRUE(window.isVisible());
+}
+
+TEST_F(PiPWindowTest, SkipButtonsHideWhilePlaybackMustStayLinear)
+{
+    window.setSkipButtonsVisible(false);
+    EXPECT_TRUE(window.controlRect(PiPWindow::Control::skipBack).isEmpty());
+    EXPECT_TRUE(window.controlRect(PiPWindow::Control::skipForward).isEmpty());
+    QSignalSpy skip(&window, &PiPWindow::skipRequested);
+    QTest::mouseClick(&window, Qt::LeftButton, {}, QPoint(window.width() / 2 + 56, window.height() / 2));
+    EXPECT_EQ(skip.size(), 0);
+}
+
+TEST_F(PiPWindowTest, TheWindowManagersCloseIsReportedAndLeavesTheWindowToItsOwner)
+{
+    QSignalSpy close(&window, &PiPWindow::closeRequested);
+    QCloseEvent event;
+    QCoreApplication::sendEvent(&window, &event);
+    EXPECT_FALSE(event.isAccepted());
+    EXPECT_EQ(close.size(), 1);
+}
+
+TEST_F(PiPWindowTest, ItsHeightFollowsThePicturesAspectAndResizesAreReported)
+{
+    QSignalSpy sizes(&window, &PiPWindow::renderSizeChanged);
+    window.setPictureAspect(QSize(4, 3));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.height() == window.width() * 3 / 4; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !sizes.isEmpty(); }));
+    EXPECT_EQ(sizes.last()[0].toSize(), window.renderSize());
+    // A size without area changes nothing.
+    window.setPictureAspect(QSize(0, 9));
+    EXPECT_EQ(window.height(), window.width() * 3 / 4);
+}
+
+} // namespace
