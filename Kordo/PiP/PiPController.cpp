@@ -385,7 +385,10 @@ void PiPController::setActive(bool active)
 
 void PiPController::start()
 {
-    if (!m_player || !m_player->currentMedia() || !m_isPossible)
+    if (!m_player || !m_isPossible)
+        return;
+    // A shut-down player has no media left, and its start fails in the backend.
+    if (!m_player->currentMedia() && !m_player->isShutdown())
         return;
     m_backend->start();
 }

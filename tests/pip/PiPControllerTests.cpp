@@ -153,15 +153,20 @@ TEST_F(PiPControllerTest, AStartThatFailsReportsTheFailureAndKeepsAnEarlierReaso
     bool shutDown = false;
     player->shutdown([&] { shutDown = true; });
     ASSERT_TRUE(waitUntil([&] { return shutDown; }));
-    if (!player->currentMedia())
-        GTEST_SKIP() << "a shut-down player keeps no media here";
     controller->start();
-    const Events events = taken();
+    Events events = taken();
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(events[0].kind(), PiPEvent::Kind::failedToStart);
     EXPECT_FALSE(events[0].error().isEmpty());
     EXPECT_FALSE(controller->isActive());
     EXPECT_EQ(controller->pendingStopReason(), PiPStopReason::failure);
+
+    // The reason of a stop asked for before stays.
+    PiPController other(*player);
+    other.stop();
+    other.start();
+    EXPECT_FALSE(other.isActive());
+    EXPECT_EQ(other.pendingStopReason(), PiPStopReason::unknown);
 }
 
 TEST_F(PiPControllerTest, APauseUndoneWithinTheDebounceNeverReachesThePlayer)
