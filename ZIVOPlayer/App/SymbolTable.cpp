@@ -42,6 +42,7 @@ constexpr auto symbols = std::to_array<Symbol>({
     {"pencil", 0xe3c9},                             // edit
     {"photo", 0xe410},                              // photo
     {"photo.badge.exclamationmark", 0xe3ad},        // broken_image
+    {"pip.enter", 0xe8aa},                          // picture_in_picture
     {"play.fill", 0xe037},                          // play_arrow
     {"plus", 0xe145},                               // add
     {"repeat", 0xe040},                             // repeat

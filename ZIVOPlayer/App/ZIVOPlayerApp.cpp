@@ -3,7 +3,7 @@
 #include "ZIVOPlayer/App/Theme.h"
 #include "ZIVOPlayer/Audio/ArtworkImageProvider.h"
 
-#include "Kordo/Video/VideoSurface.h"
+#include "Kordo/PiP/PiPVideoView.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -59,10 +59,10 @@ ZIVOPlayerApp::ZIVOPlayerApp()
         QQuickStyle::setStyle(u"Basic"_s);
     QGuiApplication::setPalette(Theme::darkPalette());
     Theme::loadBundledFonts();
-    // The window module is served from the resources at qrc:/ZIVOPlayer; the engine's video shows as
-    // Kordo.Video's VideoSurface.
+    // The window module is served from the resources at qrc:/ZIVOPlayer; the engine's video shows in
+    // Kordo.PiP's PiPVideoView, a Kordo.Video surface that can move into Picture in Picture.
     m_qmlEngine.addImportPath(u"qrc:/"_s);
-    kordo::registerVideoQmlTypes();
+    kordo::registerPiPQmlTypes();
     // Owned by the QML engine, which outlives the audio player.
     m_qmlEngine.addImageProvider(QLatin1String(AudioPlayerEngine::artworkProviderID), new ArtworkImageProvider(m_audioEngine));
 }

@@ -2,7 +2,7 @@
 
 #include "ZIVOPlayer/App/Theme.h"
 
-#include "Kordo/Video/VideoSurface.h"
+#include "Kordo/PiP/PiPVideoView.h"
 
 #include <QGuiApplication>
 #include <QMutex>
@@ -53,7 +53,7 @@ void ScreenTest::SetUp()
     }
     QGuiApplication::setPalette(Theme::darkPalette());
     Theme::loadBundledFonts();
-    kordo::registerVideoQmlTypes();
+    kordo::registerPiPQmlTypes();
     m_engine = std::make_unique<QQmlEngine>();
     m_engine->addImportPath(u"qrc:/"_s);
 }

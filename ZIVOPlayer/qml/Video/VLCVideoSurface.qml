@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Controls
-import Kordo.Video
+import Kordo.PiP
 import ZIVOPlayer
 
 // The engine's picture of a file the platform player cannot play, under the overlay controls, with
@@ -37,7 +37,8 @@ Item {
         color: "black"
     }
 
-    VideoSurface {
+    PiPVideoView {
+        id: picture
         objectName: "picture"
         anchors.fill: parent
         player: root.player
@@ -88,6 +89,14 @@ Item {
         onHighMoved: (value) => root.high = value
         onFillScreenToggled: root.fillScreen = !root.fillScreen
 
+        ZIVOChip {
+            objectName: "pipButton"
+            visible: picture.pipController !== null && picture.pipController.isPossible
+            symbol: "pip.enter"
+            Accessible.role: Accessible.Button
+            Accessible.name: qsTr("Picture in Picture")
+            TapHandler { onTapped: picture.pipController.toggle() }
+        }
         ChipMenu {
             objectName: "audioMenu"
             visible: surface.audioTracks.length >= 2
