@@ -31,6 +31,7 @@ class Theme : public QObject {
     Q_PROPERTY(QColor primaryText READ primaryText CONSTANT)
     Q_PROPERTY(QColor secondaryText READ secondaryText CONSTANT)
     Q_PROPERTY(QColor tertiaryText READ tertiaryText CONSTANT)
+    Q_PROPERTY(QColor destructive READ destructive CONSTANT)
     Q_PROPERTY(QFont body READ body CONSTANT)
     Q_PROPERTY(QFont headline READ headline CONSTANT)
     Q_PROPERTY(QFont subheadline READ subheadline CONSTANT)
@@ -61,6 +62,8 @@ public:
     static QColor primaryText() { return Qt::white; }
     static QColor secondaryText() { return white(1, 0.7); }
     static QColor tertiaryText() { return white(1, 0.5); }
+    // Buttons and menu entries that remove or delete.
+    static QColor destructive() { return QColor::fromRgbF(1.0f, 0.27f, 0.23f); }
 
     // Grey of `level` (0 black to 1 white) at `opacity`.
     Q_INVOKABLE static QColor white(double level, double opacity = 1);

@@ -2,11 +2,15 @@
 
 #include "ZIVOPlayer/App/Theme.h"
 #include "ZIVOPlayer/Audio/ArtworkImageProvider.h"
+#include "ZIVOPlayer/Library/LibraryView.h"
+
+#include "platform/audio-graph/SdlOutput.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QQuickStyle>
+#include <QWindow>
 
 using namespace Qt::StringLiterals;
 
@@ -33,8 +37,11 @@ std::optional<MediaItem> itemAt(const MediaLibrary& library, const QUrl& locatio
 
 } // namespace
 
-ZIVOPlayerApp::ZIVOPlayerApp()
-    : m_windows(m_qmlEngine,
+ZIVOPlayerApp::ZIVOPlayerApp() : ZIVOPlayerApp(std::make_unique<audio::SdlOutput>()) {}
+
+ZIVOPlayerApp::ZIVOPlayerApp(std::unique_ptr<audio::AudioOutput> output)
+    : m_audioEngine(std::move(output))
+    , m_windows(m_qmlEngine,
                 {
                     {u"main"_s, u"App/MainWindow.qml"_s, QCoreApplication::translate("ZIVOPlayerApp", "ZIVO Player"),
                      {900, 700}, {420, 560},
@@ -71,6 +78,17 @@ bool ZIVOPlayerApp::playAudioFile(const QString& path)
         return false;
     m_audioEngine.play(m_library.items(MediaKind::audio), item->id);
     return true;
+}
+
+void ZIVOPlayerApp::openURLs(const QList<QUrl>& urls)
+{
+    m_windows.openWindow(u"main"_s);
+    QWindow* main = m_windows.window(u"main"_s);
+    auto* view = main ? main->property("libraryView").value<LibraryView*>() : nullptr;
+    if (!view)
+        return;
+    for (const QUrl& url : urls)
+        view->handleOpenedURL(url);
 }
 
 } // namespace zivo

@@ -9,6 +9,13 @@
 #include "ZIVOPlayer/App/WindowManager.h"
 
 #include <QQmlEngine>
+#include <QUrl>
+
+#include <memory>
+
+namespace zivo::audio {
+class AudioOutput;
+} // namespace zivo::audio
 
 namespace zivo {
 
@@ -16,6 +23,8 @@ class ZIVOPlayerApp {
 public:
     // Needs the QGuiApplication, with the interface language's translator already installed.
     ZIVOPlayerApp();
+    // The audio player plays into `output` (tests).
+    explicit ZIVOPlayerApp(std::unique_ptr<audio::AudioOutput> output);
 
     ZIVOPlayerApp(const ZIVOPlayerApp&) = delete;
     ZIVOPlayerApp& operator=(const ZIVOPlayerApp&) = delete;
@@ -29,6 +38,10 @@ public:
     // For developers: plays the audio file, which is added to the library first when it is not in it.
     // False when the file is no audio file the library takes.
     bool playAudioFile(const QString& path);
+
+    // Files and folders the system asks the program to open: the "main" window comes forward (opened
+    // again if it was closed) and its library takes them, one after the other.
+    void openURLs(const QList<QUrl>& urls);
 
 private:
     QQmlEngine m_qmlEngine;

@@ -22,6 +22,13 @@ bool optionalTextEquals(const std::optional<QString>& lhs, const std::optional<Q
     return lhs.has_value() == rhs.has_value();
 }
 
+// Where the extension's dot stands; -1 when the name has no extension.
+qsizetype extensionDot(const QString& name)
+{
+    const qsizetype dot = name.lastIndexOf(u'.');
+    return dot > 0 ? dot : -1;
+}
+
 } // namespace
 
 std::optional<QUrl> MediaItem::resolvedURL() const
@@ -42,8 +49,14 @@ std::optional<QUrl> MediaItem::resolvedURL() const
 
 QString MediaItem::nameWithoutExtension() const
 {
-    const qsizetype dot = displayName.lastIndexOf(u'.');
-    return dot > 0 ? displayName.left(dot) : displayName;
+    const qsizetype dot = extensionDot(displayName);
+    return dot < 0 ? displayName : displayName.left(dot);
+}
+
+QString MediaItem::pathExtension() const
+{
+    const qsizetype dot = extensionDot(displayName);
+    return dot < 0 ? QString() : displayName.mid(dot + 1);
 }
 
 bool operator==(const MediaItem& lhs, const MediaItem& rhs)

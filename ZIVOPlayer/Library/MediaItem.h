@@ -27,6 +27,8 @@ struct MediaItem {
     // The display name without its extension (from the last dot on; a leading dot starts none): the
     // title the players show.
     QString nameWithoutExtension() const;
+    // The display name's extension, by the same rule; empty when it has none.
+    QString pathExtension() const;
 
     // Names compare case-sensitively; texts differing only in Unicode normalization are equal.
     friend bool operator==(const MediaItem& lhs, const MediaItem& rhs);

@@ -1,0 +1,20 @@
+import QtQuick
+import QtQuick.Controls
+import ZIVOPlayer
+
+// A dark menu of symbol entries; its submenus show their symbol (`symbol`) before their title.
+Menu {
+    id: menu
+
+    property string symbol
+
+    padding: 5
+    delegate: SymbolMenuItem {}
+
+    background: Rectangle {
+        implicitWidth: 220
+        radius: 9
+        color: Theme.white(0.16)
+        border.color: Theme.white(1, 0.12)
+    }
+}
