@@ -14,6 +14,10 @@ ItemMenuEntry ItemMenuEntry::button(Action action, QString title, QString symbol
 
 QVariantMap ItemMenuEntry::toVariant() const
 {
+    // A list of single items: JavaScript hands such a list back as it got it, a typed list it does not.
+    QVariantList itemsVariant;
+    for (const MediaItem& item : items)
+        itemsVariant.append(QVariant::fromValue(item));
     return {
         {QStringLiteral("action"), static_cast<int>(action)},
         {QStringLiteral("title"), title},
@@ -21,7 +25,7 @@ QVariantMap ItemMenuEntry::toVariant() const
         {QStringLiteral("destructive"), destructive},
         {QStringLiteral("isDivider"), action == Action::divider},
         {QStringLiteral("entries"), toVariantList(entries)},
-        {QStringLiteral("items"), QVariant::fromValue(items)},
+        {QStringLiteral("items"), itemsVariant},
         {QStringLiteral("playlistID"), QVariant::fromValue(playlistID)},
     };
 }
@@ -30,12 +34,16 @@ std::optional<ItemMenuEntry> ItemMenuEntry::fromVariant(const QVariantMap& map)
 {
     bool isNumber = false;
     const int action = map.value(QStringLiteral("action")).toInt(&isNumber);
-    const QVariant items = map.value(QStringLiteral("items"));
-    if (!isNumber || action < static_cast<int>(Action::playNext) || action > static_cast<int>(Action::addToExistingPlaylist)
-        || !items.canConvert<QList<MediaItem>>())
+    if (!isNumber || action < static_cast<int>(Action::playNext) || action > static_cast<int>(Action::addToExistingPlaylist))
         return std::nullopt;
+    QList<MediaItem> items;
+    for (const QVariant& item : map.value(QStringLiteral("items")).toList()) {
+        if (item.metaType() != QMetaType::fromType<MediaItem>())
+            return std::nullopt;
+        items.append(item.value<MediaItem>());
+    }
     ItemMenuEntry entry = button(static_cast<Action>(action), map.value(QStringLiteral("title")).toString(),
-                                 map.value(QStringLiteral("symbol")).toString(), items.value<QList<MediaItem>>());
+                                 map.value(QStringLiteral("symbol")).toString(), items);
     entry.destructive = map.value(QStringLiteral("destructive")).toBool();
     entry.playlistID = map.value(QStringLiteral("playlistID")).value<QUuid>();
     return entry;

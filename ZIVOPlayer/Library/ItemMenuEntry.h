@@ -40,8 +40,8 @@ struct ItemMenuEntry {
     static ItemMenuEntry button(Action action, QString title, QString symbol, QList<MediaItem> items);
     static ItemMenuEntry divider() { return {}; }
 
-    // Keys: action (int), title, symbol, destructive, isDivider, entries (list of maps), and the opaque
-    // items and playlistID that fromVariant reads back.
+    // Keys: action (int), title, symbol, destructive, isDivider, entries (list of maps), and the items
+    // and playlistID, opaque to the screen, that fromVariant reads back.
     QVariantMap toVariant() const;
     static std::optional<ItemMenuEntry> fromVariant(const QVariantMap& map);
 

@@ -148,8 +148,9 @@ TEST(ItemMenuEntries, SurviveTheTripThroughTheScreen)
     ItemMenuEntry entry = ItemMenuEntry::button(Action::addToExistingPlaylist, u"Road"_s, u""_s, {named(u"a.mp3"_s)});
     entry.playlistID = QUuid::createUuid();
     EXPECT_EQ(ItemMenuEntry::fromVariant(entry.toVariant()), entry);
-    EXPECT_EQ(ItemMenuEntry::fromVariant({{u"action"_s, 99}, {u"items"_s, QVariant::fromValue(QList<MediaItem>())}}), std::nullopt);
+    EXPECT_EQ(ItemMenuEntry::fromVariant({{u"action"_s, 99}}), std::nullopt);
     EXPECT_EQ(ItemMenuEntry::fromVariant({{u"action"_s, u"remove"_s}}), std::nullopt);
+    EXPECT_EQ(ItemMenuEntry::fromVariant({{u"action"_s, 0}, {u"items"_s, QVariantList{u"a.mp3"_s}}}), std::nullopt);
 }
 
 class LibraryViewTest : public LibraryFixture {

@@ -9,6 +9,8 @@ Menu {
     property string symbol
 
     padding: 5
+    // Arrow keys choose, Escape closes.
+    focus: true
     delegate: SymbolMenuItem {}
 
     background: Rectangle {

@@ -27,6 +27,7 @@ SwipeDelegate {
             menu.popup(x, y)
     }
 
+    objectName: "row:" + title
     padding: 0
     leftPadding: 12
     rightPadding: 6
@@ -41,9 +42,12 @@ SwipeDelegate {
         swipe.close()
     }
 
-    TapHandler {
+    // A right click opens the menu and nothing else: the row itself never sees it.
+    MouseArea {
+        anchors.fill: parent
+        z: 1
         acceptedButtons: Qt.RightButton
-        onTapped: point => row.openMenu(point.position.x, point.position.y)
+        onClicked: mouse => row.openMenu(mouse.x, mouse.y)
     }
 
     Component {

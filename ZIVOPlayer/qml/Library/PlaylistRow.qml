@@ -14,6 +14,7 @@ SwipeDelegate {
     required property int trackCount
     signal activated(var playlistID)
 
+    objectName: "playlist:" + name
     padding: 0
     leftPadding: 12
     rightPadding: 12
@@ -25,9 +26,12 @@ SwipeDelegate {
     onClicked: activated(playlistID)
     swipe.onCompleted: view.deletePlaylist(playlistID)
 
-    TapHandler {
+    // A right click opens the menu and nothing else: the row itself never sees it.
+    MouseArea {
+        anchors.fill: parent
+        z: 1
         acceptedButtons: Qt.RightButton
-        onTapped: point => menu.popup(point.position.x, point.position.y)
+        onClicked: mouse => menu.popup(mouse.x, mouse.y)
     }
 
     SymbolMenu {
