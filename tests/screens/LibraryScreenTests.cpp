@@ -450,14 +450,26 @@ TEST_F(LibraryScreen, PlaylistsAreRenamedFromTheirMenuAndDeletedAtOnce)
     EXPECT_EQ(library().playlists()[0].name, u"Mix 10"_s);
 }
 
-TEST_F(LibraryScreen, SpanishTextsShowWhenTheInterfaceIsInSpanish)
+class SpanishLibraryScreen : public LibraryScreen {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_spanish.load(u":/i18n/ZIVOPlayer_es.qm"_s));
+        QCoreApplication::installTranslator(&m_spanish);
+        LibraryScreen::SetUp();
+    }
+
+    void TearDown() override
+    {
+        LibraryScreen::TearDown();
+        QCoreApplication::removeTranslator(&m_spanish);
+    }
+
+    QTranslator m_spanish;
+};
+
+TEST_F(SpanishLibraryScreen, ShowsSpanishTexts)
 {
-    QTranslator spanish;
-    ASSERT_TRUE(spanish.load(u":/i18n/ZIVOPlayer_es.qm"_s));
-    QCoreApplication::installTranslator(&spanish);
-    m_main->close();
-    makeApp();
-    showMain();
     library().importFiles({userFile(u"a.mp3"_s)});
     chooseFilter(2);
 
@@ -474,7 +486,6 @@ TEST_F(LibraryScreen, SpanishTextsShowWhenTheInterfaceIsInSpanish)
                                          u"Mostrar en el gestor de archivos"_s, u"Quitar de la biblioteca"_s}));
     chooseFromMenu(u"Quitar de la biblioteca"_s);
     EXPECT_EQ(dialogText(u"removalDialog"_s, u"alertTitle"_s), u"¿Quitar “a”?"_s);
-    QCoreApplication::removeTranslator(&spanish);
 }
 
 } // namespace
