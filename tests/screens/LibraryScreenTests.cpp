@@ -1,14 +1,13 @@
 // The "main" window's library screen, driven offscreen with the mouse and the keyboard.
 #include "tests/app/QStringPrinter.h"
 #include "tests/screens/LibraryFixture.h"
+#include "tests/screens/QuickItems.h"
 #include "tests/support/TestSupport.h"
 
 #include <QMimeData>
 #include <QQuickWindow>
 #include <QTest>
 #include <QTranslator>
-
-#include <functional>
 
 using namespace Qt::StringLiterals;
 
@@ -33,49 +32,11 @@ protected:
 
     LibraryView& view() const { return *m_main->property("libraryView").value<LibraryView*>(); }
 
-    // Everything below `root`: the items it draws (menus and dialogs draw in the window's overlay) and
-    // the objects it owns, such as the menus and dialogs themselves.
-    static QList<QObject*> below(QObject* root)
-    {
-        QList<QObject*> found;
-        QSet<QObject*> seen{root};
-        const std::function<void(QObject*)> visit = [&](QObject* object) {
-            if (!object || seen.contains(object))
-                return;
-            seen.insert(object);
-            found.append(object);
-            if (auto* item = qobject_cast<QQuickItem*>(object)) {
-                // A popup's item belongs to the popup, which is no item.
-                if (!qobject_cast<QQuickItem*>(item->parent()))
-                    visit(item->parent());
-                for (QQuickItem* child : item->childItems())
-                    visit(child);
-            }
-            for (QObject* child : object->children())
-                visit(child);
-        };
-        for (QObject* child : root->children())
-            visit(child);
-        if (auto* item = qobject_cast<QQuickItem*>(root)) {
-            for (QQuickItem* child : item->childItems())
-                visit(child);
-        }
-        if (auto* window = qobject_cast<QQuickWindow*>(root))
-            visit(window->contentItem());
-        return found;
-    }
-
     // The visible object of that name below `root` (the window by default), or null.
     template <typename T = QQuickItem>
     T* shown(const QString& name, QObject* root = nullptr) const
     {
-        for (QObject* object : below(root ? root : m_main)) {
-            if (object->objectName() == name && object->property("visible").toBool()) {
-                if (auto* found = qobject_cast<T*>(object))
-                    return found;
-            }
-        }
-        return nullptr;
+        return shownObject<T>(root ? root : m_main, name);
     }
 
     bool isShown(const QString& name) const { return shown<QObject>(name) != nullptr; }
@@ -97,7 +58,7 @@ protected:
     QObject* openMenu() const
     {
         QObject* open = nullptr;
-        for (QObject* object : below(m_main)) {
+        for (QObject* object : objectsBelow(m_main)) {
             if (object->inherits("QQuickMenu") && object->property("visible").toBool())
                 open = object;
         }
@@ -253,7 +214,7 @@ TEST_F(LibraryScreen, PickedFilesJoinTheListAndAPickedFolderBecomesAPlaylistInVi
 {
     // What the user is about to pick; a picker takes its choice as it opens.
     const auto named = [&](const QString& name) {
-        const QList<QObject*> objects = below(m_main);
+        const QList<QObject*> objects = objectsBelow(m_main);
         const auto found = std::ranges::find(objects, name, &QObject::objectName);
         return found == objects.end() ? nullptr : *found;
     };
@@ -412,7 +373,7 @@ TEST_F(LibraryScreen, PlaylistsAreRenamedFromTheirMenuAndDeletedAtOnce)
     ASSERT_TRUE(waitUntil([&] { return shown(u"playlist:Alpha"_s) != nullptr; }));
     const auto listed = [&] {
         QList<std::pair<qreal, QString>> rows;
-        for (QObject* playlist : below(m_main)) {
+        for (QObject* playlist : objectsBelow(m_main)) {
             if (playlist->objectName().startsWith(u"playlist:") && playlist->property("visible").toBool())
                 rows.append({playlist->property("y").toReal(), playlist->objectName().mid(9)});
         }

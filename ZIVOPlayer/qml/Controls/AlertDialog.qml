@@ -103,7 +103,9 @@ Dialog {
                 required property var modelData
                 required property int index
                 objectName: "alertButton" + index
+                // Buttons share the row equally.
                 Layout.fillWidth: true
+                Layout.preferredWidth: 1
                 Layout.leftMargin: index === 0 ? 20 : 0
                 Layout.rightMargin: index === dialog.buttons.length - 1 ? 20 : 0
                 Layout.bottomMargin: 18

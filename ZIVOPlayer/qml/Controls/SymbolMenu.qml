@@ -7,7 +7,15 @@ Menu {
     id: menu
 
     property string symbol
+    readonly property real widestEntry: {
+        let widest = 0
+        for (let index = 0; index < count; ++index)
+            widest = Math.max(widest, itemAt(index).implicitWidth)
+        return widest
+    }
 
+    // As wide as its widest entry.
+    implicitWidth: Math.max(implicitBackgroundWidth + leftInset + rightInset, widestEntry + leftPadding + rightPadding)
     padding: 5
     // Arrow keys choose, Escape closes.
     focus: true
