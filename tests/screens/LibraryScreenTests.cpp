@@ -47,8 +47,9 @@ protected:
     {
         ASSERT_NE(item, nullptr);
         ASSERT_TRUE(waitUntil([&] { return item->isVisible() && item->width() > 0; }));
-        // Layout and popups settle in the next frame.
-        QCoreApplication::processEvents();
+        // Lists and menus place their entries when a frame is drawn: drawing one now puts the item
+        // where the user sees it, however late a busy machine would draw the next one.
+        m_main->grabWindow();
         const QPoint centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
         QTest::mouseClick(m_main, button, {}, centre);
         QCoreApplication::processEvents();
