@@ -12,6 +12,8 @@
 #include <QQuickStyle>
 #include <QWindow>
 
+#include <mutex>
+
 using namespace Qt::StringLiterals;
 
 namespace zivo {
@@ -57,7 +59,9 @@ ZIVOPlayerApp::ZIVOPlayerApp(std::unique_ptr<audio::AudioOutput> output)
 {
     QGuiApplication::setQuitOnLastWindowClosed(true);
     // Every window is in the dark scheme, with the fonts bundled in the program.
-    QQuickStyle::setStyle(u"Basic"_s);
+    // Chosen once, before the first window loads: Qt takes no other choice after that.
+    static std::once_flag style;
+    std::call_once(style, [] { QQuickStyle::setStyle(u"Basic"_s); });
     QGuiApplication::setPalette(Theme::darkPalette());
     Theme::loadBundledFonts();
     // The window module is served from the resources at qrc:/ZIVOPlayer.
