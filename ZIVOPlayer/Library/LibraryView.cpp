@@ -51,26 +51,17 @@ void LibraryView::setEngine(AudioPlayerEngine* engine)
 
 void LibraryView::setVideoWindow(VideoWindowModel* model)
 {
-    if (model == m_videoWindow)
-        return;
-    m_videoWindow = model;
-    emit modelsChanged();
+    setModel(m_videoWindow, model);
 }
 
 void LibraryView::setPhotoWindow(PhotoWindowModel* model)
 {
-    if (model == m_photoWindow)
-        return;
-    m_photoWindow = model;
-    emit modelsChanged();
+    setModel(m_photoWindow, model);
 }
 
 void LibraryView::setWindowManager(WindowManager* manager)
 {
-    if (manager == m_windowManager)
-        return;
-    m_windowManager = manager;
-    emit modelsChanged();
+    setModel(m_windowManager, manager);
 }
 
 void LibraryView::refreshVisibleItems()

@@ -207,6 +207,14 @@ signals:
     void headsUpChanged();
 
 private:
+    template <typename Model>
+    void setModel(QPointer<Model>& field, Model* model)
+    {
+        if (model == field)
+            return;
+        field = model;
+        emit modelsChanged();
+    }
     void refreshVisibleItems();
     void refreshPlaylists();
     void refreshNowPlaying();

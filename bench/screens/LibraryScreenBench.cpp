@@ -5,6 +5,7 @@
 #include "ZIVOPlayer/Library/LibraryView.h"
 #include "platform/bookmarks/Bookmark.h"
 
+#include "tests/app/UserFolders.h"
 #include "tests/screens/QuickItems.h"
 #include "tests/support/ImageFiles.h"
 #include "tests/support/TestOutput.h"
@@ -16,7 +17,6 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSGRendererInterface>
-#include <QSettings>
 #include <QTemporaryDir>
 #include <QtQml/QQmlExtensionPlugin>
 
@@ -51,11 +51,7 @@ class TenThousandItems {
 public:
     TenThousandItems()
     {
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_root.filePath(u"config"_qs));
-        qputenv("ZIVO_DATA_DIR", QFile::encodeName(m_root.filePath(u"data"_qs)));
-        qputenv("ZIVO_DOCUMENTS_DIR", QFile::encodeName(m_root.filePath(u"documents"_qs)));
-        qputenv("ZIVO_CACHE_DIR", QFile::encodeName(m_root.filePath(u"cache"_qs)));
-        QDir().mkpath(m_root.filePath(u"data"_qs));
+        QDir().mkpath(m_folders.dataFolder());
         QDir().mkpath(m_root.filePath(u"user"_qs));
         const QString song = m_root.filePath(u"song.mp3"_qs);
         QFile::copy(QStringLiteral(ZIVO_TEST_MEDIA "/tone.mp3"), song);
@@ -72,12 +68,13 @@ public:
             items.append({QUuid::createUuid(), name, isPhoto ? zivo::MediaKind::image : zivo::MediaKind::audio,
                           zivo::bookmarks::createBookmark(path), std::nullopt, 800'000'000.0 + index});
         }
-        QFile stored(m_root.filePath(u"data/library.json"_qs));
+        QFile stored(QDir(m_folders.dataFolder()).filePath(u"library.json"_qs));
         stored.open(QIODevice::WriteOnly);
         stored.write(zivo::encodeItems(items).value_or(QByteArray()));
     }
 
 private:
+    zivo::test::UserFolders m_folders;
     QTemporaryDir m_root;
 };
 

@@ -3,6 +3,7 @@
 #include "platform/workspace/Workspace.h"
 
 #include "tests/app/QStringPrinter.h"
+#include "tests/support/OpenedLocations.h"
 #include "tests/support/PrivateSessionBus.h"
 #include "tests/support/TestSupport.h"
 
@@ -10,7 +11,6 @@
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
-#include <QDesktopServices>
 #include <QStringList>
 
 using namespace Qt::StringLiterals;
@@ -27,17 +27,6 @@ public slots:
     void ShowItems(const QStringList& uris, const QString&) { shown.append(uris); }
 };
 
-// Catches what the program hands to the desktop to open.
-class Desktop : public QObject {
-    Q_OBJECT
-public:
-    Desktop() { QDesktopServices::setUrlHandler(u"file"_s, this, "open"); }
-    ~Desktop() override { QDesktopServices::unsetUrlHandler(u"file"_s); }
-    QList<QUrl> opened;
-public slots:
-    void open(const QUrl& url) { opened.append(url); }
-};
-
 class Workspace : public testing::Test {
 protected:
     void SetUp() override
@@ -49,7 +38,7 @@ protected:
     }
 
     std::unique_ptr<zivo::test::PrivateSessionBus> m_bus;
-    Desktop m_desktop;
+    zivo::test::OpenedLocations m_desktop;
 };
 
 TEST_F(Workspace, TheFileManagerShowsTheFileSelected)

@@ -16,8 +16,7 @@ void LibraryFixture::SetUp()
     ASSERT_TRUE(m_user.isValid());
     if (!wantsSessionBus())
         qunsetenv("DBUS_SESSION_BUS_ADDRESS");
-    QDir().mkpath(qEnvironmentVariable("ZIVO_DOCUMENTS_DIR"));
-    qputenv("ZIVO_CACHE_DIR", QFile::encodeName(m_user.filePath(QStringLiteral("cache"))));
+    QDir().mkpath(m_folders.documentsFolder());
     makeApp();
 }
 
@@ -64,7 +63,7 @@ QUrl LibraryFixture::userFolder(const QString& relativePath) const
 
 QString LibraryFixture::documentsPath(const QString& name) const
 {
-    return QDir(qEnvironmentVariable("ZIVO_DOCUMENTS_DIR")).filePath(name);
+    return QDir(m_folders.documentsFolder()).filePath(name);
 }
 
 MediaItem LibraryFixture::item(const QString& displayName) const

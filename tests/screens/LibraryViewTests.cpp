@@ -7,9 +7,9 @@
 
 #include "tests/app/QStringPrinter.h"
 #include "tests/screens/LibraryFixture.h"
+#include "tests/support/OpenedLocations.h"
 #include "tests/support/TestSupport.h"
 
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QWindow>
@@ -581,17 +581,6 @@ TEST_F(LibraryViewTest, TheLibraryLooksForGoneCopiesWhenTheWindowBecomesActiveAg
     EXPECT_TRUE(library().items().isEmpty());
 }
 
-// Catches what the program hands to the desktop to open.
-class OpenedLocations : public QObject {
-    Q_OBJECT
-public:
-    OpenedLocations() { QDesktopServices::setUrlHandler(u"file"_s, this, "open"); }
-    ~OpenedLocations() override { QDesktopServices::unsetUrlHandler(u"file"_s); }
-    QList<QUrl> opened;
-public slots:
-    void open(const QUrl& url) { opened.append(url); }
-};
-
 TEST_F(LibraryViewTest, WithoutAFileManagerOnTheBusTheFilesFolderOpens)
 {
     const OpenedLocations desktop;
@@ -608,5 +597,3 @@ TEST_F(LibraryViewTest, WithoutAFileManagerOnTheBusTheFilesFolderOpens)
 
 } // namespace
 } // namespace zivo::test
-
-#include "LibraryViewTests.moc"

@@ -6,6 +6,7 @@
 #include "ZIVOPlayer/Library/LibraryView.h"
 #include "ZIVOPlayer/Library/ThumbnailCache.h"
 
+#include "tests/app/UserFolders.h"
 #include "tests/screens/QuickItems.h"
 #include "tests/support/ImageFiles.h"
 #include "tests/support/TestOutput.h"
@@ -17,7 +18,6 @@
 #include <QQmlComponent>
 #include <QQuickItem>
 #include <QQuickWindow>
-#include <QSettings>
 #include <QTemporaryDir>
 #include <QTranslator>
 #include <QtQml/QQmlExtensionPlugin>
@@ -107,10 +107,7 @@ class Seed {
 public:
     Seed()
     {
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_root.filePath(u"config"_s));
-        qputenv("ZIVO_DATA_DIR", QFile::encodeName(m_root.filePath(u"data"_s)));
-        qputenv("ZIVO_DOCUMENTS_DIR", QFile::encodeName(m_root.filePath(u"documents"_s)));
-        QDir().mkpath(m_root.filePath(u"documents"_s));
+        QDir().mkpath(m_folders.documentsFolder());
         QDir().mkpath(m_root.filePath(u"user"_s));
     }
 
@@ -152,6 +149,7 @@ private:
         return QUrl::fromLocalFile(path);
     }
 
+    zivo::test::UserFolders m_folders;
     QTemporaryDir m_root;
 };
 
