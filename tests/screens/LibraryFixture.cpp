@@ -22,8 +22,12 @@ void LibraryFixture::SetUp()
 
 void LibraryFixture::TearDown()
 {
+    // Objects handed over for deletion go only when control returns to an event loop, which a test
+    // never does: they go now, while the engine that made them is still there.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     m_view.reset();
     m_app.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     // The offscreen platform says so each time an open window is brought forward.
     warnings().removeAll(QStringLiteral("This plugin does not support raise()"));
     ScreenTest::TearDown();

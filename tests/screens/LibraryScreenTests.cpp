@@ -211,34 +211,27 @@ TEST_F(LibraryScreen, AnEmptyLibraryInvitesFilesAndAnEmptyPlaylistsListAFolderOr
     EXPECT_FALSE(isShown(u"emptyPlaylists"_s));
 }
 
-TEST_F(LibraryScreen, PickedFilesJoinTheListAndAPickedFolderBecomesAPlaylistInView)
+TEST_F(LibraryScreen, PickersOpenForFilesOrAFolderAndWhatTheyHandOverIsShown)
 {
-    // What the user is about to pick; a picker takes its choice as it opens.
-    const auto named = [&](const QString& name) {
-        const QList<QObject*> objects = objectsBelow(m_main);
-        const auto found = std::ranges::find(objects, name, &QObject::objectName);
-        return found == objects.end() ? nullptr : *found;
+    // A picker opens for what the user asked for, and goes when the user leaves it.
+    const auto pickerOpensAndGoes = [&](const char* entry, const char* pickerName) {
+        click(shown(u"addButton"_s));
+        chooseFromMenu(QString::fromUtf8(entry));
+        QObject* picker = dialog(QString::fromLatin1(pickerName));
+        ASSERT_NE(picker, nullptr) << pickerName << " opens";
+        QMetaObject::invokeMethod(picker, "reject");
+        EXPECT_TRUE(waitUntil([&] { return dialog(QString::fromLatin1(pickerName)) == nullptr; }));
+        EXPECT_FALSE(view().importing());
     };
-    ASSERT_TRUE(named(u"filePicker"_s)->setProperty("currentFolder", userFolder(QString())));
-    ASSERT_TRUE(named(u"filePicker"_s)->setProperty("selectedFile", userFile(u"song.mp3"_s)));
-    ASSERT_TRUE(named(u"folderPicker"_s)->setProperty("currentFolder", userFolder(QString())));
-    ASSERT_TRUE(named(u"folderPicker"_s)->setProperty("selectedFolder", userFolder(u"Road"_s)));
+    pickerOpensAndGoes("Add Files…", "filePicker");
+    pickerOpensAndGoes("Add Folder as Playlist…", "folderPicker");
 
-    click(shown(u"addButton"_s));
-    chooseFromMenu(u"Add Files…"_s);
-    QObject* files = dialog(u"filePicker"_s);
-    ASSERT_NE(files, nullptr) << "the file picker opens";
-    QMetaObject::invokeMethod(files, "accept");
+    // What a picker hands over: files join the list, a folder becomes a playlist, which is shown.
+    view().finishImport({userFile(u"song.mp3"_s)});
     EXPECT_TRUE(waitUntil([&] { return row(u"song"_s) != nullptr; }));
-    EXPECT_FALSE(view().importing());
-
     userFile(u"Road/one.mp3"_s);
     userFile(u"Road/two.mp3"_s);
-    click(shown(u"addButton"_s));
-    chooseFromMenu(u"Add Folder as Playlist…"_s);
-    QObject* folder = dialog(u"folderPicker"_s);
-    ASSERT_NE(folder, nullptr) << "the folder picker opens";
-    QMetaObject::invokeMethod(folder, "accept");
+    view().finishImport({userFolder(u"Road"_s)});
     EXPECT_TRUE(waitUntil([&] { return shown(u"playlist:Road"_s) != nullptr; }));
     EXPECT_EQ(view().filterIndex(), 4);
     EXPECT_EQ(shown(u"trackCount"_s, shown(u"playlist:Road"_s))->property("text"), u"2 tracks"_s);

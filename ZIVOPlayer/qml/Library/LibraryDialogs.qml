@@ -50,28 +50,31 @@ Item {
         onButtonClicked: index => index === 1 ? dialogs.view.removePending() : dialogs.view.cancelRemoval()
     }
 
-    FileDialog {
+    // A picker lives only while the user picks: the one for folders, else the one for files.
+    Loader {
+        active: dialogs.view.importing
+        sourceComponent: dialogs.view.pickingFolder ? folderPicker : filePicker
+        onLoaded: item.open()
+    }
+
+    Component {
         id: filePicker
-        objectName: "filePicker"
-        title: qsTr("Add Files")
-        fileMode: FileDialog.OpenFiles
-        onAccepted: dialogs.view.finishImport(selectedFiles)
-        onRejected: dialogs.view.finishImport([])
+        FileDialog {
+            objectName: "filePicker"
+            title: qsTr("Add Files")
+            fileMode: FileDialog.OpenFiles
+            onAccepted: dialogs.view.finishImport(selectedFiles)
+            onRejected: dialogs.view.finishImport([])
+        }
     }
 
-    FolderDialog {
+    Component {
         id: folderPicker
-        objectName: "folderPicker"
-        title: qsTr("Add Folder as Playlist")
-        onAccepted: dialogs.view.finishImport([selectedFolder])
-        onRejected: dialogs.view.finishImport([])
-    }
-
-    Connections {
-        target: dialogs.view
-        function onImportingChanged() {
-            if (dialogs.view.importing)
-                (dialogs.view.pickingFolder ? folderPicker : filePicker).open()
+        FolderDialog {
+            objectName: "folderPicker"
+            title: qsTr("Add Folder as Playlist")
+            onAccepted: dialogs.view.finishImport([selectedFolder])
+            onRejected: dialogs.view.finishImport([])
         }
     }
 }

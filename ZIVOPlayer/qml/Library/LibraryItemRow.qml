@@ -55,6 +55,11 @@ SwipeDelegate {
         EntryMenu {}
     }
 
+    // The item under a swiped row goes with the row.
+    ObjectAdoption {
+        child: row.swipe.rightItem
+    }
+
     contentItem: RowLayout {
         spacing: 12
 

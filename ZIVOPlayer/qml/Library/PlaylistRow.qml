@@ -24,30 +24,41 @@ SwipeDelegate {
     Accessible.name: name
 
     onClicked: activated(playlistID)
-    swipe.onCompleted: view.deletePlaylist(playlistID)
+    // The row goes with its playlist: it is deleted once the swipe that asks for it is over.
+    swipe.onCompleted: Qt.callLater(view.deletePlaylist, playlistID)
 
     // A right click opens the menu and nothing else: the row itself never sees it.
     MouseArea {
         anchors.fill: parent
         z: 1
         acceptedButtons: Qt.RightButton
-        onClicked: mouse => menu.popup(mouse.x, mouse.y)
+        onClicked: mouse => menuComponent.createObject(row).popup(mouse.x, mouse.y)
     }
 
-    SymbolMenu {
-        id: menu
-        objectName: "playlistMenu"
-        SymbolMenuItem {
-            text: qsTr("Rename")
-            symbol: "pencil"
-            onTriggered: row.view.beginRename(row.playlistID)
+    // The menu is made when asked for and goes when it closes.
+    Component {
+        id: menuComponent
+        SymbolMenu {
+            id: menu
+            objectName: "playlistMenu"
+            onClosed: Qt.callLater(menu.destroy)
+            SymbolMenuItem {
+                text: qsTr("Rename")
+                symbol: "pencil"
+                onTriggered: row.view.beginRename(row.playlistID)
+            }
+            SymbolMenuItem {
+                text: qsTr("Delete Playlist")
+                symbol: "trash"
+                destructive: true
+                onTriggered: row.view.deletePlaylist(row.playlistID)
+            }
         }
-        SymbolMenuItem {
-            text: qsTr("Delete Playlist")
-            symbol: "trash"
-            destructive: true
-            onTriggered: row.view.deletePlaylist(row.playlistID)
-        }
+    }
+
+    // The item under a swiped row goes with the row.
+    ObjectAdoption {
+        child: row.swipe.rightItem
     }
 
     contentItem: RowLayout {
