@@ -1,16 +1,22 @@
 # Shared helpers for tests and benchmarks.
 #
-# zivo_add_gtest(<name> SOURCES <files...> LIBS <targets...> [MAIN gtest|core|gui] [MEDIA] [TSAN] [GLIB_STACKS])
-#   One GoogleTest executable; every test case runs as its own CTest test, so `ctest -j` spreads them
-#   over the cores. MAIN core or gui runs the cases inside a QCoreApplication or QGuiApplication
-#   (tests/support). MEDIA makes the cases depend on the generated media fixtures (ZIVO_TEST_MEDIA).
+# zivo_add_gtest(<name> SOURCES <files...> LIBS <targets...> [MAIN gtest|core|gui] [MEDIA] [TSAN]
+#                [SINGLE_THREADED <files...>] [PROCESS_PER_CASE <suites...>] [GLIB_STACKS])
+#   One GoogleTest executable. Each of its suites is one CTest test, <name>/<suite>, that runs the
+#   suite's cases in one process: a sanitized process costs seconds to start and to check for leaks at
+#   exit, too much to pay for every case. `ctest -j` spreads the suites over the cores. MAIN core or
+#   gui runs the cases inside a QCoreApplication or QGuiApplication (tests/support). MEDIA makes the
+#   cases depend on the generated media fixtures (ZIVO_TEST_MEDIA).
 #   TSAN keeps the executable in the thread-sanitizer build; the others are left out of it.
+#   SINGLE_THREADED names source files (of SOURCES) whose cases run on the test's thread alone, with no
+#   engine: the thread-sanitizer build has nothing to watch there and leaves them out.
+#   PROCESS_PER_CASE names suites whose cases each need a fresh process (process-wide state that a case
+#   cannot reset, such as Qt's session-bus connection): each of their cases is a test of its own.
 #   GLIB_STACKS records full allocation stacks (slower), so leak reports through GLib, which is built
 #   without frame pointers, reach the frames that the leak suppressions name.
 # zivo_add_bench(<name> SOURCES <files...> LIBS <targets...>)
 #   One Google Benchmark executable, run by scripts/bench.
 
-include(GoogleTest)
 find_package(GTest REQUIRED)
 find_package(benchmark REQUIRED)
 
@@ -29,10 +35,20 @@ function(zivo_test_environment out asan_extra)
 endfunction()
 
 function(zivo_add_gtest name)
-  cmake_parse_arguments(arg "MEDIA;TSAN;GLIB_STACKS" "MAIN" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(arg "MEDIA;TSAN;GLIB_STACKS" "MAIN" "SOURCES;LIBS;SINGLE_THREADED;PROCESS_PER_CASE" ${ARGN})
   if(ZIVO_TSAN_BUILD AND NOT arg_TSAN)
     return()
   endif()
+  list(TRANSFORM arg_SOURCES PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/ REGEX "^[^/]")
+  foreach(file IN LISTS arg_SINGLE_THREADED)
+    get_filename_component(file ${file} ABSOLUTE)
+    if(NOT file IN_LIST arg_SOURCES)
+      message(FATAL_ERROR "${name}: SINGLE_THREADED ${file} is not among its SOURCES")
+    endif()
+    if(ZIVO_TSAN_BUILD)
+      list(REMOVE_ITEM arg_SOURCES ${file})
+    endif()
+  endforeach()
   if(NOT arg_MAIN OR arg_MAIN STREQUAL "gtest")
     set(main GTest::gtest_main)
   else()
@@ -41,21 +57,38 @@ function(zivo_add_gtest name)
   add_executable(${name} ${arg_SOURCES})
   target_link_libraries(${name} PRIVATE ${arg_LIBS} zivo_test_support GTest::gmock ${main})
   target_compile_definitions(${name} PRIVATE ZIVO_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
-  set(props TIMEOUT 300)
-  if(arg_MEDIA)
-    list(APPEND props FIXTURES_REQUIRED media)
+  # GoogleTest's, Qt's and the standard headers, parsed once per executable: the cost of the parse is
+  # paid back from the second source file on.
+  list(FILTER arg_SOURCES INCLUDE REGEX "\\.cpp$")
+  list(LENGTH arg_SOURCES source_count)
+  if(source_count GREATER 1)
+    target_precompile_headers(${name} PRIVATE
+      <gtest/gtest.h> <QCoreApplication> <QString>
+      <algorithm> <atomic> <chrono> <functional> <memory> <optional> <string> <thread> <vector>)
   endif()
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 PROPERTIES ${props})
-  # Test discovery flattens list-valued properties, so the environment is set on the discovered tests by
-  # a file CTest includes after the discovery's own.
   set(asan_extra "")
   if(arg_GLIB_STACKS)
     set(asan_extra ":fast_unwind_on_malloc=0")
   endif()
   zivo_test_environment(env "${asan_extra}")
-  set(env_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_environment.cmake)
-  file(WRITE ${env_file} "set_tests_properties(\${${name}_TESTS} PROPERTIES ENVIRONMENT \"${env}\")\n")
-  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${env_file})
+  set(fixtures "")
+  if(arg_MEDIA)
+    set(fixtures media)
+  endif()
+  # CTest lists the suites when it starts, after the build (cmake/ZivoTestSuites.cmake).
+  set(include_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_suites_include.cmake)
+  file(GENERATE OUTPUT ${include_file} CONTENT
+"set(zivo_cmake [==[${CMAKE_COMMAND}]==])
+set(zivo_exe [==[$<TARGET_FILE:${name}>]==])
+set(zivo_prefix [==[${name}/]==])
+set(zivo_suites_file [==[${CMAKE_CURRENT_BINARY_DIR}/${name}_suites.cmake]==])
+set(zivo_environment [==[${env}]==])
+set(zivo_fixtures [==[${fixtures}]==])
+set(zivo_working_dir [==[${CMAKE_CURRENT_BINARY_DIR}]==])
+set(zivo_process_per_case [==[${arg_PROCESS_PER_CASE}]==])
+include([==[${PROJECT_SOURCE_DIR}/cmake/ZivoTestSuites.cmake]==])
+")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include_file})
 endfunction()
 
 function(zivo_add_bench name)

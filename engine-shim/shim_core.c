@@ -362,3 +362,24 @@ void shim_input_watch_delete(shim_input_watch_t *watch)
     vlc_object_release(watch->input);
     free(watch);
 }
+
+/* Video filters */
+
+bool shim_video_get_filter_enabled(libvlc_media_player_t *player, shim_video_filter filter)
+{
+    /* Enabling a filter names its module in one of the player's module lists. */
+    static const struct {
+        const char *list;
+        const char *module;
+    } filters[] = {
+        [shim_video_filter_adjust] = {"video-filter", "adjust"},
+        [shim_video_filter_marquee] = {"sub-source", "marq"},
+        [shim_video_filter_logo] = {"sub-source", "logo"},
+    };
+    char *modules = var_GetNonEmptyString(core_object(player), filters[filter].list);
+    bool enabled = false;
+    for (char *rest = modules, *name; modules != NULL && (name = strsep(&rest, ":")) != NULL;)
+        enabled = enabled || strcmp(name, filters[filter].module) == 0;
+    free(modules);
+    return enabled;
+}

@@ -78,6 +78,17 @@ shim_input_watch_t *shim_input_watch_new(libvlc_media_player_t *player, shim_inp
 /* Once it returns, no callback runs or will run. Never from within the callback. */
 void shim_input_watch_delete(shim_input_watch_t *watch);
 
+typedef enum shim_video_filter {
+    shim_video_filter_adjust,
+    shim_video_filter_marquee,
+    shim_video_filter_logo,
+} shim_video_filter;
+
+/* Whether the picture adjustment, the marquee or the logo is switched on. libVLC 3's own getters
+ * answer whether the filter runs in a video output this moment: always 0 for the adjustment, and 0
+ * for the others while nothing plays. */
+bool shim_video_get_filter_enabled(libvlc_media_player_t *player, shim_video_filter filter);
+
 #ifdef __cplusplus
 }
 #endif

@@ -1,5 +1,7 @@
 #include "engine-shim/shim_extensions.h"
 
+#include "engine-shim/shim_media.h"
+
 #include <stddef.h>
 
 /* Weak references: with a stock engine these resolve to NULL and the probe answers no. A static
@@ -23,6 +25,25 @@ bool shim_set_video_format_callbacks_ex(libvlc_media_player_t *player,
     return true;
 }
 
+void shim_video_set_format_callbacks(libvlc_media_player_t *player, libvlc_video_format_cb setup,
+                                     libvlc_video_cleanup_cb cleanup)
+{
+    shim_set_video_format_callbacks_ex(player, NULL, cleanup);
+    libvlc_video_set_format_callbacks(player, setup, cleanup);
+}
+
+typedef struct media_and_length_query {
+    libvlc_media_player_t *player;
+    libvlc_media_and_length_t *out;
+    bool found;
+} media_and_length_query;
+
+static void query_media_and_length(void *context)
+{
+    media_and_length_query *query = context;
+    query->found = libvlc_media_player_get_media_and_length(query->player, query->out);
+}
+
 bool shim_player_get_media_and_length(libvlc_media_player_t *player,
                                       libvlc_media_and_length_t *out)
 {
@@ -32,5 +53,8 @@ bool shim_player_get_media_and_length(libvlc_media_player_t *player,
     out->length = -1;
     if (!shim_has_extensions())
         return false;
-    return libvlc_media_player_get_media_and_length(player, out);
+    /* The query takes and gives back references to the player's media. */
+    media_and_length_query query = {player, out, false};
+    shim_media_with_references_locked(query_media_and_length, &query);
+    return query.found;
 }

@@ -5,7 +5,7 @@
 
 #include <stdbool.h>
 
-#include "engine-shim/engine_extension.h"
+#include "engine-extension/engine_extension.h"
 
 #ifdef __cplusplus
 extern "C" {
@@ -19,6 +19,11 @@ bool shim_has_extensions(void);
 bool shim_set_video_format_callbacks_ex(libvlc_media_player_t *player,
                                         libvlc_video_format_ex_cb setup,
                                         libvlc_video_cleanup_cb cleanup);
+
+/* The classic format callbacks, in place of extended ones set before (libVLC's own call leaves
+ * those in force). */
+void shim_video_set_format_callbacks(libvlc_media_player_t *player, libvlc_video_format_cb setup,
+                                     libvlc_video_cleanup_cb cleanup);
 
 /* With a record: sets it to {NULL, -1}, then fills it when the engine has the additions. True when
  * the record holds a media, which the caller releases. */

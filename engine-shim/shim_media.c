@@ -18,6 +18,13 @@ void shim_media_release(libvlc_media_t *media)
     pthread_mutex_unlock(&references);
 }
 
+void shim_media_with_references_locked(void (*body)(void *context), void *context)
+{
+    pthread_mutex_lock(&references);
+    body(context);
+    pthread_mutex_unlock(&references);
+}
+
 libvlc_media_t *shim_media_new_like(libvlc_media_t *media, libvlc_instance_t *instance)
 {
     char *location = libvlc_media_get_mrl(media);

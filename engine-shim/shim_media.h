@@ -16,6 +16,10 @@ extern "C" {
 void shim_media_retain(libvlc_media_t *media);
 void shim_media_release(libvlc_media_t *media);
 
+/* Runs `body` holding the reference lock: for engine calls that take and give back references of
+ * their own. */
+void shim_media_with_references_locked(void (*body)(void *context), void *context);
+
 /* A new media of the same location as `media`, made on `instance`, with one reference for the
  * caller; NULL when `media` has no location or the engine refuses. Unlike this engine's duplicate
  * it shares no input with `media`: neither the options added to it nor the reports of its parses. */

@@ -1,14 +1,15 @@
 #include "engine-shim/shim_thumbnail.h"
 
+#include "engine-shim/shim_extensions.h"
 #include "engine-shim/shim_media.h"
+#include "engine-shim/shim_video_geometry.h"
 
-#include <errno.h>
 #include <pthread.h>
+#include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
-#include <sys/stat.h>
+#include <string.h>
 #include <time.h>
-#include <unistd.h>
 
 struct shim_thumbnail_request_t {
     pthread_t thread;
@@ -16,29 +17,26 @@ struct shim_thumbnail_request_t {
     pthread_cond_t changed;
     /* Guarded by `lock`. */
     bool cancelled;
-    bool has_vout;
     bool ended;
+    /* Pictures shown, up to two, and whether the request has them all. */
+    unsigned shown;
+    bool has_pictures;
+    /* Each written by the engine's video thread until it is shown, then read by the request's own
+     * thread. */
+    shim_thumbnail_picture_t pictures[2];
 
     libvlc_media_t *media;
     libvlc_media_player_t *player;
-    unsigned width;
-    unsigned height;
-    bool crop;
     int64_t timeout_ms;
     shim_thumbnail_callback callback;
     void *opaque;
 };
 
 static const libvlc_event_type_t watched_events[] = {
-    libvlc_MediaPlayerVout,
     libvlc_MediaPlayerEncounteredError,
     libvlc_MediaPlayerEndReached,
 };
 enum { watched_event_count = sizeof watched_events / sizeof watched_events[0] };
-
-/* After a snapshot that found no picture the request waits this long, or until it is cancelled,
- * before it tries again. */
-enum { snapshot_retry_pause_ms = 20 };
 
 static pthread_mutex_t hidden_instance_lock = PTHREAD_MUTEX_INITIALIZER;
 static libvlc_instance_t *hidden_instance;
@@ -47,7 +45,7 @@ static libvlc_instance_t *hidden_instance;
 static libvlc_instance_t *thumbnail_instance(void)
 {
     static const char *const arguments[] = {
-        "--quiet", "--vout=vdummy", "--aout=adummy", "--no-video-title-show", "--no-snapshot-preview", "--no-osd",
+        "--quiet", "--aout=adummy", "--no-video-title-show", "--no-osd",
     };
     pthread_mutex_lock(&hidden_instance_lock);
     if (!hidden_instance)
@@ -57,130 +55,108 @@ static libvlc_instance_t *thumbnail_instance(void)
     return instance;
 }
 
-static int64_t monotonic_ms(void)
+static int64_t monotonic_ns(void)
 {
     struct timespec now;
     clock_gettime(CLOCK_MONOTONIC, &now);
-    return (int64_t)now.tv_sec * 1000 + now.tv_nsec / 1000000;
+    return (int64_t)now.tv_sec * 1000000000 + now.tv_nsec;
 }
 
 static void on_player_event(const libvlc_event_t *event, void *opaque)
 {
+    (void)event;
     shim_thumbnail_request_t *request = opaque;
     pthread_mutex_lock(&request->lock);
-    if (event->type == libvlc_MediaPlayerVout)
-        request->has_vout = request->has_vout || event->u.media_player_vout.new_count > 0;
-    else
-        request->ended = true;
+    request->ended = true;
     pthread_cond_broadcast(&request->changed);
     pthread_mutex_unlock(&request->lock);
 }
 
-/* Waits until `ready` holds, the player ended, the request was cancelled or `deadline_ms` (0: none)
+/* The memory video callbacks of the hidden player: its output's first two pictures are kept, in
+ * square pixels of the source's display aspect, and every later one is left undrawn. The first may
+ * come from before the requested time (the decoder can show the first key frame before the input
+ * reaches the start time); the second never does. */
+static unsigned picture_setup(void **opaque, char *chroma, const libvlc_video_source_geometry_t *geometry,
+                              unsigned *width, unsigned *height, unsigned *pitches, unsigned *lines)
+{
+    shim_thumbnail_request_t *request = *opaque;
+    if (!shim_video_exact_aspect_size(geometry, width, height))
+        return 0;
+    pthread_mutex_lock(&request->lock);
+    const unsigned shown = request->shown;
+    pthread_mutex_unlock(&request->lock);
+    /* A later output (the decoder stated the sample aspect late) fills the pictures not shown yet. */
+    for (unsigned index = shown; index < 2; index++) {
+        shim_thumbnail_picture_t *picture = &request->pictures[index];
+        free(picture->pixels);
+        picture->pixels = malloc((size_t)*width * 4 * *height);
+        if (!picture->pixels)
+            return 0;
+        picture->width = *width;
+        picture->height = *height;
+        picture->pitch = *width * 4;
+    }
+    if (shown == 2)
+        return 0;
+    memcpy(chroma, "BGRA", 4);
+    pitches[0] = *width * 4;
+    lines[0] = *height;
+    return 1;
+}
+
+static void *picture_lock(void *opaque, void **planes)
+{
+    shim_thumbnail_request_t *request = opaque;
+    pthread_mutex_lock(&request->lock);
+    if (request->shown < 2)
+        planes[0] = request->pictures[request->shown].pixels;
+    pthread_mutex_unlock(&request->lock);
+    return NULL;
+}
+
+static void picture_display(void *opaque, void *picture)
+{
+    (void)picture;
+    shim_thumbnail_request_t *request = opaque;
+    pthread_mutex_lock(&request->lock);
+    if (request->shown < 2 && ++request->shown == 2)
+        request->has_pictures = true;
+    pthread_cond_broadcast(&request->changed);
+    pthread_mutex_unlock(&request->lock);
+}
+
+/* The picture to keep: the second, or the first when the media shows no other before it ends or the
+ * time runs out. */
+static const shim_thumbnail_picture_t *kept_picture(shim_thumbnail_request_t *request)
+{
+    pthread_mutex_lock(&request->lock);
+    const unsigned shown = request->shown;
+    pthread_mutex_unlock(&request->lock);
+    return shown == 0 ? NULL : &request->pictures[shown - 1];
+}
+
+/* Waits until `ready` holds, the player ended, the request was cancelled or `deadline_ns` (0: none)
  * passed. Returns whether the request may go on. */
-static bool wait_for(shim_thumbnail_request_t *request, const bool *ready, int64_t deadline_ms)
+static bool wait_for(shim_thumbnail_request_t *request, const bool *ready, int64_t deadline_ns)
 {
     pthread_mutex_lock(&request->lock);
     for (;;) {
-        if (request->cancelled || request->ended || (deadline_ms != 0 && monotonic_ms() >= deadline_ms))
+        if (request->cancelled || request->ended || (deadline_ns != 0 && monotonic_ns() >= deadline_ns))
             break;
         if (*ready)
             break;
-        if (deadline_ms == 0) {
+        if (deadline_ns == 0) {
             pthread_cond_wait(&request->changed, &request->lock);
             continue;
         }
         /* The condition variable runs on the same monotonic clock. */
-        const struct timespec until = {.tv_sec = deadline_ms / 1000, .tv_nsec = (deadline_ms % 1000) * 1000000};
+        const struct timespec until = {.tv_sec = deadline_ns / 1000000000, .tv_nsec = deadline_ns % 1000000000};
         pthread_cond_timedwait(&request->changed, &request->lock, &until);
     }
     const bool go_on = *ready && !request->cancelled && !request->ended
-                       && (deadline_ms == 0 || monotonic_ms() < deadline_ms);
+                       && (deadline_ns == 0 || monotonic_ns() < deadline_ns);
     pthread_mutex_unlock(&request->lock);
     return go_on;
-}
-
-/* Reads the whole file into a new buffer; NULL when it is empty or unreadable. */
-static unsigned char *read_file(int fd, size_t *size)
-{
-    struct stat info;
-    if (fstat(fd, &info) != 0 || info.st_size <= 0)
-        return NULL;
-    unsigned char *bytes = malloc((size_t)info.st_size);
-    if (!bytes)
-        return NULL;
-    size_t done = 0;
-    while (done < (size_t)info.st_size) {
-        const ssize_t got = pread(fd, bytes + done, (size_t)info.st_size - done, (off_t)done);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0) {
-            free(bytes);
-            return NULL;
-        }
-        done += (size_t)got;
-    }
-    *size = done;
-    return bytes;
-}
-
-/* The engine derives a missing dimension from the decoder's padded picture, so the size is computed
- * here from the visible one. A crop asks for the smallest size of the source's aspect that covers
- * the box. */
-static void complete_size(shim_thumbnail_request_t *request)
-{
-    unsigned source_width = 0;
-    unsigned source_height = 0;
-    const bool one_given = (request->width == 0) != (request->height == 0);
-    if (!(one_given || (request->crop && request->width != 0))
-        || libvlc_video_get_size(request->player, 0, &source_width, &source_height) != 0 || source_width == 0
-        || source_height == 0)
-        return;
-    const uint64_t width = request->width;
-    const uint64_t height = request->height;
-    /* Which side the source fills exactly: the width when the box is relatively wider. */
-    const bool by_width = height == 0 || (width != 0 && width * source_height >= height * source_width);
-    if (by_width)
-        request->height = (unsigned)((width * source_height + source_width - 1) / source_width);
-    else
-        request->width = (unsigned)((height * source_width + source_height - 1) / source_height);
-}
-
-/* Snapshots into a private temporary file. The output shows the decoder's first picture however
- * late it is, so it may come from before the requested time: the picture after it is the one
- * wanted. A media that shows one picture only, or runs out of time, keeps the first. */
-static unsigned char *take_picture(shim_thumbnail_request_t *request, int64_t deadline_ms, size_t *size)
-{
-    const char *folder = getenv("TMPDIR");
-    char path[4096];
-    snprintf(path, sizeof path, "%s/kordo-thumbnail-XXXXXX.png", folder && *folder ? folder : "/tmp");
-    const int fd = mkstemps(path, 4);
-    if (fd < 0)
-        return NULL;
-    unsigned char *kept = NULL;
-    int taken = 0;
-    const bool always = true;
-    while (taken < 2 && wait_for(request, &always, deadline_ms)) {
-        /* Emptied first: the engine reports no failure of its own. */
-        size_t got_size = 0;
-        unsigned char *got = NULL;
-        if (ftruncate(fd, 0) == 0
-            && libvlc_video_take_snapshot(request->player, 0, path, request->width, request->height) == 0)
-            got = read_file(fd, &got_size);
-        if (!got) {
-            const int64_t pause_end = monotonic_ms() + snapshot_retry_pause_ms;
-            const bool never = false;
-            wait_for(request, &never, deadline_ms != 0 && deadline_ms < pause_end ? deadline_ms : pause_end);
-            continue;
-        }
-        free(kept);
-        kept = got;
-        *size = got_size;
-        ++taken;
-    }
-    close(fd);
-    unlink(path);
-    return kept;
 }
 
 static void *run_request(void *opaque)
@@ -190,21 +166,21 @@ static void *run_request(void *opaque)
     for (int i = 0; i < watched_event_count; ++i)
         libvlc_event_attach(events, watched_events[i], on_player_event, request);
 
-    const int64_t deadline_ms = request->timeout_ms > 0 ? monotonic_ms() + request->timeout_ms : 0;
-    unsigned char *png = NULL;
-    size_t size = 0;
-    if (libvlc_media_player_play(request->player) == 0 && wait_for(request, &request->has_vout, deadline_ms)) {
-        complete_size(request);
-        png = take_picture(request, deadline_ms, &size);
-    }
-
-    /* The outcome is known: the caller hears it before the stop, which may take seconds. */
+    /* A time-out too long to reach counts as none. */
+    const int64_t now_ns = monotonic_ns();
+    const int64_t deadline_ns = request->timeout_ms > 0 && request->timeout_ms <= (INT64_MAX - now_ns) / 1000000
+                                    ? now_ns + request->timeout_ms * 1000000
+                                    : 0;
+    if (libvlc_media_player_play(request->player) == 0)
+        wait_for(request, &request->has_pictures, deadline_ns);
+    /* The outcome is known: the caller hears it before the stop, which may take a while. The engine
+     * draws into no picture that is kept. */
+    const shim_thumbnail_picture_t *picture = kept_picture(request);
     pthread_mutex_lock(&request->lock);
     const bool cancelled = request->cancelled;
     pthread_mutex_unlock(&request->lock);
     if (!cancelled)
-        request->callback(request->opaque, png, size);
-    free(png);
+        request->callback(request->opaque, picture);
 
     libvlc_media_player_stop(request->player);
     for (int i = 0; i < watched_event_count; ++i)
@@ -220,6 +196,8 @@ static void free_request(shim_thumbnail_request_t *request)
         shim_media_release(request->media);
     pthread_cond_destroy(&request->changed);
     pthread_mutex_destroy(&request->lock);
+    free(request->pictures[0].pixels);
+    free(request->pictures[1].pixels);
     free(request);
 }
 
@@ -237,9 +215,7 @@ static void add_options(libvlc_media_t *media, int64_t time_ms, shim_thumbnail_s
 }
 
 shim_thumbnail_request_t *shim_media_thumbnail_request_by_time(libvlc_media_t *media, int64_t time_ms,
-                                                                shim_thumbnail_seek_speed_t speed,
-                                                                unsigned width, unsigned height, bool crop,
-                                                                int64_t timeout_ms,
+                                                                shim_thumbnail_seek_speed_t speed, int64_t timeout_ms,
                                                                 shim_thumbnail_callback callback,
                                                                 void *opaque)
 {
@@ -257,9 +233,6 @@ shim_thumbnail_request_t *shim_media_thumbnail_request_by_time(libvlc_media_t *m
     pthread_condattr_setclock(&attributes, CLOCK_MONOTONIC);
     pthread_cond_init(&request->changed, &attributes);
     pthread_condattr_destroy(&attributes);
-    request->width = width;
-    request->height = height;
-    request->crop = crop;
     request->timeout_ms = timeout_ms;
     request->callback = callback;
     request->opaque = opaque;
@@ -274,6 +247,11 @@ shim_thumbnail_request_t *shim_media_thumbnail_request_by_time(libvlc_media_t *m
     }
     add_options(request->media, time_ms, speed);
     libvlc_media_player_set_media(request->player, request->media);
+    libvlc_video_set_callbacks(request->player, picture_lock, NULL, picture_display, request);
+    if (!shim_set_video_format_callbacks_ex(request->player, picture_setup, NULL)) {
+        free_request(request);
+        return NULL;
+    }
     if (pthread_create(&request->thread, NULL, run_request, request) != 0) {
         free_request(request);
         return NULL;

@@ -1,9 +1,25 @@
 #include "Kordo/Base/Duration.h"
 
+#include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <limits>
 
 namespace kordo {
+
+Duration Duration::fromSeconds(double seconds)
+{
+    if (std::isnan(seconds))
+        return {};
+    // 2^63 milliseconds, the first count past the largest.
+    constexpr double limit = 9.223372036854775808e18;
+    const double milliseconds = std::round(seconds * 1000);
+    if (milliseconds >= limit)
+        return std::chrono::milliseconds(std::numeric_limits<std::int64_t>::max());
+    if (milliseconds < -limit)
+        return std::chrono::milliseconds(std::numeric_limits<std::int64_t>::min());
+    return std::chrono::milliseconds(static_cast<std::int64_t>(milliseconds));
+}
 
 Duration::Count Duration::countReportingOverflow(std::int64_t unitsPerSecond) const
 {

@@ -41,8 +41,14 @@ public:
         return duration;
     }
 
+    // Whole milliseconds nearest to `seconds`, held to what a 64-bit count of them takes; not a
+    // number gives 0.
+    static Duration fromSeconds(double seconds);
+
     constexpr std::int64_t seconds() const { return m_seconds; }
     constexpr std::int64_t attoseconds() const { return m_attoseconds; }
+    // The span in seconds, to a double's precision.
+    constexpr double inSeconds() const { return double(m_seconds) + double(m_attoseconds) * 1e-18; }
 
     // Whole units of 1/unitsPerSecond s, truncated toward zero; unitsPerSecond must be positive and
     // divide 10^18 (a second in attoseconds).

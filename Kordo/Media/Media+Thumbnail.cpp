@@ -2,7 +2,6 @@
 
 #include "Kordo/Base/ArgumentChecks.h"
 #include "Kordo/Media/ThumbnailCoordinator.h"
-#include "Kordo/Media/ThumbnailCrop.h"
 #include "Kordo/Media/ThumbnailFailure.h"
 #include "Kordo/Media/ThumbnailOperation.h"
 #include "Kordo/Media/ThumbnailSeekMode.h"
@@ -19,7 +18,7 @@ shim_thumbnail_seek_speed_t engineSeekSpeed(ThumbnailSeekMode mode)
 } // namespace
 
 // libVLC 3 has no thumbnailer: the request runs on a hidden player of an engine instance of its own,
-// which has neither video nor audio output, so `instance` takes no part in it.
+// whose memory video output hands over the picture, so `instance` takes no part in it.
 std::expected<QByteArray, VLCError> Media::thumbnail(Duration at, std::int64_t width, std::int64_t height, bool crop,
                                                      ThumbnailSeekMode seekMode, Duration timeout, const VLCInstance&,
                                                      std::stop_token stop) const
@@ -55,8 +54,6 @@ std::expected<QByteArray, VLCError> Media::thumbnail(Duration at, std::int64_t w
     // The engine request is over for this media; its hidden player, a player and media copy of its
     // own, may still be stopping in the background while the next request starts.
     coordinator.release();
-    if (result && crop && *engineWidth != 0 && *engineHeight != 0)
-        return thumbnailCroppedToBox(*result, *engineWidth, *engineHeight);
     return result;
 }
 

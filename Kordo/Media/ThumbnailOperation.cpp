@@ -2,6 +2,7 @@
 
 #include "Kordo/Base/UtilityQueue.h"
 #include "Kordo/Media/ThumbnailFailure.h"
+#include "Kordo/Media/ThumbnailPicture.h"
 
 #include "engine-shim/shim_media.h"
 
@@ -9,8 +10,9 @@
 
 namespace kordo {
 
-ThumbnailOperation::ThumbnailOperation(libvlc_media_t* media, std::promise<Result> continuation)
+ThumbnailOperation::ThumbnailOperation(libvlc_media_t* media, const Request& request, std::promise<Result> continuation)
     : m_media(media)
+    , m_request(request)
 {
     shim_media_retain(m_media);
     m_state.withLock([&](State& state) { state.continuation = std::move(continuation); });
@@ -25,18 +27,18 @@ ThumbnailOperation::Result ThumbnailOperation::run(libvlc_media_t* media, const 
 {
     std::promise<Result> continuation;
     std::future<Result> outcome = continuation.get_future();
-    auto operation = std::make_shared<ThumbnailOperation>(media, std::move(continuation));
+    auto operation = std::make_shared<ThumbnailOperation>(media, request, std::move(continuation));
     Result result = [&] {
         // Runs at once, before start(), when the stop was already requested.
         std::stop_callback cancelOnStop(stop, [&operation] { operation->cancel(); });
-        operation->start(request);
+        operation->start();
         return outcome.get();
     }();
     operation->cleanUp();
     return result;
 }
 
-void ThumbnailOperation::start(const Request& request)
+void ThumbnailOperation::start()
 {
     auto* box = new CallbackBox(shared_from_this());
     const bool proceed = m_state.withLock([&](State& state) {
@@ -50,25 +52,27 @@ void ThumbnailOperation::start(const Request& request)
         delete box;
         return;
     }
-    requestReturned(shim_media_thumbnail_request_by_time(m_media, request.timeMilliseconds, request.speed, request.width,
-                                                         request.height, request.crop, request.timeoutMilliseconds,
-                                                         &ThumbnailOperation::handleEngineResult, box));
+    requestReturned(shim_media_thumbnail_request_by_time(m_media, m_request.timeMilliseconds, m_request.speed,
+                                                         m_request.timeoutMilliseconds, &ThumbnailOperation::handleEngineResult, box));
 }
 
-void ThumbnailOperation::handleEngineResult(void* opaque, const unsigned char* png, std::size_t size)
+void ThumbnailOperation::handleEngineResult(void* opaque, const shim_thumbnail_picture_t* picture)
 {
     if (!opaque)
         return;
     ThumbnailOperation& operation = **static_cast<CallbackBox*>(opaque);
-    if (!png) {
+    if (!picture) {
         operation.deliverEngineResult(std::unexpected(thumbnailFailure::noImage()));
         return;
     }
-    if (size == 0) {
+    if (picture->width == 0 || picture->height == 0) {
         operation.deliverEngineResult(std::unexpected(thumbnailFailure::emptyBuffer()));
         return;
     }
-    operation.deliverEngineResult(QByteArray(reinterpret_cast<const char*>(png), static_cast<qsizetype>(size)));
+    // The engine's pixels, read in place: scaled, cut and encoded once.
+    const QImage source(picture->pixels, int(picture->width), int(picture->height), qsizetype(picture->pitch), QImage::Format_RGB32);
+    const Request& request = operation.m_request;
+    operation.deliverEngineResult(thumbnailPNG(source, request.width, request.height, request.crop));
 }
 
 void ThumbnailOperation::deliverEngineResult(Result result)

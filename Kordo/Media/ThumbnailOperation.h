@@ -8,7 +8,6 @@
 
 #include <QByteArray>
 
-#include <cstddef>
 #include <cstdint>
 #include <expected>
 #include <future>
@@ -37,7 +36,7 @@ public:
     // stop requested through `stop` ends a running request at once with the cancellation.
     static Result run(libvlc_media_t* media, const Request& request, std::stop_token stop);
 
-    ThumbnailOperation(libvlc_media_t* media, std::promise<Result> continuation);
+    ThumbnailOperation(libvlc_media_t* media, const Request& request, std::promise<Result> continuation);
     ~ThumbnailOperation();
 
     ThumbnailOperation(const ThumbnailOperation&) = delete;
@@ -65,9 +64,9 @@ private:
         Result result;
     };
 
-    static void handleEngineResult(void* opaque, const unsigned char* png, std::size_t size);
+    static void handleEngineResult(void* opaque, const shim_thumbnail_picture_t* picture);
 
-    void start(const Request& request);
+    void start();
     void deliverEngineResult(Result result);
     void requestReturned(shim_thumbnail_request_t* request);
     void cancel();
@@ -77,6 +76,7 @@ private:
     static void resume(std::optional<Resume> resumption);
 
     libvlc_media_t* const m_media;
+    const Request m_request;
     Mutex<State> m_state;
 };
 

@@ -1,10 +1,14 @@
-// A view that a native player's video output draws into. Views are GUI objects: the last reference
-// to one is dropped on the GUI thread, and only once no native player can draw into it any more.
+// What a view gives a Player to show its video: the part of the view that a native player's video
+// output feeds. It is an object apart from the view, so the view itself may go at any time (its
+// frames are then dropped) while native players still hold this.
 #pragma once
 
-struct libvlc_media_player_t;
+#include <memory>
 
 namespace kordo {
+
+class NativePlayerHandleLifetime;
+class NativeVideoOutput;
 
 class Drawable {
 public:
@@ -14,12 +18,25 @@ public:
     Drawable(const Drawable&) = delete;
     Drawable& operator=(const Drawable&) = delete;
 
-    // Gives `player` this view's video callbacks; the player's next video output draws here.
-    virtual void bindTo(libvlc_media_player_t* player) = 0;
+    // The video output for drawables of this kind, for a native player that has none yet: it
+    // installs the native player's one set of video callbacks.
+    virtual std::shared_ptr<NativeVideoOutput> makeVideoOutput(NativePlayerHandleLifetime& handle) = 0;
 };
 
-// Makes `player` draw into `drawable`, or into no view at all when it is null: its next video
-// output then opens without a picture rather than in a window of the engine's own.
-void setNativeDrawable(libvlc_media_player_t* player, Drawable* drawable);
+// A native player's one set of video callbacks and where their pictures go. The handle's lifetime
+// keeps it. Giving it another drawable moves the pictures there at once, also those of an output
+// that is already open: the callbacks are never set again.
+class NativeVideoOutput {
+public:
+    virtual ~NativeVideoOutput() = default;
+
+    // None drops the pictures. Any thread.
+    virtual void setDrawable(std::shared_ptr<Drawable> drawable) = 0;
+};
+
+// Makes the native player of `handle` draw into `drawable`, or into no view at all when it is null.
+// A native player that never had a drawable then opens its next video output without a picture,
+// rather than in a window of the engine's own.
+void setNativeDrawable(NativePlayerHandleLifetime& handle, std::shared_ptr<Drawable> drawable);
 
 } // namespace kordo

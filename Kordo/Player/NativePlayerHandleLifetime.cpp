@@ -50,6 +50,24 @@ NativePlayerHandleLifetime::NativePlayerHandleLifetime(libvlc_media_player_t* po
 {
 }
 
+bool NativePlayerHandleLifetime::isReleased() const
+{
+    return m_state.withLock([](const State& state) { return state.isReleased; });
+}
+
+std::shared_ptr<NativeVideoOutput> NativePlayerHandleLifetime::videoOutput() const
+{
+    return m_state.withLock([](const State& state) { return state.videoOutput; });
+}
+
+void NativePlayerHandleLifetime::setVideoOutput(std::shared_ptr<NativeVideoOutput> output)
+{
+    m_state.withLock([&](State& state) {
+        precondition(!state.videoOutput || state.videoOutput == output, "a second video output for a native player handle");
+        state.videoOutput = std::move(output);
+    });
+}
+
 void NativePlayerHandleLifetime::endInitialOwner()
 {
     endOwnership(true);

@@ -17,6 +17,7 @@ struct libvlc_media_player_t;
 namespace kordo {
 
 class Drawable;
+class NativeVideoOutput;
 
 class NativePlayerHandleLifetime {
 public:
@@ -36,6 +37,11 @@ public:
     // Keeps the views alive until the release, then drops them on the GUI thread; after the release
     // they are dropped at once (on the GUI thread, through its event loop when called elsewhere).
     void retainUntilRelease(std::vector<std::shared_ptr<Drawable>> objects);
+    // Whether the last owner has ended.
+    bool isReleased() const;
+    // The handle's video output, once a drawable has made one; it never changes after.
+    std::shared_ptr<NativeVideoOutput> videoOutput() const;
+    void setVideoOutput(std::shared_ptr<NativeVideoOutput> output);
     // Calls `resume` on the GUI thread once the release actions have run, and only after the views
     // dropped by the release are gone; never from within this call.
     void waitUntilReleased(std::function<void()> resume);
@@ -50,6 +56,7 @@ private:
         bool releaseActionsPerformed = false;
         std::vector<std::function<void()>> releaseActions;
         std::vector<std::function<void()>> releaseWaiters;
+        std::shared_ptr<NativeVideoOutput> videoOutput;
     };
 
     // One more owner: the lease's share.

@@ -15,7 +15,7 @@ namespace kordo {
 void stopAndReleaseNativePlayer(libvlc_media_player_t* player, bool unpause, NativePlayerHandleLifetime& lifetime)
 {
     precondition(lifetime.pointer() == player, "a native player released through another handle's lifetime");
-    setNativeDrawable(player, nullptr);
+    setNativeDrawable(lifetime, nullptr);
     if (unpause || libvlc_media_player_get_state(player) == libvlc_Paused)
         libvlc_media_player_set_pause(player, 0);
     // This engine has no asynchronous stop; the calling thread is the one that may wait.

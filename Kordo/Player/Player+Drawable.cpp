@@ -33,7 +33,7 @@ void Player::setDrawable(std::shared_ptr<Drawable> view)
     emit drawableChanged();
     if (m_drawable)
         assign(m_nativePlayerHasHostedDrawable, true, &Player::nativePlayerHasHostedDrawableChanged);
-    setNativeDrawable(m_pointer, m_drawable.get());
+    setNativeDrawable(*m_nativeHandleLifetime, m_drawable);
 }
 
 void Player::setDrawableOwner(const Drawable* owner)
@@ -127,7 +127,6 @@ std::expected<void, VLCError> Player::replaceNativePlayer(std::shared_ptr<Drawab
     libvlc_video_set_spu_delay(fresh, subtitleDelay);
     shim_video_set_spu_text_scale(fresh, textScale);
     libvlc_media_player_set_equalizer(fresh, m_equalizer ? m_equalizer->pointer() : nullptr);
-    setNativeDrawable(fresh, view.get());
     transferSettings(old, fresh);
     applyAudioOutputSettings(fresh);
     applyRememberedVideoSettings(fresh);
@@ -136,8 +135,11 @@ std::expected<void, VLCError> Player::replaceNativePlayer(std::shared_ptr<Drawab
     m_endCoordinator->resetStopCycle();
     assign(m_activeVideoOutputs, qint64(0), &Player::activeVideoOutputsChanged);
     const auto oldLifetime = m_nativeHandleLifetime;
+    // The old native player's pictures stop before the fresh one's start.
+    setNativeDrawable(*oldLifetime, nullptr);
     // From here on the events of the old native player are dropped.
     installNativePlayer(fresh);
+    setNativeDrawable(*m_nativeHandleLifetime, view);
     if (const auto listPlayer = m_attachedMediaListPlayer.lock())
         listPlayer->rebindNativePlayer();
     applyAspectRatio();
@@ -157,21 +159,28 @@ std::expected<void, VLCError> Player::replaceNativePlayer(std::shared_ptr<Drawab
 
 void Player::transferSettings(libvlc_media_player_t* from, libvlc_media_player_t* to)
 {
-    // Overlay and picture settings live in the native player; the enable switches go last.
+    // Overlay and picture settings live in the native player; the enable switches go last, read
+    // from the player's filter lists (the engine's getters answer only for a running output).
+    if (!m_marqueeText.isEmpty())
+        libvlc_video_set_marquee_string(to, libvlc_marquee_Text, m_marqueeText.toUtf8().constData());
     static constexpr std::array marqueeOptions{libvlc_marquee_Color,   libvlc_marquee_Opacity, libvlc_marquee_Size,
                                                libvlc_marquee_X,       libvlc_marquee_Y,       libvlc_marquee_Timeout,
-                                               libvlc_marquee_Refresh, libvlc_marquee_Position, libvlc_marquee_Enable};
+                                               libvlc_marquee_Refresh, libvlc_marquee_Position};
     for (const auto option : marqueeOptions)
         libvlc_video_set_marquee_int(to, option, libvlc_video_get_marquee_int(from, option));
-    static constexpr std::array logoOptions{libvlc_logo_x,      libvlc_logo_y,      libvlc_logo_opacity, libvlc_logo_delay,
-                                            libvlc_logo_repeat, libvlc_logo_position, libvlc_logo_enable};
+    libvlc_video_set_marquee_int(to, libvlc_marquee_Enable, shim_video_get_filter_enabled(from, shim_video_filter_marquee) ? 1 : 0);
+    if (m_logoFile)
+        libvlc_video_set_logo_string(to, libvlc_logo_file, m_logoFile->toUtf8().constData());
+    static constexpr std::array logoOptions{libvlc_logo_x,      libvlc_logo_y,        libvlc_logo_opacity, libvlc_logo_delay,
+                                            libvlc_logo_repeat, libvlc_logo_position};
     for (const auto option : logoOptions)
         libvlc_video_set_logo_int(to, option, libvlc_video_get_logo_int(from, option));
+    libvlc_video_set_logo_int(to, libvlc_logo_enable, shim_video_get_filter_enabled(from, shim_video_filter_logo) ? 1 : 0);
     static constexpr std::array adjustOptions{libvlc_adjust_Contrast, libvlc_adjust_Brightness, libvlc_adjust_Hue,
                                               libvlc_adjust_Saturation, libvlc_adjust_Gamma};
     for (const auto option : adjustOptions)
         libvlc_video_set_adjust_float(to, option, libvlc_video_get_adjust_float(from, option));
-    libvlc_video_set_adjust_int(to, libvlc_adjust_Enable, libvlc_video_get_adjust_int(from, libvlc_adjust_Enable));
+    libvlc_video_set_adjust_int(to, libvlc_adjust_Enable, shim_video_get_filter_enabled(from, shim_video_filter_adjust) ? 1 : 0);
 }
 
 void Player::stopAndWait(std::function<void()> done)

@@ -33,7 +33,8 @@ void Player::shutdown(std::function<void()> done)
     m_eventSubscription.reset();
     m_pendingEvents.clear();
     m_playbackIntentBridge.finish();
-    setNativeDrawable(m_pointer, nullptr);
+    cancelMarqueeRestore();
+    setNativeDrawable(*m_nativeHandleLifetime, nullptr);
     auto keep = takeDrawablesToKeep();
     emit drawableChanged();
 

@@ -42,6 +42,7 @@ Player::Player(std::shared_ptr<VLCInstance> instance)
     installNativePlayer(pointer);
     m_eventBridge = std::make_shared<EventBridge>(eventManager, m_endCoordinator);
     startEventTask();
+    setUpMarqueeRestore();
 }
 
 Player::~Player()
@@ -52,7 +53,7 @@ Player::~Player()
     m_playbackIntentBridge.finish();
     if (m_equalizer)
         m_equalizer->removeOnChange(m_equalizerActionToken);
-    setNativeDrawable(m_pointer, nullptr);
+    setNativeDrawable(*m_nativeHandleLifetime, nullptr);
     const bool unpause = m_pauseTransition == PauseTransition::pausing || nativeState() == PlayerState::paused;
     tearDownNativePlayer({m_pointer, m_nativeHandleLifetime, m_eventBridge, takeDrawablesToKeep(), unpause}, {});
 }
@@ -69,6 +70,7 @@ void Player::installNativePlayer(libvlc_media_player_t* pointer)
     m_pointer = pointer;
     m_nativeHandleLifetime = std::make_shared<NativePlayerHandleLifetime>(pointer);
     m_stopsInFlight = std::make_shared<std::atomic<int>>(0);
+    emit nativeHandleLifetimeChanged();
 }
 
 void Player::setAttachedMediaListPlayer(std::weak_ptr<MediaListPlayer> listPlayer)

@@ -11,6 +11,7 @@
 // Qt first: moc reads this header, and a standard header that pulls in <compare> before Qt breaks it.
 #include <QObject>
 #include <QSize>
+#include <QTimer>
 #include <QUrl>
 
 #include "Kordo/Base/AspectRatio.h"
@@ -124,6 +125,9 @@ class Player final : public QObject {
     Q_PROPERTY(qint64 teletextPage READ teletextPage NOTIFY teletextPageChanged)
     Q_PROPERTY(std::optional<kordo::Viewpoint> viewpoint READ viewpoint NOTIFY viewpointChanged)
     Q_PROPERTY(std::shared_ptr<kordo::MediaListPlayer> attachedMediaListPlayer READ attachedMediaListPlayer NOTIFY attachedMediaListPlayerChanged)
+    Q_PROPERTY(std::optional<QString> logoFile READ logoFile NOTIFY logoFileChanged)
+    Q_PROPERTY(QString marqueeText READ marqueeText NOTIFY marqueeTextChanged)
+    Q_PROPERTY(bool isMarqueeRestorePending READ isMarqueeRestorePending NOTIFY isMarqueeRestorePendingChanged)
 
 public:
     // A native pause or resume that was issued and is not yet confirmed by the engine's state events.
@@ -145,7 +149,7 @@ public:
     ~Player() override;
 
     const std::shared_ptr<VLCInstance>& instance() const { return m_instance; }
-    // The current native player; a replacement changes it.
+    // The current native player; a replacement changes it (and announces its new lifetime).
     libvlc_media_player_t* pointer() const { return m_pointer; }
     const std::shared_ptr<NativePlayerHandleLifetime>& nativeHandleLifetime() const { return m_nativeHandleLifetime; }
     PlaybackEndCoordinator& endCoordinator() const { return *m_endCoordinator; }
@@ -366,6 +370,18 @@ public:
     // The media list player that drives this Player, if one does.
     std::shared_ptr<MediaListPlayer> attachedMediaListPlayer() const { return m_attachedMediaListPlayer.lock(); }
 
+    // Overlays. The engine gives back neither the logo's file nor the marquee's text, so the Player
+    // keeps both for a fresh native player; the overlay values of Kordo/Video drive them.
+    std::optional<QString> logoFile() const { return m_logoFile; }
+    // Stores the file (announced on a change) and gives it to the engine.
+    void setLogoFile(const QString& path);
+    QString marqueeText() const { return m_marqueeText; }
+    void setMarqueeText(const QString& text);
+    // Makes the engine draw the marquee anew: its text with a trailing space now, and the text
+    // itself 50 ms after the last such call.
+    void redrawMarquee();
+    bool isMarqueeRestorePending() const { return m_marqueeRestore.isActive(); }
+
     // Applies one event as if the current native player had reported it.
     void handleEvent(const PlayerEvent& event);
 
@@ -431,6 +447,10 @@ signals:
     void teletextPageChanged();
     void viewpointChanged();
     void attachedMediaListPlayerChanged();
+    void nativeHandleLifetimeChanged();
+    void logoFileChanged();
+    void marqueeTextChanged();
+    void isMarqueeRestorePendingChanged();
 
 private:
     // Binds and lets go of this Player and leads its native player's replacement.
@@ -504,6 +524,10 @@ private:
     std::vector<Track> trackList(TrackType type) const;
     void selectTrack(const std::optional<Track>& track, TrackType type);
 
+    // Overlays.
+    void setUpMarqueeRestore();
+    void cancelMarqueeRestore();
+
     // Native player.
     // The engine counts references to a media without atomics, and each native player takes and
     // gives back references to its media on its own threads. A media shared with the program or
@@ -576,6 +600,9 @@ private:
     std::vector<std::shared_ptr<Drawable>> m_retainedDrawables;
     bool m_nativePlayerHasStartedPlayback = false;
     bool m_isShutdown = false;
+    std::optional<QString> m_logoFile;
+    QString m_marqueeText;
+    QTimer m_marqueeRestore;
 };
 
 template <typename Value>

@@ -2,6 +2,7 @@
 
 #include "ZIVOPlayer/App/AppIdentity.h"
 
+#include <QLocale>
 #include <QSettings>
 #include <QStringList>
 
@@ -48,6 +49,20 @@ void AppLanguage::apply() const
         settings.remove(preferredLanguagesKey);
     else
         settings.setValue(preferredLanguagesKey, QStringList{rawValue()});
+}
+
+bool AppLanguage::choose() const
+{
+    const AppLanguage before = current();
+    apply();
+    return m_value != before;
+}
+
+QStringList AppLanguage::preferredLanguages()
+{
+    const QSettings settings(organizationName, applicationName);
+    const QStringList stored = settings.value(preferredLanguagesKey).toStringList();
+    return stored.isEmpty() ? QLocale::system().uiLanguages() : stored;
 }
 
 } // namespace zivo

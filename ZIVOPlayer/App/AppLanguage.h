@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 
 #include <array>
@@ -31,6 +32,11 @@ public:
     // Stores the choice under "appLanguageOverride" and the matching preferred-language list under
     // "AppleLanguages" (removed for `system`).
     void apply() const;
+    // Applies the choice; true when it differs from the one stored before, which takes a restart.
+    bool choose() const;
+
+    // The user's languages, most preferred first: the list the stored choice holds, else the system's.
+    static QStringList preferredLanguages();
 
 private:
     Case m_value;

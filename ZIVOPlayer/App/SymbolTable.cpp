@@ -10,6 +10,7 @@ namespace {
 
 // Names on the left, Material Design icon code points (and their icon names) on the right.
 constexpr auto symbols = std::to_array<Symbol>({
+    {"airplayaudio", 0xe32d},                       // speaker
     {"arrow.down.right.and.arrow.up.left", 0xf1cf}, // close_fullscreen
     {"arrow.up.left.and.arrow.down.right", 0xf1ce}, // open_in_full
     {"arrow.up.right.square", 0xe89e},              // open_in_new
@@ -32,6 +33,7 @@ constexpr auto symbols = std::to_array<Symbol>({
     {"globe", 0xe894},                              // language
     {"gobackward.10", 0xe059},                      // replay_10
     {"goforward.10", 0xe056},                       // forward_10
+    {"line.3.horizontal", 0xe25d},                  // drag_handle
     {"list.bullet", 0xe241},                        // format_list_bulleted
     {"moon.stars", 0xef44},                         // bedtime
     {"music.note", 0xe405},                         // music_note

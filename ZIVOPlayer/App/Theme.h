@@ -25,6 +25,7 @@ class Theme : public QObject {
     QML_ELEMENT
     QML_SINGLETON
     Q_PROPERTY(QColor amber READ amber CONSTANT)
+    Q_PROPERTY(QColor blue READ blue CONSTANT)
     Q_PROPERTY(QColor backgroundTop READ backgroundTop CONSTANT)
     Q_PROPERTY(QColor backgroundBottom READ backgroundBottom CONSTANT)
     Q_PROPERTY(QColor rowFill READ rowFill CONSTANT)
@@ -32,6 +33,7 @@ class Theme : public QObject {
     Q_PROPERTY(QColor secondaryText READ secondaryText CONSTANT)
     Q_PROPERTY(QColor tertiaryText READ tertiaryText CONSTANT)
     Q_PROPERTY(QColor destructive READ destructive CONSTANT)
+    Q_PROPERTY(QColor ultraThinMaterial READ ultraThinMaterial CONSTANT)
     Q_PROPERTY(QFont body READ body CONSTANT)
     Q_PROPERTY(QFont headline READ headline CONSTANT)
     Q_PROPERTY(QFont subheadline READ subheadline CONSTANT)
@@ -55,6 +57,8 @@ public:
     static std::span<const TextStyle> textStyles();
 
     static QColor amber() { return QColor::fromRgbF(1.0f, 0.72f, 0.25f); }
+    // The second accent of the video controls.
+    static QColor blue() { return QColor::fromRgbF(0.55f, 0.68f, 0.95f); }
     // The screen background runs from top to bottom between these two.
     static QColor backgroundTop() { return white(0.09); }
     static QColor backgroundBottom() { return Qt::black; }
@@ -64,6 +68,8 @@ public:
     static QColor tertiaryText() { return white(1, 0.5); }
     // Buttons and menu entries that remove or delete.
     static QColor destructive() { return QColor::fromRgbF(1.0f, 0.27f, 0.23f); }
+    // The translucent fill of bars that float over the content.
+    static QColor ultraThinMaterial() { return white(0.16, 0.82); }
 
     // Grey of `level` (0 black to 1 white) at `opacity`.
     Q_INVOKABLE static QColor white(double level, double opacity = 1);

@@ -85,6 +85,10 @@ QWindow* WindowManager::create(const WindowScene& scene)
     window->resize(scene.defaultSize);
     if (!scene.minimumSize.isEmpty())
         window->setMinimumSize(scene.minimumSize);
+    if (!scene.sheetOf.isEmpty()) {
+        window->setTransientParent(m_open.value(scene.sheetOf));
+        window->setModality(Qt::WindowModal);
+    }
     return window;
 }
 

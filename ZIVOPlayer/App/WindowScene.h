@@ -17,6 +17,9 @@ struct WindowScene {
     QSize minimumSize;
     // The shared objects handed to the content, by property name.
     QVariantMap environment;
+    // The id of the window this one is a sheet of: it stays over that window and blocks its input
+    // while open. Empty for a window of its own.
+    QString sheetOf = {};
 };
 
 } // namespace zivo

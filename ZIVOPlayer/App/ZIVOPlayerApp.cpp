@@ -6,13 +6,13 @@
 
 #include "platform/audio-graph/SdlOutput.h"
 
+#include "Kordo/Video/VideoSurface.h"
+
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QQuickStyle>
 #include <QWindow>
-
-#include <mutex>
 
 using namespace Qt::StringLiterals;
 
@@ -30,7 +30,7 @@ QVariantMap environment(std::initializer_list<std::pair<QString, QObject*>> obje
 
 std::optional<MediaItem> itemAt(const MediaLibrary& library, const QUrl& location)
 {
-    for (const MediaItem& item : library.items(MediaKind::audio)) {
+    for (const MediaItem& item : library.items()) {
         if (item.resolvedURL() == location)
             return item;
     }
@@ -52,25 +52,29 @@ ZIVOPlayerApp::ZIVOPlayerApp(std::unique_ptr<audio::AudioOutput> output)
                                   {u"videoWindow"_s, &m_videoWindow},
                                   {u"photoWindow"_s, &m_photoWindow}})},
                     {u"video"_s, u"Video/VideoWindow.qml"_s, QCoreApplication::translate("ZIVOPlayerApp", "Video"),
-                     {1100, 680}, {}, environment({{u"videoWindow"_s, &m_videoWindow}})},
+                     {1100, 680}, {640, 420}, environment({{u"videoWindow"_s, &m_videoWindow}})},
                     {u"photos"_s, u"Photos/PhotosWindow.qml"_s, QCoreApplication::translate("ZIVOPlayerApp", "Photos"),
-                     {1100, 720}, {}, environment({{u"photoWindow"_s, &m_photoWindow}})},
+                     {1100, 720}, {640, 480}, environment({{u"photoWindow"_s, &m_photoWindow}})},
+                    {u"settings"_s, u"Settings/SettingsWindow.qml"_s, QCoreApplication::translate("ZIVOPlayerApp", "About"),
+                     {540, 680}, {480, 560}, {}, u"main"_s},
                 })
 {
     QGuiApplication::setQuitOnLastWindowClosed(true);
     // Every window is in the dark scheme, with the fonts bundled in the program.
-    // Chosen once, before the first window loads: Qt takes no other choice after that.
-    static std::once_flag style;
-    std::call_once(style, [] { QQuickStyle::setStyle(u"Basic"_s); });
+    // The style is chosen once per process, before the first window with controls.
+    if (QQuickStyle::name() != u"Basic"_s)
+        QQuickStyle::setStyle(u"Basic"_s);
     QGuiApplication::setPalette(Theme::darkPalette());
     Theme::loadBundledFonts();
-    // The window module is served from the resources at qrc:/ZIVOPlayer.
+    // The window module is served from the resources at qrc:/ZIVOPlayer; the engine's video shows as
+    // Kordo.Video's VideoSurface.
     m_qmlEngine.addImportPath(u"qrc:/"_s);
+    kordo::registerVideoQmlTypes();
     // Owned by the QML engine, which outlives the audio player.
     m_qmlEngine.addImageProvider(QLatin1String(AudioPlayerEngine::artworkProviderID), new ArtworkImageProvider(m_audioEngine));
 }
 
-bool ZIVOPlayerApp::playAudioFile(const QString& path)
+bool ZIVOPlayerApp::playFile(const QString& path)
 {
     const QUrl location = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath());
     auto item = itemAt(m_library, location);
@@ -78,10 +82,20 @@ bool ZIVOPlayerApp::playAudioFile(const QString& path)
         m_library.importFiles({location});
         item = itemAt(m_library, location);
     }
-    if (!item)
+    if (!item || item->kind == MediaKind::image)
         return false;
-    m_audioEngine.play(m_library.items(MediaKind::audio), item->id);
+    if (item->kind == MediaKind::video)
+        openVideo(*item);
+    else
+        m_audioEngine.play(m_library.items(MediaKind::audio), item->id);
     return true;
+}
+
+void ZIVOPlayerApp::openVideo(const MediaItem& item)
+{
+    m_audioEngine.pause();
+    m_videoWindow.setItem(item);
+    m_windows.openWindow(u"video"_s);
 }
 
 void ZIVOPlayerApp::openURLs(const QList<QUrl>& urls)

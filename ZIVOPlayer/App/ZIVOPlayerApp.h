@@ -1,5 +1,6 @@
 // The application: it quits when its last window closes, owns the shared models for the whole run
-// and declares the three windows ("main" opens at launch).
+// and declares the three windows ("main" opens at launch) and the settings sheet of "main"
+// (opened by windowManager.openWindow("settings")).
 #pragma once
 
 #include "ZIVOPlayer/Audio/AudioPlayerEngine.h"
@@ -35,9 +36,11 @@ public:
     PhotoWindowModel& photoWindow() { return m_photoWindow; }
     WindowManager& windows() { return m_windows; }
 
-    // For developers: plays the audio file, which is added to the library first when it is not in it.
-    // False when the file is no audio file the library takes.
-    bool playAudioFile(const QString& path);
+    // For developers: plays the audio or video file, which is added to the library first when it is not
+    // in it. False when the file is no audio or video file the library takes.
+    bool playFile(const QString& path);
+    // Shows the video in the "video" window, pausing the audio player first: the two never play at once.
+    void openVideo(const MediaItem& item);
 
     // Files and folders the system asks the program to open: the "main" window comes forward (opened
     // again if it was closed) and its library takes them, one after the other.

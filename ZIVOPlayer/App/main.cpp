@@ -27,7 +27,7 @@ int main(int argc, char** argv)
     QCommandLineParser arguments;
     arguments.addHelpOption();
     const QCommandLineOption play(QStringLiteral("play"),
-                                  QStringLiteral("Plays an audio file, adding it to the library when it is not in it."),
+                                  QStringLiteral("Plays an audio or video file, adding it to the library when it is not in it."),
                                   QStringLiteral("file"));
     arguments.addOption(play);
     arguments.addPositionalArgument(QStringLiteral("files"),
@@ -49,7 +49,7 @@ int main(int argc, char** argv)
                      [&app](const QList<QUrl>& opened) { app.openURLs(opened); });
     if (!files.isEmpty())
         app.openURLs(files);
-    if (arguments.isSet(play) && !app.playAudioFile(arguments.value(play)))
-        qWarning("%s is no audio file the library takes", qUtf8Printable(arguments.value(play)));
+    if (arguments.isSet(play) && !app.playFile(arguments.value(play)))
+        qWarning("%s is no audio or video file the library takes", qUtf8Printable(arguments.value(play)));
     return QGuiApplication::exec();
 }

@@ -1,4 +1,5 @@
 #include "ZIVOPlayer/Audio/AudioPlayerEngine.h"
+#include "ZIVOPlayer/Audio/EngineEqualizerBands.h"
 
 #include "Kordo/Base/Equalizer.h"
 #include "Kordo/Base/PlaybackRate.h"
@@ -60,12 +61,7 @@ void AudioPlayerEngine::syncVLCEqualizer()
         return;
     if (!m_vlcEqualizer)
         m_vlcEqualizer = std::make_shared<kordo::Equalizer>();
-    // Bands 0 to 2 (up to 125 Hz) follow the low gain, 3 to 5 (up to 1 kHz) the middle one, the rest the
-    // high one.
-    QList<float> gains;
-    for (qsizetype band = 0; band < kordo::Equalizer::bandCount(); ++band)
-        gains.append(static_cast<float>(band < 3 ? m_low : band < 6 ? m_mid : m_high));
-    (void)m_vlcEqualizer->setBands(gains);
+    (void)m_vlcEqualizer->setBands(engineEqualizerBands(m_low, m_mid, m_high));
     m_vlc->setEqualizer(m_vlcEqualizer);
 }
 

@@ -25,6 +25,7 @@ QImage decodeArtwork(const QByteArray& encoded)
 {
     QBuffer buffer;
     buffer.setData(encoded);
+    buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
     reader.setAutoTransform(true);
     const QSize size = reader.size();

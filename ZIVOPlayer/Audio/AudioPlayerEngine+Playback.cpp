@@ -20,11 +20,6 @@ namespace {
 // Never within the last 50 ms of a track.
 constexpr double seekEndMargin = 0.05;
 
-double seconds(const kordo::Duration& duration)
-{
-    return static_cast<double>(duration.seconds()) + static_cast<double>(duration.attoseconds()) * 1e-18;
-}
-
 } // namespace
 
 void AudioPlayerEngine::load()
@@ -248,7 +243,7 @@ void AudioPlayerEngine::tick()
     if (!m_vlc)
         return;
     if (const auto length = m_vlc->duration())
-        setDuration(seconds(*length));
+        setDuration(length->inSeconds());
     if (!m_vlc->didReachEnd())
         return;
     // A file the wrapper's engine found no sound in ends at once, before it ever knew a length.
@@ -266,7 +261,7 @@ double AudioPlayerEngine::sampleRate() const
 double AudioPlayerEngine::currentPosition() const
 {
     if (m_vlc)
-        return seconds(m_vlc->currentTime());
+        return m_vlc->currentTime().inSeconds();
     if (m_file) {
         if (const auto played = graph().playerNode().sampleTime()) {
             const double t = static_cast<double>(m_startFrameOffset + *played) / sampleRate();
@@ -281,7 +276,7 @@ void AudioPlayerEngine::seek(double seconds)
     const double upper = std::max(m_duration - seekEndMargin, 0.0);
     const double t = std::isnan(seconds) ? 0 : std::min(upper, std::max(seconds, 0.0));
     if (m_vlc) {
-        (void)m_vlc->seek(kordo::Duration(std::chrono::milliseconds(std::llround(t * 1000))), false);
+        (void)m_vlc->seek(kordo::Duration::fromSeconds(t), false);
     } else if (m_file) {
         const bool wasPlaying = m_isPlaying;
         scheduleSegment(static_cast<std::int64_t>(t * sampleRate()));

@@ -79,6 +79,10 @@ class AudioPlayerEngine : public QObject {
     Q_PROPERTY(QString displayTitle READ displayTitle NOTIFY displayTitleChanged)
     // Where QML finds `artwork`: an address of the artwork image provider, empty while there is none.
     Q_PROPERTY(QUrl artworkSource READ artworkSource NOTIFY artworkChanged)
+    // What QML cannot tell from the optional values themselves: whether there is a current item, and
+    // whether the track has an artist tag (an empty tag counts, a missing one does not).
+    Q_PROPERTY(bool hasCurrentItem READ hasCurrentItem NOTIFY currentItemChanged)
+    Q_PROPERTY(bool hasArtist READ hasArtist NOTIFY artistChanged)
 
 public:
     // The image provider id under which QML finds the artwork.
@@ -132,6 +136,8 @@ public:
     void setHigh(double gain);
 
     std::optional<MediaItem> currentItem() const;
+    bool hasCurrentItem() const { return currentItem().has_value(); }
+    bool hasArtist() const { return !m_artist.isNull(); }
     // The title tag, else the current item's name without its extension, else "Nothing playing".
     QString displayTitle() const;
 

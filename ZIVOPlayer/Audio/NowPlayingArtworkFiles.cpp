@@ -24,6 +24,8 @@ std::optional<QUrl> NowPlayingArtworkFiles::store(const QByteArray& encodedPictu
     const QDir folder(*cache + u"/now-playing"_s);
     QBuffer buffer;
     buffer.setData(encodedPicture);
+    // The format is read from the first bytes: only an open device gives them.
+    buffer.open(QIODevice::ReadOnly);
     const QByteArray format = QImageReader::imageFormat(&buffer);
     // Named by the picture, so that the cover of a whole album is written once.
     const QString name = u"cover-"_s + QString::fromLatin1(QCryptographicHash::hash(encodedPicture, QCryptographicHash::Sha1).toHex())

@@ -195,14 +195,6 @@ void LibraryView::setShowingNowPlaying(bool showing)
     emit showingNowPlayingChanged();
 }
 
-void LibraryView::setShowingSettings(bool showing)
-{
-    if (showing == m_showingSettings)
-        return;
-    m_showingSettings = showing;
-    emit showingSettingsChanged();
-}
-
 void LibraryView::startImport(bool folder)
 {
     m_pickingFolder = folder;

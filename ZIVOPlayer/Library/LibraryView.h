@@ -60,7 +60,6 @@ class LibraryView : public QObject {
     Q_PROPERTY(bool importing READ importing NOTIFY importingChanged)
     Q_PROPERTY(bool pickingFolder READ pickingFolder NOTIFY importingChanged)
     Q_PROPERTY(bool showingNowPlaying READ showingNowPlaying WRITE setShowingNowPlaying NOTIFY showingNowPlayingChanged)
-    Q_PROPERTY(bool showingSettings READ showingSettings WRITE setShowingSettings NOTIFY showingSettingsChanged)
 
     Q_PROPERTY(bool showingNewPlaylist READ showingNewPlaylist NOTIFY showingNewPlaylistChanged)
     Q_PROPERTY(QString newPlaylistName READ newPlaylistName WRITE setNewPlaylistName NOTIFY newPlaylistNameChanged)
@@ -116,8 +115,6 @@ public:
     bool pickingFolder() const { return m_pickingFolder; }
     bool showingNowPlaying() const { return m_showingNowPlaying; }
     void setShowingNowPlaying(bool showing);
-    bool showingSettings() const { return m_showingSettings; }
-    void setShowingSettings(bool showing);
 
     bool showingNewPlaylist() const { return m_showingNewPlaylist; }
     const QString& newPlaylistName() const { return m_newPlaylistName; }
@@ -198,7 +195,6 @@ signals:
     void selectionChanged();
     void importingChanged();
     void showingNowPlayingChanged();
-    void showingSettingsChanged();
     void showingNewPlaylistChanged();
     void newPlaylistNameChanged();
     void renameTargetChanged();
@@ -238,7 +234,6 @@ private:
     bool m_importing = false;
     bool m_pickingFolder = false;
     bool m_showingNowPlaying = false;
-    bool m_showingSettings = false;
     bool m_selecting = false;
     QSet<QUuid> m_selectedIDs;
     std::optional<QList<MediaItem>> m_pendingRemoval;

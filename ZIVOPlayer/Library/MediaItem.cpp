@@ -22,7 +22,7 @@ bool optionalTextEquals(const std::optional<QString>& lhs, const std::optional<Q
     return lhs.has_value() == rhs.has_value();
 }
 
-// Where the extension's dot stands; -1 when the name has no extension.
+// Where the extension's dot stands; -1 when the name has none (a leading dot starts no extension).
 qsizetype extensionDot(const QString& name)
 {
     const qsizetype dot = name.lastIndexOf(u'.');
@@ -49,14 +49,19 @@ std::optional<QUrl> MediaItem::resolvedURL() const
 
 QString MediaItem::nameWithoutExtension() const
 {
-    const qsizetype dot = extensionDot(displayName);
-    return dot < 0 ? displayName : displayName.left(dot);
+    return zivo::nameWithoutExtension(displayName);
 }
 
 QString MediaItem::pathExtension() const
 {
     const qsizetype dot = extensionDot(displayName);
     return dot < 0 ? QString() : displayName.mid(dot + 1);
+}
+
+QString nameWithoutExtension(const QString& fileName)
+{
+    const qsizetype dot = extensionDot(fileName);
+    return dot < 0 ? fileName : fileName.left(dot);
 }
 
 bool operator==(const MediaItem& lhs, const MediaItem& rhs)

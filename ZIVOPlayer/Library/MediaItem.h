@@ -24,10 +24,9 @@ struct MediaItem {
 
     // The file's location, or nothing when it cannot be found. Opens no security scope.
     std::optional<QUrl> resolvedURL() const;
-    // The display name without its extension (from the last dot on; a leading dot starts none): the
-    // title the players show.
+    // The display name without its extension: the title the players show.
     QString nameWithoutExtension() const;
-    // The display name's extension, by the same rule; empty when it has none.
+    // The display name's extension, by nameWithoutExtension's rule; empty when it has none.
     QString pathExtension() const;
 
     // Names compare case-sensitively; texts differing only in Unicode normalization are equal.
@@ -35,5 +34,8 @@ struct MediaItem {
 };
 
 size_t qHash(const MediaItem& item, size_t seed = 0);
+
+// A file name without its extension, from the last dot on; a leading dot starts none (".mkv" stays).
+QString nameWithoutExtension(const QString& fileName);
 
 } // namespace zivo

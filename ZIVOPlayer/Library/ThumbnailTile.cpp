@@ -1,13 +1,8 @@
 #include "ZIVOPlayer/Library/ThumbnailTile.h"
 
 #include "ZIVOPlayer/App/Theme.h"
+#include "ZIVOPlayer/Controls/RoundedCover.h"
 #include "ZIVOPlayer/Library/ThumbnailCache.h"
-
-#include <QPainter>
-#include <QPainterPath>
-
-#include <algorithm>
-#include <cmath>
 
 using namespace Qt::StringLiterals;
 
@@ -76,22 +71,7 @@ void ThumbnailTile::setImage(QImage image)
 
 void ThumbnailTile::paint(QPainter* painter)
 {
-    const QRectF bounds = boundingRect();
-    painter->setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
-    QPainterPath shape;
-    shape.addRoundedRect(bounds, cornerRadius, cornerRadius);
-    painter->fillPath(shape, Theme::white(0.13));
-    if (m_image.isNull() || bounds.isEmpty())
-        return;
-    // Scaled to cover the square, centred; the rounded square cuts off the overflow.
-    const double scale = std::max(bounds.width() / m_image.width(), bounds.height() / m_image.height());
-    const QSizeF covered(m_image.width() * scale, m_image.height() * scale);
-    const QImage scaled = m_image.scaled(std::lround(covered.width()), std::lround(covered.height()),
-                                         Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    QBrush brush(scaled);
-    brush.setTransform(QTransform::fromTranslate(bounds.center().x() - scaled.width() / 2.0,
-                                                 bounds.center().y() - scaled.height() / 2.0));
-    painter->fillPath(shape, brush);
+    paintRoundedCover(*painter, boundingRect(), cornerRadius, Theme::white(0.13), m_image);
 }
 
 } // namespace zivo

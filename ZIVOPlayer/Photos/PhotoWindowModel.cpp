@@ -19,4 +19,19 @@ void PhotoWindowModel::setSelection(std::optional<PhotoWindowSelection> selectio
     emit selectionChanged();
 }
 
+QString PhotoWindowModel::selectionID() const
+{
+    return m_selection ? m_selection->id.toString(QUuid::WithoutBraces) : QString();
+}
+
+QList<MediaItem> PhotoWindowModel::selectionPhotos() const
+{
+    return m_selection ? m_selection->photos : QList<MediaItem>();
+}
+
+qint64 PhotoWindowModel::selectionIndex() const
+{
+    return m_selection ? m_selection->index : 0;
+}
+
 } // namespace zivo

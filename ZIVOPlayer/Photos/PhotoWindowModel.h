@@ -16,6 +16,11 @@ class PhotoWindowModel : public QObject {
     QML_ELEMENT
     QML_UNCREATABLE("The application shares one PhotoWindowModel")
     Q_PROPERTY(std::optional<zivo::PhotoWindowSelection> selection READ selection WRITE setSelection NOTIFY selectionChanged)
+    // The selection as the window's content reads it: its id (empty when there is none), its photos
+    // and the page shown first.
+    Q_PROPERTY(QString selectionID READ selectionID NOTIFY selectionChanged)
+    Q_PROPERTY(QList<zivo::MediaItem> selectionPhotos READ selectionPhotos NOTIFY selectionChanged)
+    Q_PROPERTY(qint64 selectionIndex READ selectionIndex NOTIFY selectionChanged)
 
 public:
     using QObject::QObject;
@@ -23,6 +28,11 @@ public:
     const std::optional<PhotoWindowSelection>& selection() const { return m_selection; }
     // A selection with another id (or none instead of one) is a change.
     void setSelection(std::optional<PhotoWindowSelection> selection);
+    Q_INVOKABLE void clearSelection() { setSelection(std::nullopt); }
+
+    QString selectionID() const;
+    QList<MediaItem> selectionPhotos() const;
+    qint64 selectionIndex() const;
 
 signals:
     void selectionChanged();

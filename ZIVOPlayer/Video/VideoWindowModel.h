@@ -1,10 +1,13 @@
 // What the "video" window shows: one instance for the whole run, shared by the library screen, which
-// sets the item, and the video window, which clears it when it closes.
+// sets the item, and the video window, which clears it when it closes. The window gives way when the
+// audio player starts: the item is cleared and the window asked to close.
 #pragma once
 
 #include "ZIVOPlayer/Library/MediaItem.h"
 
 #include <QObject>
+#include <QString>
+#include <QUuid>
 #include <QtQml/qqmlregistration.h>
 
 #include <optional>
@@ -16,15 +19,26 @@ class VideoWindowModel : public QObject {
     QML_ELEMENT
     QML_UNCREATABLE("The application shares one VideoWindowModel")
     Q_PROPERTY(std::optional<zivo::MediaItem> item READ item WRITE setItem NOTIFY itemChanged)
+    // The shown item's id as text, empty without an item; announced only when another item is shown,
+    // so that a screen lives as long as its item.
+    Q_PROPERTY(QString itemKey READ itemKey NOTIFY itemKeyChanged)
+    // The shown item's name without its extension; empty without an item.
+    Q_PROPERTY(QString itemTitle READ itemTitle NOTIFY itemChanged)
 
 public:
-    using QObject::QObject;
+    explicit VideoWindowModel(QObject* parent = nullptr);
 
     const std::optional<MediaItem>& item() const { return m_item; }
     void setItem(std::optional<MediaItem> item);
+    Q_INVOKABLE void clearItem() { setItem(std::nullopt); }
+    QString itemKey() const { return m_item ? m_item->id.toString(QUuid::WithoutBraces) : QString(); }
+    QString itemTitle() const { return m_item ? m_item->nameWithoutExtension() : QString(); }
 
 signals:
     void itemChanged();
+    void itemKeyChanged();
+    // The window is to close.
+    void dismissRequested();
 
 private:
     std::optional<MediaItem> m_item;

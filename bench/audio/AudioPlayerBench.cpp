@@ -9,40 +9,32 @@
 #include "platform/audio-graph/SdlOutput.h"
 #include "platform/bookmarks/Bookmark.h"
 #include "platform/now-playing/NowPlayingCenter.h"
-#include "tests/support/ChildProcess.h"
+#include "bench/support/PlayerBenchSupport.h"
 
 #include <QAbstractEventDispatcher>
 #include <QDBusAbstractAdaptor>
-#include <QDeadlineTimer>
-#include <QDir>
-#include <QEventLoop>
-#include <QGuiApplication>
-#include <QTemporaryDir>
-#include <QTimer>
+#include <QFileInfo>
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
-#include <thread>
 
-#include <ctime>
-
-#include <poll.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-using Milliseconds = std::chrono::duration<double, std::milli>;
+using zivo::bench::Clock;
+using zivo::bench::Milliseconds;
+using zivo::bench::runFor;
+using zivo::bench::runUntil;
+using zivo::bench::threadCpu;
 using zivo::AudioPlayerEngine;
 using zivo::MediaItem;
 
@@ -135,13 +127,6 @@ public:
     Milliseconds longestCpu() const { return m_longestCpu; }
 
 private:
-    static Milliseconds threadCpu()
-    {
-        timespec now{};
-        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-        return Milliseconds(static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6);
-    }
-
     Clock::time_point m_since = Clock::now();
     Milliseconds m_cpuSince = threadCpu();
     Milliseconds m_longest{0};
@@ -149,28 +134,6 @@ private:
     QMetaObject::Connection m_awake;
     QMetaObject::Connection m_asleep;
 };
-
-template <typename Predicate>
-bool runUntil(Predicate done, std::chrono::milliseconds timeout = std::chrono::seconds(20))
-{
-    QDeadlineTimer deadline(timeout);
-    QTimer tick;
-    tick.start(1);
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    }
-    return true;
-}
-
-// Only the loop's own work: no timer of the wait's wakes it meanwhile.
-void runFor(std::chrono::milliseconds span)
-{
-    QEventLoop loop;
-    QTimer::singleShot(span, &loop, &QEventLoop::quit);
-    loop.exec();
-}
 
 struct Player {
     ProbeOutput* probe;
@@ -314,14 +277,6 @@ void BM_HundredSkips(benchmark::State& state)
 }
 BENCHMARK(BM_HundredSkips)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
-double cpuSeconds()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; };
-    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
-
 // Steady playback with the meters published: the process's CPU time over five seconds, as a share of
 // one core, at speed 1.0 and 1.5.
 void BM_SteadyPlaybackCpu(benchmark::State& state)
@@ -335,68 +290,19 @@ void BM_SteadyPlaybackCpu(benchmark::State& state)
     runFor(std::chrono::seconds(1));
     double share = 0;
     for (auto _ : state) {
-        const double cpu = cpuSeconds();
+        const double cpu = zivo::bench::processCpuSeconds();
         const auto start = Clock::now();
         runFor(std::chrono::seconds(5));
-        share = (cpuSeconds() - cpu) / std::chrono::duration<double>(Clock::now() - start).count();
+        share = (zivo::bench::processCpuSeconds() - cpu) / std::chrono::duration<double>(Clock::now() - start).count();
     }
     state.counters["cpu_percent_of_one_core"] = 100 * share;
     state.counters["level_seen"] = player.engine->level();
 }
 BENCHMARK(BM_SteadyPlaybackCpu)->ArgName("speedPercent")->Arg(100)->Arg(150)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
-// Private servers for the run: sound into a null sink, and a session bus for the MPRIS object.
-class Servers {
-public:
-    Servers()
-    {
-        if (!m_runtime.isValid())
-            throw std::runtime_error("no temporary folder");
-        const std::string dir = m_runtime.path().toStdString();
-        if (zivo::test::onPath("pulseaudio")) {
-            setenv("XDG_RUNTIME_DIR", dir.c_str(), 1);
-            setenv("PULSE_SERVER", ("unix:" + dir + "/pulse/native").c_str(), 1);
-            setenv("SDL_AUDIODRIVER", "pulseaudio", 1);
-            m_pulse = std::make_unique<zivo::test::ChildProcess>(
-                std::vector<std::string>{"pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1", "-L",
-                                         "module-native-protocol-unix auth-anonymous=1", "-L",
-                                         "module-null-sink sink_name=benchsink norewinds=1"},
-                false);
-            runUntil([&] { return std::filesystem::exists(dir + "/pulse/native"); });
-        } else {
-            setenv("SDL_AUDIODRIVER", "dummy", 1);
-        }
-        if (zivo::test::onPath("dbus-daemon")) {
-            m_bus = std::make_unique<zivo::test::ChildProcess>(
-                std::vector<std::string>{"dbus-daemon", "--session", "--nofork", "--print-address=1"}, true);
-            pollfd ready{m_bus->output(), POLLIN, 0};
-            char address[512] = {};
-            if (::poll(&ready, 1, 10000) == 1 && ::read(m_bus->output(), address, sizeof address - 1) > 0) {
-                const std::string line(address);
-                setenv("DBUS_SESSION_BUS_ADDRESS", line.substr(0, line.find('\n')).c_str(), 1);
-            }
-        }
-        setenv("ZIVO_CACHE_DIR", (dir + "/cache").c_str(), 1);
-    }
-
-private:
-    QTemporaryDir m_runtime;
-    std::unique_ptr<zivo::test::ChildProcess> m_pulse;
-    std::unique_ptr<zivo::test::ChildProcess> m_bus;
-};
-
 } // namespace
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication application(argc, argv);
-    Servers servers;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return zivo::bench::runBenchmarks(argc, argv);
 }

@@ -1,14 +1,19 @@
-// Thumbnails of the MKV fixture at one second: one alone, and sixteen of different media at once.
+// Thumbnails of the MKV fixture at one second: one alone, sixteen of different media at once, and one
+// made by a whole process, ours against ffmpegthumbnailer on the same file in the same run.
 #include "Kordo/Media/Media.h"
 #include "Kordo/Media/ThumbnailSeekMode.h"
 #include "Kordo/Base/VLCInstance.h"
 
 #include <benchmark/benchmark.h>
 
+#include <QProcess>
+#include <QTemporaryDir>
+
 #include <chrono>
 #include <future>
 #include <memory>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -74,6 +79,33 @@ BENCHMARK(BM_SixteenThumbnailsOfDifferentMediaAtOnce)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
     ->Repetitions(7)
+    ->ReportAggregatesOnly(true);
+
+// A process from its start to its end, writing the picture at one second at the clip's own size.
+// Tool 0 is ours, 1 is ffmpegthumbnailer.
+void BM_ThumbnailProcessOfMKVAtOneSecond(benchmark::State& state)
+{
+    const QString clip = QStringLiteral(ZIVO_TEST_MEDIA "/two-languages.mkv");
+    QTemporaryDir folder;
+    const QString output = folder.filePath(QStringLiteral("thumbnail.png"));
+    const auto [program, arguments] = state.range(0) == 0
+        ? std::pair(QStringLiteral(ZIVO_THUMBNAIL_TOOL), QStringList{clip, QStringLiteral("1"), output})
+        : std::pair(QStringLiteral("ffmpegthumbnailer"),
+                    QStringList{QStringLiteral("-i"), clip, QStringLiteral("-o"), output, QStringLiteral("-t"),
+                                QStringLiteral("00:00:01"), QStringLiteral("-s"), QStringLiteral("0"), QStringLiteral("-c"),
+                                QStringLiteral("png")});
+    for (auto _ : state) {
+        if (QProcess::execute(program, arguments) != 0)
+            throw std::runtime_error(program.toStdString() + " failed");
+    }
+}
+BENCHMARK(BM_ThumbnailProcessOfMKVAtOneSecond)
+    ->ArgName("tool")
+    ->DenseRange(0, 1)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5)
+    ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QLocale>
 #include <QSettings>
 #include <QStringList>
 
@@ -96,6 +97,40 @@ TEST_F(StoredAppLanguage, ApplyStoresTheChoiceAndThePreferredLanguageList)
             EXPECT_EQ(stored("AppleLanguages").toStringList(), preferredLanguages.toStringList());
         }
     }
+}
+
+TEST_F(StoredAppLanguage, ChoosingTellsWhetherTheChoiceChangedAndSoTakesARestart)
+{
+    const struct {
+        QVariant storedBefore;
+        AppLanguage chosen;
+        bool restart;
+    } steps[] = {
+        {{}, AppLanguage::system, false},
+        {{}, AppLanguage::en, true},
+        {u"system"_s, AppLanguage::system, false},
+        {u"system"_s, AppLanguage::en, true},
+        {u"en"_s, AppLanguage::system, true},
+        {u"fr"_s, AppLanguage::system, false},
+        {u"fr"_s, AppLanguage::es, true},
+        {u"es"_s, AppLanguage::es, false},
+    };
+    for (const auto& [storedBefore, chosen, restart] : steps) {
+        QSettings(folders.preferencesFile(), QSettings::IniFormat).clear();
+        if (storedBefore.isValid())
+            store("appLanguageOverride", storedBefore);
+        EXPECT_EQ(chosen.choose(), restart) << storedBefore.toString().toStdString() << " to " << chosen.rawValue().toStdString();
+        EXPECT_EQ(stored("appLanguageOverride").toString(), chosen.rawValue());
+    }
+}
+
+TEST_F(StoredAppLanguage, PreferredLanguagesAreTheChosenOnesElseTheSystems)
+{
+    EXPECT_EQ(AppLanguage::preferredLanguages(), QLocale::system().uiLanguages());
+    AppLanguage(AppLanguage::es).apply();
+    EXPECT_EQ(AppLanguage::preferredLanguages(), QStringList{u"es"_s});
+    AppLanguage(AppLanguage::system).apply();
+    EXPECT_EQ(AppLanguage::preferredLanguages(), QLocale::system().uiLanguages());
 }
 
 } // namespace

@@ -68,8 +68,9 @@ TEST_F(Windows, DeclaresTitlesAndSizes)
         QSize minimum;
     } scenes[] = {
         {u"main"_s, u"ZIVO Player"_s, {900, 700}, {420, 560}},
-        {u"video"_s, u"Video"_s, {1100, 680}, {0, 0}},
-        {u"photos"_s, u"Photos"_s, {1100, 720}, {0, 0}},
+        {u"video"_s, u"Video"_s, {1100, 680}, {640, 420}},
+        {u"photos"_s, u"Photos"_s, {1100, 720}, {640, 480}},
+        {u"settings"_s, u"About"_s, {540, 680}, {480, 560}},
     };
     for (const auto& scene : scenes) {
         open(scene.id);
@@ -79,6 +80,23 @@ TEST_F(Windows, DeclaresTitlesAndSizes)
         EXPECT_EQ(opened->size(), scene.size) << scene.id.toStdString();
         EXPECT_EQ(opened->minimumSize(), scene.minimum) << scene.id.toStdString();
     }
+}
+
+TEST_F(Windows, SettingsIsASheetOfMainMadeAnewEachTime)
+{
+    open(u"settings"_s);
+    QPointer<QWindow> settings = window(u"settings"_s);
+    ASSERT_NE(settings, nullptr);
+    EXPECT_EQ(settings->transientParent(), window(u"main"_s));
+    EXPECT_EQ(settings->modality(), Qt::WindowModal);
+    EXPECT_GT(settings->minimumWidth(), window(u"main"_s)->minimumWidth());
+
+    settings->close();
+    EXPECT_TRUE(zivo::test::waitUntil([&] { return settings.isNull(); }));
+    EXPECT_TRUE(window(u"main"_s)->isVisible());
+    open(u"settings"_s);
+    ASSERT_NE(window(u"settings"_s), nullptr);
+    EXPECT_TRUE(window(u"settings"_s)->isVisible());
 }
 
 TEST_F(Windows, AskingAgainForAnOpenWindowKeepsOneWindowPerId)

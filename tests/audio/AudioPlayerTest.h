@@ -1,6 +1,7 @@
 // An audio player on the test output, items of the generated media, and waits on its state.
 #pragma once
 
+#include "tests/support/FixtureItem.h"
 #include "tests/support/TestOutput.h"
 #include "tests/support/TestSupport.h"
 
@@ -24,14 +25,6 @@ inline void PrintTo(const QString& text, std::ostream* out)
 }
 
 namespace zivo::test {
-
-// An item of a generated file, as the library makes it: a bookmark to the file.
-inline MediaItem fixtureItem(const std::string& fixture, MediaKind kind = MediaKind::audio)
-{
-    const QString path = QString::fromStdString(mediaPath(fixture).string());
-    return {.id = QUuid::createUuid(), .displayName = QString::fromStdString(fixture), .kind = kind,
-            .bookmark = bookmarks::createBookmark(path), .localName = std::nullopt, .dateAdded = 0};
-}
 
 class AudioPlayerTest : public testing::Test {
 protected:

@@ -128,6 +128,7 @@ TEST_F(NowPlayingOnTheBus, PlayerctlReadsWhatPlaysAndDrivesThePlayer)
     const QUrl cover(QString::fromStdString(playerctl({"metadata", "mpris:artUrl"})).trimmed());
     EXPECT_TRUE(cover.isLocalFile());
     EXPECT_TRUE(QImage(cover.toLocalFile()).size() == QSize(32, 24)) << cover.toString().toStdString();
+    EXPECT_TRUE(cover.path().endsWith(QStringLiteral(".png"))) << "named for its format: " << cover.toString().toStdString();
 
     playerctl({"play-pause"});
     ASSERT_TRUE(waitUntil([&] { return engine().isPlaying(); }));

@@ -76,12 +76,12 @@ TEST_P(ReleaseSequence, ReleasesTheHandleOffTheGuiThreadThenDropsItsViews)
 {
     libvlc_media_player_t* player = nativePlayerFor("two-languages.mkv");
     ASSERT_NE(player, nullptr);
+    const auto lifetime = std::make_shared<NativePlayerHandleLifetime>(player);
     auto view = std::make_shared<TestDrawable>();
     const auto viewRecord = view->record();
-    view->bindTo(player);
+    setNativeDrawable(*lifetime, view);
     ASSERT_TRUE(bringTo(player, GetParam().before));
 
-    const auto lifetime = std::make_shared<NativePlayerHandleLifetime>(player);
     lifetime->retainUntilRelease({std::exchange(view, nullptr)});
     std::atomic<int> actionRuns {0};
     std::atomic<bool> actionOnGuiThread {true};
@@ -147,9 +147,9 @@ TEST(NativePlayerReleaseTests, ManyLeasedPlayersReleasedAcrossThreadsEndCleanly)
         libvlc_media_player_t* player = nativePlayerFor("tone.wav");
         ASSERT_NE(player, nullptr);
         auto view = std::make_shared<TestDrawable>();
-        view->bindTo(player);
         views.push_back(view->record());
         lifetimes.push_back(std::make_shared<NativePlayerHandleLifetime>(player));
+        setNativeDrawable(*lifetimes.back(), view);
         lifetimes.back()->retainUntilRelease({std::move(view)});
         actionRuns.push_back(std::make_unique<std::atomic<int>>(0));
         lifetimes.back()->addReleaseAction([runs = actionRuns.back().get()] { ++*runs; });

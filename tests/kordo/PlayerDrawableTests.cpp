@@ -23,45 +23,27 @@ using zivo::test::waitUntil;
 
 namespace {
 
-// A view of the tests' own that also counts how often a native player was handed it.
-class CountingView final : public Drawable {
-public:
-    void bindTo(libvlc_media_player_t* player) override
-    {
-        ++binds;
-        m_view.bindTo(player);
-    }
-
-    const TestDrawable::Record& record() const { return *m_view.record(); }
-
-    int binds = 0;
-
-private:
-    TestDrawable m_view;
-};
-
 TEST_F(PlayerTest, SettingTheSameViewAgainKeepsNothingAndHandsItToTheEngineAgain)
 {
-    const auto view = std::make_shared<CountingView>();
+    const auto view = std::make_shared<TestDrawable>();
     player->setDrawable(view);
     ASSERT_TRUE(player->play(fixtureMedia("clip.avi")));
-    ASSERT_TRUE(framesArrive(view->record()));
+    ASSERT_TRUE(framesArrive(*view->record()));
     ASSERT_TRUE(player->nativePlayerHasStartedPlayback());
     int announced = 0;
     QObject::connect(player.get(), &Player::drawableChanged, [&] { ++announced; });
-    const int binds = view->binds;
+    const int binds = view->record()->binds;
 
     player->setDrawable(view);
     EXPECT_EQ(announced, 1);
-    EXPECT_EQ(view->binds, binds + 1);
+    EXPECT_EQ(view->record()->binds, binds + 1);
     EXPECT_EQ(player->drawable(), view);
     EXPECT_TRUE(player->retainedDrawablesUntilNativePlayerRelease().empty());
     EXPECT_TRUE(dropPlayer(player));
 }
 
-// The running video output goes on drawing into the view it opened with, whatever the Player was
-// given since: that view lives until the native player is released, and is then dropped on the
-// GUI thread.
+// The pictures follow the view given last at once, also those of the output already open. A former
+// view is still kept until its native player is released, and then dropped on the GUI thread.
 TEST_F(PlayerTest, SwitchingViewsKeepsEachFormerViewOnceUntilItsNativePlayerGoes)
 {
     auto first = std::make_shared<TestDrawable>();
@@ -79,9 +61,12 @@ TEST_F(PlayerTest, SwitchingViewsKeepsEachFormerViewOnceUntilItsNativePlayerGoes
     EXPECT_EQ(retained.size(), 2u);
     EXPECT_EQ(std::ranges::count(retained, std::shared_ptr<Drawable>(first)), 1);
     EXPECT_EQ(std::ranges::count(retained, std::shared_ptr<Drawable>(second)), 1);
+    const int firstFrames = firstRecord->frames;
+    EXPECT_TRUE(framesArrive(*secondRecord, 3));
+    // A picture the first view was being handed as the switch came may still count.
+    EXPECT_LE(firstRecord->frames, firstFrames + 1);
     first.reset();
     second.reset();
-    EXPECT_TRUE(framesArrive(*firstRecord));
 
     player->stop();
     ASSERT_TRUE(player->play());

@@ -1,5 +1,6 @@
 #include "tests/kordo/NativePlayerVariables.h"
 #include "tests/kordo/PausedInputTest.h"
+#include "tests/kordo/TestDrawable.h"
 
 #include "engine-shim/shim_core.h"
 
@@ -48,55 +49,34 @@ std::shared_ptr<VLCInstance> soundlessInstance()
     return instance->value_or(nullptr);
 }
 
-// A view that takes the pictures in memory and counts, in each, the pixels that differ clearly
-// from its top left corner: on a plain-coloured picture, the subtitle text drawn over it.
-class TextPixelView final : public Drawable {
+// A view that counts, in each picture, the pixels that differ clearly from its top left corner: on a
+// plain-coloured picture, the subtitle text drawn over it.
+class TextPixelView {
 public:
-    int frames() const { return m_frames; }
-    int textPixels() const { return m_textPixels; }
-
-    void bindTo(libvlc_media_player_t* player) override
-    {
-        libvlc_video_set_callbacks(player, &lock, nullptr, &display, this);
-        libvlc_video_set_format_callbacks(player, &setup, nullptr);
-    }
+    const std::shared_ptr<kordo::test::TestDrawable>& drawable() const { return m_drawable; }
+    int frames() const { return m_drawable->record()->frames; }
+    int textPixels() const { return *m_textPixels; }
 
 private:
-    static unsigned setup(void** opaque, char* chroma, unsigned* width, unsigned* height, unsigned* pitches, unsigned* lines)
+    static void count(std::atomic<int>& textPixels, const std::uint8_t* pixels, std::size_t bytes)
     {
-        auto* self = static_cast<TextPixelView*>(*opaque);
-        std::copy_n("RV32", 4, chroma);
-        pitches[0] = *width * 4;
-        lines[0] = *height;
-        self->m_pixels.assign(std::size_t(pitches[0]) * lines[0], 0);
-        return 1;
-    }
-
-    static void* lock(void* opaque, void** planes)
-    {
-        planes[0] = static_cast<TextPixelView*>(opaque)->m_pixels.data();
-        return nullptr;
-    }
-
-    static void display(void* opaque, void*)
-    {
-        auto* self = static_cast<TextPixelView*>(opaque);
-        const std::vector<unsigned char>& pixels = self->m_pixels;
         int count = 0;
-        for (std::size_t pixel = 0; pixel + 3 < pixels.size(); pixel += 4) {
+        for (std::size_t pixel = 0; pixel + 3 < bytes; pixel += 4) {
             int distance = 0;
             for (std::size_t channel = 0; channel < 3; ++channel)
                 distance += std::abs(int(pixels[pixel + channel]) - int(pixels[channel]));
             count += distance > 96 ? 1 : 0;
         }
-        self->m_textPixels = count;
-        ++self->m_frames;
+        textPixels = count;
     }
 
-    // Written by the format setup and drawn into and read by the engine's video thread only.
-    std::vector<unsigned char> m_pixels;
-    std::atomic<int> m_frames{0};
-    std::atomic<int> m_textPixels{0};
+    // Shared with the drawable, which the Player may keep after the view is gone.
+    const std::shared_ptr<std::atomic<int>> m_textPixels = std::make_shared<std::atomic<int>>(0);
+    const std::shared_ptr<kordo::test::TestDrawable> m_drawable = std::make_shared<kordo::test::TestDrawable>(
+        std::make_shared<kordo::test::TestDrawable::Record>(),
+        [textPixels = m_textPixels](const std::uint8_t* pixels, unsigned width, unsigned height) {
+            count(*textPixels, pixels, std::size_t(width) * height * 4);
+        });
 };
 
 // The ten gains of the engine's equaliser settings on a native player, in decibels.
@@ -339,7 +319,7 @@ public:
         for (int cue = 0; cue < 10; ++cue)
             cues.write(QStringLiteral("%1\n%2 --> %3\nHello\n\n").arg(cue + 1).arg(cueTime(cue * 300), cueTime(cue * 300 + 300)).toUtf8());
         cues.close();
-        player->setDrawable(view);
+        player->setDrawable(view->drawable());
     }
 
     // Starts playback and waits until the text is drawn.

@@ -138,6 +138,32 @@ TEST(ThumbnailTests, RequestedSizesKeepOrCutTheAspectRatio)
     EXPECT_GT(images[4].pixelColor(1, 50).lightness(), 80);
 }
 
+// The engine hands the picture over in square pixels of the display aspect: a PAL clip of 16:15
+// samples is 768 pixels wide.
+TEST(ThumbnailTests, APictureOfWideSamplesKeepsItsDisplayAspect)
+{
+    const auto media = fixture("pal-16x15.mp4");
+    EXPECT_EQ(decoded(thumbnailOf(*media, 500ms)).size(), QSize(768, 576));
+    EXPECT_EQ(decoded(thumbnailOf(*media, 500ms, {.width = 0, .height = 288})).size(), QSize(384, 288));
+}
+
+// A recording turned a quarter is pictured upright, as a viewer shows it.
+TEST(ThumbnailTests, ATurnedRecordingIsPicturedUpright)
+{
+    const QImage image = decoded(thumbnailOf(*fixture("quadrants-rotated.mp4"), 500ms));
+    ASSERT_EQ(image.size(), QSize(240, 320));
+    const struct {
+        QPoint at;
+        QColor colour;
+    } corners[] = {{{8, 8}, QColor(0, 255, 0)}, {{231, 8}, Qt::white}, {{231, 311}, Qt::blue}, {{8, 311}, Qt::red}};
+    for (const auto& corner : corners) {
+        const QColor seen = image.pixelColor(corner.at);
+        EXPECT_NEAR(seen.red(), corner.colour.red(), 40) << corner.at.x() << "," << corner.at.y();
+        EXPECT_NEAR(seen.green(), corner.colour.green(), 40) << corner.at.x() << "," << corner.at.y();
+        EXPECT_NEAR(seen.blue(), corner.colour.blue(), 40) << corner.at.x() << "," << corner.at.y();
+    }
+}
+
 TEST(ThumbnailTests, PathWithSpacesAndNonASCIILettersIsPictured)
 {
     QTemporaryDir folder;

@@ -37,7 +37,7 @@ TEST_F(DownsampledImage, LongerSideIsBoundedAndSmallerPicturesAreKept)
         {{1000, 1}, 200, {200, 1}},
     };
     for (const auto& [stored, maxPixelSize, expected] : cases) {
-        for (const char* format : {"JPEG", "PNG"}) {
+        for (const char* format : {"JPEG", "PNG", "TIFF", "WEBP"}) {
             const auto bytes = zivo::test::encoded(zivo::test::bands(stored, {Qt::red, Qt::blue}), format);
             const auto image = downsampledImage(local(u"photo"_s, bytes), maxPixelSize);
             ASSERT_TRUE(image.has_value()) << format;

@@ -2,6 +2,8 @@
 
 #include "ZIVOPlayer/App/Theme.h"
 
+#include "Kordo/Video/VideoSurface.h"
+
 #include <QGuiApplication>
 #include <QMutex>
 #include <QQmlComponent>
@@ -46,10 +48,12 @@ void ScreenTest::SetUp()
     if (!previousHandler) {
         previousHandler = qInstallMessageHandler(collectWarnings);
         QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+        // Once for the process: the controls refuse a style set after they first loaded.
+        QQuickStyle::setStyle(u"Basic"_s);
     }
-    QQuickStyle::setStyle(u"Basic"_s);
     QGuiApplication::setPalette(Theme::darkPalette());
     Theme::loadBundledFonts();
+    kordo::registerVideoQmlTypes();
     m_engine = std::make_unique<QQmlEngine>();
     m_engine->addImportPath(u"qrc:/"_s);
 }
@@ -57,6 +61,8 @@ void ScreenTest::SetUp()
 void ScreenTest::TearDown()
 {
     m_window.reset();
+    // Delegates that a list let go of during the test are deleted later: now, while their engine exists.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     m_engine.reset();
     const QMutexLocker lock(&warningsLock);
     EXPECT_TRUE(collected->isEmpty()) << collected->join(u'\n').toStdString();
@@ -72,6 +78,10 @@ QQuickItem* ScreenTest::show(const QString& source, const QVariantMap& propertie
 {
     QQmlComponent component(m_engine.get());
     component.setData(source.toUtf8(), QUrl(u"qrc:/ZIVOPlayer/tests/Screen.qml"_s));
+    // Qt 6.4 crashes making a component that did not load.
+    EXPECT_TRUE(component.isReady()) << component.errorString().toStdString();
+    if (!component.isReady())
+        return nullptr;
     std::unique_ptr<QObject> object(component.createWithInitialProperties(properties));
     auto* item = qobject_cast<QQuickItem*>(object.get());
     EXPECT_NE(item, nullptr) << component.errorString().toStdString();

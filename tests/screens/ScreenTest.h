@@ -3,6 +3,8 @@
 // error, an unknown symbol name) fails the test.
 #pragma once
 
+#include "tests/screens/FindShown.h"
+
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -26,11 +28,11 @@ protected:
     // the given size. Fails the test when it cannot be made.
     QQuickItem* show(const QString& source, const QVariantMap& properties = {}, QSize windowSize = {200, 200});
 
-    // The item of that object name below the shown one.
+    // The object of that name below the shown item.
     template <typename T = QQuickItem>
     T* find(const char* objectName) const
     {
-        return m_root ? m_root->findChild<T*>(QString::fromLatin1(objectName)) : nullptr;
+        return qobject_cast<T*>(findShown(m_root, QString::fromLatin1(objectName)));
     }
 
     // What the window shows now, after the scene graph has drawn the latest changes.

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "tests/support/ChildProcess.h"
+#include "tests/support/PulseServer.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -78,18 +79,11 @@ protected:
             GTEST_SKIP() << "pulseaudio is not installed (scripts/setup installs it)";
         ASSERT_TRUE(runtime_.isValid());
         const std::string dir = runtime_.path().toStdString();
-        setenv("XDG_RUNTIME_DIR", dir.c_str(), 1);
         setenv("HOME", dir.c_str(), 1);
-        server_ = "unix:" + dir + "/pulse/native";
-        setenv("PULSE_SERVER", server_.c_str(), 1);
-        setenv("SDL_AUDIODRIVER", "pulseaudio", 1);
-        pulse_ = std::make_unique<ChildProcess>(
-            std::vector<std::string>{"pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1", "-L",
-                                     "module-native-protocol-unix auth-anonymous=1", "-L",
-                                     "module-null-sink sink_name=testsink norewinds=1"},
-            false);
+        pulse_ = std::make_unique<PulseServer>(dir, "testsink");
+        server_ = pulse_->address();
         ASSERT_TRUE(pulse_->started());
-        ASSERT_TRUE(waitUntil([&] { return std::filesystem::exists(dir + "/pulse/native") && pactl({"info"}); }));
+        ASSERT_TRUE(waitUntil([&] { return pulse_->listens() && pactl({"info"}); }));
     }
 
     bool pactl(std::vector<std::string> arguments)
@@ -111,7 +105,7 @@ protected:
 
     QTemporaryDir runtime_;
     std::string server_;
-    std::unique_ptr<ChildProcess> pulse_;
+    std::unique_ptr<PulseServer> pulse_;
 };
 
 } // namespace zivo::test

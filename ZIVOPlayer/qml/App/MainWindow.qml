@@ -2,8 +2,8 @@ import QtQuick
 import QtQuick.Controls
 import ZIVOPlayer
 
-// The "main" window: the library, with the playlist screens pushed over it, its alerts and pickers,
-// and files and folders dropped anywhere on it.
+// The "main" window: the library, with the playlist screens pushed over it, the now-playing screen
+// over everything, the library's alerts and pickers, and files and folders dropped anywhere on it.
 Window {
     id: root
 
@@ -15,9 +15,12 @@ Window {
 
     // The library screen's state; the application hands it the files the system opens.
     readonly property LibraryView libraryView: libraryState
+    // The now-playing screen covers the window while this is set; the library's state holds it.
+    property alias showingNowPlaying: libraryState.showingNowPlaying
 
-    // The playlist screen of that id goes onto `stack`.
+    // Pushes the screen of the playlist with that id.
     function showPlaylist(playlistID) {
+        navigation.push(playlistDetail, {playlistID: playlistID})
     }
 
     color: Theme.backgroundBottom
@@ -38,13 +41,62 @@ Window {
     }
 
     StackView {
-        id: stack
-        objectName: "stack"
+        id: navigation
+        objectName: "navigation"
         anchors.fill: parent
         initialItem: LibraryScreen {
             objectName: "libraryScreen"
             view: libraryState
             onPlaylistActivated: playlistID => root.showPlaylist(playlistID)
+        }
+    }
+
+    Component {
+        id: playlistDetail
+
+        PlaylistDetailView {
+            library: root.library
+            engine: root.audioEngine
+            onOpenPlayer: libraryState.showingNowPlaying = true
+        }
+    }
+
+    // The now-playing screen slides up from the bottom edge over everything, made afresh each time.
+    Item {
+        id: nowPlayingLayer
+        objectName: "nowPlayingLayer"
+
+        property real shown: libraryState.showingNowPlaying ? 1 : 0
+
+        width: parent.width
+        height: parent.height
+        y: (1 - shown) * height
+        visible: shown > 0
+        Behavior on shown {
+            NumberAnimation { duration: 250; easing.type: Easing.InOutQuad }
+        }
+
+        Rectangle {
+            anchors.fill: parent
+            color: "black"
+        }
+
+        // Nothing of the library below takes a click or a scroll meanwhile.
+        MouseArea {
+            anchors.fill: parent
+            acceptedButtons: Qt.AllButtons
+            onWheel: wheel => wheel.accepted = true
+        }
+
+        Loader {
+            objectName: "nowPlaying"
+            anchors.fill: parent
+            active: nowPlayingLayer.visible
+            sourceComponent: NowPlayingView {
+                engine: root.audioEngine
+                library: root.library
+                onCloseRequested: libraryState.showingNowPlaying = false
+            }
         }
     }
 

@@ -5,16 +5,13 @@ import ZIVOPlayer
 
 // The library: the bar with settings, "Select" and "+", the segmented filter, then the items of the
 // filter's kind or the playlists (or what shows when there are none), and at the bottom the selection
-// bar in selection mode.
+// bar in selection mode and the mini player while a track is current.
 Page {
     id: screen
 
     required property LibraryView view
     // A playlist row was clicked: its screen should show.
     signal playlistActivated(var playlistID)
-
-    // The bottom bar, where the mini player bar goes below the selection bar.
-    readonly property alias bottomBar: bottomBar
 
     background: null
 
@@ -25,7 +22,7 @@ Page {
             objectName: "settingsButton"
             symbol: "gearshape"
             accessibleName: qsTr("Settings")
-            onClicked: screen.view.showingSettings = true
+            onClicked: screen.view.windowManager.openWindow("settings")
         }
 
         Button {
@@ -225,6 +222,14 @@ Page {
                 width: parent.width
                 visible: screen.view.selecting
                 view: screen.view
+            }
+
+            MiniPlayerBar {
+                objectName: "miniPlayer"
+                width: parent.width
+                visible: screen.view.engine.hasCurrentItem
+                engine: screen.view.engine
+                onOpen: screen.view.showingNowPlaying = true
             }
         }
     }

@@ -1,0 +1,189 @@
+#include "Kordo/Video/VideoSurface.h"
+
+#include <QImage>
+#include <QQmlEngine>
+#include <QQuickWindow>
+#include <QSGImageNode>
+#include <QSGSimpleRectNode>
+
+#include <algorithm>
+#include <utility>
+
+namespace kordo {
+
+// The surface as its drawable's layer: held weakly by the renderer, so frames stop with the surface.
+class VideoSurface::Layer final : public PixelBufferDisplayLayer {
+public:
+    explicit Layer(VideoSurface* surface)
+        : m_surface(surface)
+    {
+    }
+
+    void enqueue(const VideoFrame& frame) override
+    {
+        if (m_surface)
+            m_surface->present(frame);
+    }
+
+private:
+    QPointer<VideoSurface> m_surface;
+};
+
+namespace {
+
+void releaseFrameBuffer(void* holder)
+{
+    delete static_cast<std::shared_ptr<const PixelBuffer>*>(holder);
+}
+
+// The frame's own pixels as an image: the texture keeps the buffer until it lets go of the image.
+QImage imageOf(const VideoFrame& frame)
+{
+    const PixelBuffer& buffer = *frame.buffer;
+    return QImage(buffer.data(), buffer.width(), buffer.height(), qsizetype(buffer.bytesPerRow()), QImage::Format_RGB32,
+                  &releaseFrameBuffer, new std::shared_ptr<const PixelBuffer>(frame.buffer));
+}
+
+} // namespace
+
+VideoSurface::VideoSurface(QQuickItem* parent)
+    : QQuickItem(parent)
+    , m_layer(std::make_shared<Layer>(this))
+    , m_drawable(std::make_shared<VideoDrawable>(m_layer))
+{
+    setFlag(ItemHasContents);
+}
+
+VideoSurface::~VideoSurface()
+{
+    detachFromPlayer();
+}
+
+void VideoSurface::attach(Player* player)
+{
+    if (m_attachedPlayer != player) {
+        detachFromPlayer();
+        m_attachedPlayer = player;
+        if (player) {
+            // Queued: the player may drop and give back its drawable within one call.
+            m_drawableConnection = connect(player, &Player::drawableChanged, this, &VideoSurface::bindDrawableIfOwner, Qt::QueuedConnection);
+            m_aspectConnection = connect(player, &Player::aspectRatioChanged, this, &QQuickItem::update);
+        }
+        emit playerChanged();
+        update();
+    }
+    if (!player)
+        return;
+    player->setDrawableOwner(m_drawable.get());
+    bindDrawableIfOwner();
+}
+
+void VideoSurface::bindDrawableIfOwner()
+{
+    if (m_attachedPlayer && m_attachedPlayer->drawableOwner() == m_drawable.get() && m_attachedPlayer->drawable() != m_drawable)
+        m_attachedPlayer->setDrawable(m_drawable);
+}
+
+void VideoSurface::detachFromPlayer()
+{
+    disconnect(m_drawableConnection);
+    disconnect(m_aspectConnection);
+    if (m_attachedPlayer)
+        m_attachedPlayer->detachDrawableOwner(m_drawable.get());
+    m_attachedPlayer = nullptr;
+}
+
+QSize VideoSurface::frameSize() const
+{
+    return m_frame ? QSize(m_frame->width(), m_frame->height()) : QSize();
+}
+
+void VideoSurface::setFill(bool fill)
+{
+    if (std::exchange(m_fill, fill) == fill)
+        return;
+    emit fillChanged();
+    update();
+}
+
+void VideoSurface::present(const VideoFrame& frame)
+{
+    const QSize previous = frameSize();
+    m_frame = frame;
+    m_frameIsNew = true;
+    if (frameSize() != previous)
+        emit frameSizeChanged();
+    update();
+    emit framePresented();
+}
+
+void VideoSurface::geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry)
+{
+    QQuickItem::geometryChange(newGeometry, oldGeometry);
+    if (newGeometry.width() > 0 && newGeometry.height() > 0)
+        bindDrawableIfOwner();
+}
+
+void VideoSurface::itemChange(ItemChange change, const ItemChangeData& value)
+{
+    QQuickItem::itemChange(change, value);
+    if (change == ItemSceneChange && value.window) {
+        bindDrawableIfOwner();
+        update();
+    }
+}
+
+QSGNode* VideoSurface::updatePaintNode(QSGNode* node, UpdatePaintNodeData*)
+{
+    auto* background = static_cast<QSGSimpleRectNode*>(node);
+    if (!background)
+        background = new QSGSimpleRectNode(boundingRect(), Qt::black);
+    background->setRect(boundingRect());
+    auto* picture = static_cast<QSGImageNode*>(background->firstChild());
+    if (!m_frame || width() <= 0 || height() <= 0) {
+        if (picture) {
+            background->removeChildNode(picture);
+            delete picture;
+        }
+        return background;
+    }
+    const bool isNewNode = !picture;
+    if (isNewNode) {
+        picture = window()->createImageNode();
+        picture->setOwnsTexture(true);
+        picture->setFiltering(QSGTexture::Linear);
+        m_frameIsNew = true;
+    }
+    if (m_frameIsNew) {
+        picture->setTexture(window()->createTextureFromImage(imageOf(*m_frame), QQuickWindow::TextureIsOpaque));
+        m_frameIsNew = false;
+    }
+    // Frames come in square pixels of their display aspect: fitted whole, or filling and cropped.
+    const QSizeF frame(m_frame->width(), m_frame->height());
+    const QRectF bounds = boundingRect();
+    const bool fill = m_fill || (m_attachedPlayer && m_attachedPlayer->aspectRatio().kind() == AspectRatio::Kind::fill);
+    const double fitScale = std::min(bounds.width() / frame.width(), bounds.height() / frame.height());
+    const double fillScale = std::max(bounds.width() / frame.width(), bounds.height() / frame.height());
+    if (fill) {
+        const QSizeF shown(bounds.width() / fillScale, bounds.height() / fillScale);
+        picture->setSourceRect(QRectF(QPointF((frame.width() - shown.width()) / 2, (frame.height() - shown.height()) / 2), shown));
+        picture->setRect(bounds);
+    } else {
+        const QSizeF shown = frame * fitScale;
+        picture->setSourceRect(QRectF(QPointF(), frame));
+        picture->setRect(QRectF(bounds.center() - QPointF(shown.width() / 2, shown.height() / 2), shown));
+    }
+    // Added only once it has a texture: the software renderer reads it at once.
+    if (isNewNode)
+        background->appendChildNode(picture);
+    return background;
+}
+
+void registerVideoQmlTypes()
+{
+    qmlRegisterAnonymousType<Player>("Kordo.Video", 1);
+    qmlRegisterType<VideoSurface>("Kordo.Video", 1, 0, "VideoSurface");
+    qmlRegisterType(QUrl(QStringLiteral("qrc:/Kordo/Video/VideoView.qml")), "Kordo.Video", 1, 0, "VideoView");
+}
+
+} // namespace kordo

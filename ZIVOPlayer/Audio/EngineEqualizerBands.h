@@ -1,0 +1,19 @@
+// The program's three equaliser gains (dB) spread over the engine equaliser's ten bands: bands 0 to 2
+// (up to 125 Hz) take the low gain, 3 to 5 (up to 1 kHz) the middle one, the rest the high one.
+#pragma once
+
+#include "Kordo/Base/Equalizer.h"
+
+#include <QList>
+
+namespace zivo {
+
+inline QList<float> engineEqualizerBands(double low, double mid, double high)
+{
+    QList<float> gains;
+    for (qsizetype band = 0; band < kordo::Equalizer::bandCount(); ++band)
+        gains.append(static_cast<float>(band < 3 ? low : band < 6 ? mid : high));
+    return gains;
+}
+
+} // namespace zivo

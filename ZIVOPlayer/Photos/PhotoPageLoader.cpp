@@ -1,0 +1,156 @@
+#include "ZIVOPlayer/Photos/PhotoPageLoader.h"
+
+#include "ZIVOPlayer/Photos/DownsampledImage.h"
+
+#include <QFutureWatcher>
+#include <QThreadPool>
+#include <QtConcurrent/qtconcurrenttask.h>
+
+#include <algorithm>
+
+namespace zivo {
+
+namespace {
+
+// A preview waits behind at most one other preview, never behind a slow full-size decode.
+struct DecodeLanes {
+    DecodeLanes()
+    {
+        previews.setMaxThreadCount(1);
+        pictures.setMaxThreadCount(1);
+    }
+    QThreadPool previews;
+    QThreadPool pictures;
+};
+
+DecodeLanes& lanes()
+{
+    static DecodeLanes shared;
+    return shared;
+}
+
+int longerSide(const QImage& image)
+{
+    return std::max(image.width(), image.height());
+}
+
+} // namespace
+
+PhotoPageLoader::PhotoPageLoader(QObject* parent) : QObject(parent) {}
+
+PhotoPageLoader::~PhotoPageLoader()
+{
+    for (auto& [index, entry] : m_entries)
+        entry.stop.request_stop();
+}
+
+void PhotoPageLoader::setPhotos(QList<MediaItem> photos)
+{
+    for (auto& [index, entry] : m_entries)
+        entry.stop.request_stop();
+    m_entries.clear();
+    m_photos = std::move(photos);
+}
+
+void PhotoPageLoader::setPreviewPixelSize(int pixels)
+{
+    if (pixels > 0)
+        m_previewPixelSize = std::min(pixels, pictureMaxPixelSize);
+}
+
+void PhotoPageLoader::show(qint64 index)
+{
+    m_index = index;
+    std::erase_if(m_entries, [&](auto& page) {
+        const bool outOfReach = page.first < index - reach || page.first > index + reach;
+        if (outOfReach)
+            page.second.stop.request_stop();
+        return outOfReach;
+    });
+    requestPreview(index);
+    for (qint64 distance = 1; distance <= reach; ++distance) {
+        requestPreview(index + distance);
+        requestPreview(index - distance);
+    }
+    requestPicture(index);
+}
+
+const PhotoPageLoader::Page* PhotoPageLoader::page(qint64 index) const
+{
+    const auto found = m_entries.find(index);
+    if (found == m_entries.end() || !found->second.previewDone)
+        return nullptr;
+    return &found->second.page;
+}
+
+void PhotoPageLoader::requestPreview(qint64 index)
+{
+    if (!contains(index) || m_entries.contains(index))
+        return;
+    Entry& entry = m_entries[index];
+    entry.serial = ++m_serial;
+    decode(index, entry, Stage::preview);
+}
+
+void PhotoPageLoader::requestPicture(qint64 index)
+{
+    const auto found = m_entries.find(index);
+    if (found == m_entries.end())
+        return;
+    Entry& entry = found->second;
+    if (!entry.previewDone || entry.page.failed || !entry.page.picture.isNull() || entry.pictureRequested)
+        return;
+    entry.pictureRequested = true;
+    decode(index, entry, Stage::picture);
+}
+
+void PhotoPageLoader::decode(qint64 index, Entry& entry, Stage stage)
+{
+    const bool preview = stage == Stage::preview;
+    const int pixels = preview ? m_previewPixelSize : pictureMaxPixelSize;
+    auto work = [item = m_photos[index], pixels, stop = entry.stop.get_token(),
+                 run = m_decodesRun]() -> std::optional<QImage> {
+        if (stop.stop_requested())
+            return std::nullopt;
+        ++*run;
+        return downsampledImage(item, pixels);
+    };
+    ++m_inFlight;
+    // The watcher goes with this loader, and with it every result still to come.
+    auto* watcher = new QFutureWatcher<std::optional<QImage>>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, index, serial = entry.serial, stage, pixels] {
+        watcher->deleteLater();
+        finished(index, serial, stage, pixels, watcher->result());
+    });
+    watcher->setFuture(QtConcurrent::task(std::move(work))
+                           .onThreadPool(preview ? lanes().previews : lanes().pictures)
+                           .withPriority(index == m_index ? 1 : 0)
+                           .spawn());
+}
+
+void PhotoPageLoader::finished(qint64 index, quint64 serial, Stage stage, int pixels, std::optional<QImage> image)
+{
+    --m_inFlight;
+    const auto found = m_entries.find(index);
+    if (found == m_entries.end() || found->second.serial != serial)
+        return;
+    Entry& entry = found->second;
+    if (stage == Stage::preview) {
+        entry.previewDone = true;
+        if (!image) {
+            entry.page.failed = true;
+        } else {
+            entry.page.preview = std::move(*image);
+            // A preview smaller than it was allowed to be holds the whole photo.
+            if (longerSide(entry.page.preview) < pixels || pixels >= pictureMaxPixelSize)
+                entry.page.picture = entry.page.preview;
+        }
+        if (index == m_index)
+            requestPicture(index);
+    } else if (image) {
+        entry.page.picture = std::move(*image);
+    }
+    emit pageChanged(index);
+}
+
+} // namespace zivo

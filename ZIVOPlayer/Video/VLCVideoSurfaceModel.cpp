@@ -1,0 +1,197 @@
+#include "ZIVOPlayer/Video/VLCVideoSurfaceModel.h"
+
+#include "Kordo/Base/Equalizer.h"
+#include "Kordo/Media/Media.h"
+#include "Kordo/Player/Player.h"
+#include "ZIVOPlayer/Audio/EngineEqualizerBands.h"
+#include "ZIVOPlayer/Library/MediaItem.h"
+#include "ZIVOPlayer/Video/SkipTarget.h"
+
+#include <cmath>
+
+namespace zivo {
+
+namespace {
+
+QList<TrackOption> optionsOf(const std::vector<kordo::Track>& tracks)
+{
+    QList<TrackOption> options;
+    for (std::size_t index = 0; index < tracks.size(); ++index)
+        options.append({int(index), tracks[index].name, tracks[index].isSelected});
+    return options;
+}
+
+// Not a number reads `fallback`; the rest is held to the range.
+float held(double value, float fallback, float lowest, float highest)
+{
+    const auto single = float(value);
+    return std::isnan(single) ? fallback : std::clamp(single, lowest, highest);
+}
+
+} // namespace
+
+VLCVideoSurfaceModel::VLCVideoSurfaceModel(QObject* parent)
+    : QObject(parent)
+{
+}
+
+VLCVideoSurfaceModel::~VLCVideoSurfaceModel() = default;
+
+void VLCVideoSurfaceModel::setPlayer(kordo::Player* player)
+{
+    if (m_player == player)
+        return;
+    for (const auto& connection : std::exchange(m_connections, {}))
+        disconnect(connection);
+    m_player = player;
+    m_isStarted = false;
+    m_foundTracks = false;
+    if (player) {
+        using kordo::Player;
+        for (const auto signal : {&Player::stateChanged, &Player::isPlaybackRequestedActiveChanged})
+            m_connections << connect(player, signal, this, &VLCVideoSurfaceModel::playbackChanged);
+        for (const auto signal : {&Player::currentTimeChanged, &Player::durationChanged})
+            m_connections << connect(player, signal, this, &VLCVideoSurfaceModel::timeChanged);
+        for (const auto signal : {&Player::audioTracksChanged, &Player::subtitleTracksChanged, &Player::selectedAudioTrackChanged,
+                                  &Player::selectedSubtitleTrackChanged})
+            m_connections << connect(player, signal, this, &VLCVideoSurfaceModel::tracksChanged);
+        for (const auto signal : {&Player::audioTracksChanged, &Player::videoTracksChanged})
+            m_connections << connect(player, signal, this, [this] {
+                if (!m_player->audioTracks().empty() || !m_player->videoTracks().empty())
+                    m_foundTracks = true;
+            });
+    }
+    emit playerChanged();
+    emit playbackChanged();
+    emit timeChanged();
+    emit tracksChanged();
+}
+
+void VLCVideoSurfaceModel::setURL(const QUrl& url)
+{
+    if (std::exchange(m_url, url) != url)
+        emit urlChanged();
+}
+
+QString VLCVideoSurfaceModel::title() const
+{
+    return nameWithoutExtension(m_url.fileName());
+}
+
+bool VLCVideoSurfaceModel::isPlaying() const
+{
+    return m_player && m_player->isPlaybackRequestedActive();
+}
+
+bool VLCVideoSurfaceModel::isBusy() const
+{
+    return m_player && (m_player->state() == kordo::PlayerState::opening || m_player->state() == kordo::PlayerState::buffering);
+}
+
+bool VLCVideoSurfaceModel::hasFailed() const
+{
+    if (!m_player)
+        return false;
+    return m_player->state() == kordo::PlayerState::error
+           || (m_isStarted && !m_foundTracks && m_player->state() == kordo::PlayerState::stopped);
+}
+
+double VLCVideoSurfaceModel::currentSeconds() const
+{
+    return m_player ? m_player->currentTime().inSeconds() : 0;
+}
+
+double VLCVideoSurfaceModel::totalSeconds() const
+{
+    const auto duration = m_player ? m_player->duration() : std::nullopt;
+    return duration ? duration->inSeconds() : 0;
+}
+
+QList<TrackOption> VLCVideoSurfaceModel::audioTracks() const
+{
+    return m_player ? optionsOf(m_player->audioTracks()) : QList<TrackOption>();
+}
+
+QList<TrackOption> VLCVideoSurfaceModel::subtitleTracks() const
+{
+    return m_player ? optionsOf(m_player->subtitleTracks()) : QList<TrackOption>();
+}
+
+bool VLCVideoSurfaceModel::subtitlesOff() const
+{
+    return !m_player || !m_player->selectedSubtitleTrack();
+}
+
+void VLCVideoSurfaceModel::start()
+{
+    if (!m_player || (m_player->state() != kordo::PlayerState::idle && m_player->state() != kordo::PlayerState::stopped))
+        return;
+    m_isStarted = true;
+    if (const auto media = kordo::Media::fromURL(m_url))
+        (void)m_player->play(*media);
+}
+
+void VLCVideoSurfaceModel::togglePlay()
+{
+    if (m_player)
+        m_player->togglePlayPause();
+}
+
+void VLCVideoSurfaceModel::skip(double seconds)
+{
+    if (!m_player)
+        return;
+    seek(skipTarget(currentSeconds(), seconds, totalSeconds()));
+}
+
+void VLCVideoSurfaceModel::seek(double seconds)
+{
+    if (m_player)
+        (void)m_player->seek(kordo::Duration::fromSeconds(seconds), false);
+}
+
+void VLCVideoSurfaceModel::applyVolume(double volume)
+{
+    if (m_player)
+        (void)m_player->setVolume(kordo::Volume(held(volume, 1, 0, 2)));
+}
+
+void VLCVideoSurfaceModel::applySpeed(double speed)
+{
+    if (m_player)
+        (void)m_player->setRate(kordo::PlaybackRate(held(speed, 1, 0.25f, 4)));
+}
+
+void VLCVideoSurfaceModel::applyEqualizer(double low, double mid, double high)
+{
+    if (!m_player)
+        return;
+    if (!m_equalizer)
+        m_equalizer = std::make_shared<kordo::Equalizer>();
+    (void)m_equalizer->setBands(engineEqualizerBands(low, mid, high));
+    m_player->setEqualizer(m_equalizer);
+}
+
+void VLCVideoSurfaceModel::applyFill(bool fill)
+{
+    if (m_player)
+        m_player->setAspectRatio(fill ? kordo::AspectRatio::fill() : kordo::AspectRatio::defaultRatio());
+}
+
+void VLCVideoSurfaceModel::selectAudioTrack(int id)
+{
+    if (m_player && id >= 0 && std::size_t(id) < m_player->audioTracks().size())
+        m_player->setSelectedAudioTrack(m_player->audioTracks()[std::size_t(id)]);
+}
+
+void VLCVideoSurfaceModel::selectSubtitleTrack(int id)
+{
+    if (!m_player)
+        return;
+    if (id < 0)
+        m_player->setSelectedSubtitleTrack(std::nullopt);
+    else if (std::size_t(id) < m_player->subtitleTracks().size())
+        m_player->setSelectedSubtitleTrack(m_player->subtitleTracks()[std::size_t(id)]);
+}
+
+} // namespace zivo

@@ -1,0 +1,109 @@
+#include "ZIVOPlayer/Video/VideoSession.h"
+
+#include "Kordo/Base/GuiThread.h"
+#include "Kordo/Base/UtilityQueue.h"
+#include "Kordo/Base/VLCInstance.h"
+#include "Kordo/Player/Player.h"
+#include "platform/media/URLAsset.h"
+
+#include <QDebug>
+
+namespace zivo {
+
+// What the worker found out about the file: whether the platform plays it, and otherwise the engine
+// instance made for it (none when it could not be made).
+struct VideoSession::Examined {
+    media::URLAsset asset;
+    std::shared_ptr<kordo::VLCInstance> instance;
+};
+
+VideoSession::VideoSession(QObject* parent)
+    : VideoSession(media::PlayerOutputs{}, parent)
+{
+}
+
+VideoSession::VideoSession(media::PlayerOutputs outputs, QObject* parent)
+    : QObject(parent)
+    , m_player(std::move(outputs))
+{
+}
+
+VideoSession::~VideoSession()
+{
+    stop();
+}
+
+void VideoSession::start(const std::optional<MediaItem>& item)
+{
+    if (!item || m_isStopped || std::exchange(m_isStarted, true))
+        return;
+    const std::optional<QUrl> location = m_access.open(*item);
+    if (!location) {
+        m_errorMessage = tr("“%1” can't be found any more. It may have been moved or deleted.").arg(item->nameWithoutExtension());
+        emit errorMessageChanged();
+        return;
+    }
+    // The file is examined, and an engine instance made when the platform cannot play it, off the GUI
+    // thread; a session stopped meanwhile takes nothing of it.
+    kordo::UtilityQueue::async([session = QPointer(this), location = *location] {
+        Examined examined{media::URLAsset::load(location.toLocalFile()), nullptr};
+        if (!examined.asset.isPlayable() && !examined.asset.isStillImage()) {
+            QStringList arguments = kordo::VLCInstance::defaultArguments();
+            arguments << QStringLiteral("--codec=avcodec,any");
+            if (auto instance = kordo::VLCInstance::create(arguments))
+                examined.instance = std::move(*instance);
+        }
+        kordo::dispatchToGuiThread([session, location, examined = std::move(examined)]() mutable {
+            if (session && !session->m_isStopped)
+                session->play(location, std::move(examined));
+        });
+    });
+}
+
+void VideoSession::play(const QUrl& location, Examined examined)
+{
+    // The engine would show a picture under a video's name as a still video for seconds: nothing plays.
+    if (examined.asset.isStillImage()) {
+        m_errorMessage = tr("This file couldn't be played. It may be damaged or use a format this app can't read yet.");
+        emit errorMessageChanged();
+        return;
+    }
+    if (examined.asset.isPlayable()) {
+        auto item = std::make_shared<media::PlayerItem>(location);
+        m_player.replaceCurrentItem(item);
+        m_model.attach(std::move(item), examined.asset, [session = QPointer(this)] {
+            if (session && !session->m_isStopped)
+                session->m_player.play();
+        });
+        return;
+    }
+    m_vlcURL = location;
+    emit vlcURLChanged();
+    m_vlcInstance = std::move(examined.instance);
+    std::shared_ptr<kordo::VLCInstance> instance = m_vlcInstance;
+    if (!instance) {
+        // The shared instance, on the default arguments alone, serves instead.
+        if (const auto& shared = kordo::VLCInstance::shared())
+            instance = *shared;
+    }
+    if (!instance) {
+        qWarning() << "No engine instance plays" << location;
+        return;
+    }
+    m_vlcPlayer = kordo::Player::create(std::move(instance));
+    emit vlcPlayerChanged();
+}
+
+void VideoSession::stop()
+{
+    m_isStopped = true;
+    if (auto player = std::exchange(m_vlcPlayer, nullptr)) {
+        player->stop();
+        emit vlcPlayerChanged();
+    }
+    m_player.pause();
+    m_player.replaceCurrentItem(nullptr);
+    m_access.close();
+}
+
+} // namespace zivo

@@ -1,0 +1,106 @@
+import QtQuick
+import ZIVOPlayer
+
+// One open video: its session decides how it plays, and the screen shows the engine surface, the
+// platform surface or, when the file is gone, why nothing plays. The close button stops the session.
+Item {
+    id: root
+
+    required property VideoWindowModel videoWindow
+    readonly property alias session: session
+    signal closeRequested()
+
+    implicitWidth: 640
+    implicitHeight: 420
+
+    VideoSession {
+        id: session
+        objectName: "session"
+    }
+
+    Component.onCompleted: session.start(videoWindow.item)
+    Component.onDestruction: session.stop()
+
+    Rectangle {
+        anchors.fill: parent
+        color: "black"
+    }
+
+    Loader {
+        objectName: "content"
+        anchors.fill: parent
+        sourceComponent: session.errorMessage ? missing : session.vlcPlayer && session.vlcURL.toString() ? engine : platform
+    }
+
+    Component {
+        id: missing
+        Item {
+            objectName: "missing"
+            Column {
+                anchors.centerIn: parent
+                width: parent.width - 64
+                spacing: 12
+                Icon {
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    name: "film.stack"
+                    size: 40
+                    color: Theme.white(1, 0.5)
+                }
+                Text {
+                    objectName: "message"
+                    width: parent.width
+                    text: session.errorMessage
+                    font: Theme.subheadline
+                    color: Theme.white(1, 0.75)
+                    horizontalAlignment: Text.AlignHCenter
+                    wrapMode: Text.WordWrap
+                }
+            }
+        }
+    }
+
+    Component {
+        id: engine
+        VLCVideoSurface {
+            player: session.vlcPlayer
+            url: session.vlcURL
+        }
+    }
+
+    Component {
+        id: platform
+        AVVideoSurface {
+            model: session.model
+            title: root.videoWindow.itemTitle
+        }
+    }
+
+    Item {
+        objectName: "closeButton"
+        x: 14
+        y: 14
+        width: 38
+        height: 38
+        Accessible.role: Accessible.Button
+        Accessible.name: qsTr("Close video")
+
+        Rectangle {
+            anchors.fill: parent
+            radius: width / 2
+            color: Qt.rgba(0, 0, 0, 0.55)
+        }
+        Icon {
+            anchors.centerIn: parent
+            name: "xmark"
+            size: 15
+            font.bold: true
+            color: "white"
+        }
+        TapHandler {
+            onTapped: {
+                session.stop()
+                root.closeRequested()
+            }
+        }
+    }
+}

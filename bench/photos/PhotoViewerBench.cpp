@@ -1,0 +1,240 @@
+// The photo viewer paging through 12-megapixel photos in a window of its default size: the time from
+// a page turn to the frame that shows the new photo, when the photo was decoded ahead and when it
+// was not, and the memory the process holds while it pages through 500 photos.
+#include "ZIVOPlayer/Photos/DownsampledImage.h"
+#include "ZIVOPlayer/Photos/PhotoPicture.h"
+#include "ZIVOPlayer/Photos/PhotoViewerModel.h"
+
+#include "bench/support/PhotoBenchSupport.h"
+
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickStyle>
+#include <QQuickWindow>
+#include <QSGRendererInterface>
+#include <QtQml/QQmlExtensionPlugin>
+
+#include <algorithm>
+#include <fstream>
+#include <memory>
+
+#include <benchmark/benchmark.h>
+
+Q_IMPORT_QML_PLUGIN(ZIVOPlayerPlugin)
+
+namespace zivo {
+namespace {
+
+constexpr int photoCount = 500;
+// Distinct files behind the 500 pages: enough that no decode is served from a cache of the reader's.
+constexpr int fileCount = 8;
+
+QGuiApplication& application()
+{
+    static int argc = 1;
+    static char name[] = "photo_viewer_bench";
+    static char* argv[] = {name, nullptr};
+    static QGuiApplication* app = [] {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+        auto* created = new QGuiApplication(argc, argv);
+        QQuickStyle::setStyle(QStringLiteral("Basic"));
+        return created;
+    }();
+    return *app;
+}
+
+template <typename Predicate>
+bool waitFor(Predicate done, int timeoutMs = 30'000)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.elapsed() > timeoutMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    return true;
+}
+
+// The peak resident memory since the last reset, in MiB.
+double peakResidentMiB()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmHWM:", 0) == 0)
+            return std::stod(line.substr(6)) / 1024;
+    }
+    return 0;
+}
+
+void resetPeakResident()
+{
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+class Viewer {
+public:
+    Viewer()
+    {
+        for (int file = 0; file < fileCount; ++file) {
+            QImage picture = bench::photoLike({4000, 3000});
+            picture.invertPixels(file % 2 ? QImage::InvertRgb : QImage::InvertRgba);
+            picture.save(m_documents.path(QStringLiteral("photo-%1.jpg").arg(file)), "JPEG", 90);
+        }
+        QList<MediaItem> photos;
+        for (int page = 0; page < photoCount; ++page)
+            photos.append(m_documents.item(QStringLiteral("photo-%1.jpg").arg(page % fileCount), MediaKind::image));
+
+        m_engine.addImportPath(QStringLiteral("qrc:/"));
+        QQmlComponent component(&m_engine);
+        component.setData("import QtQuick\nimport ZIVOPlayer\nPhotoViewer { width: 1100; height: 720 }",
+                          QUrl(QStringLiteral("qrc:/ZIVOPlayer/Bench.qml")));
+        m_viewer.reset(qobject_cast<QQuickItem*>(component.createWithInitialProperties(
+            {{QStringLiteral("photos"), QVariant::fromValue(photos)}, {QStringLiteral("startIndex"), 0}})));
+        if (!m_viewer)
+            qFatal("%s", qPrintable(component.errorString()));
+        m_window.resize(1100, 720);
+        m_viewer->setParentItem(m_window.contentItem());
+        m_window.show();
+        m_pages = m_viewer->findChild<PhotoViewerModel*>(QStringLiteral("pages"));
+        // The basic render loop syncs, draws and swaps on this thread: what the scene holds when a
+        // frame is swapped is what that frame shows.
+        QObject::connect(&m_window, &QQuickWindow::frameSwapped, &m_window, [this] { m_shown = pictureSet(); });
+        waitFor([this] { return m_shown && neighboursReady(); });
+    }
+
+    ~Viewer() { m_viewer.reset(); }
+
+    PhotoViewerModel& pages() { return *m_pages; }
+
+    // Whether the page's picture is in the scene, and whether the last frame showed it.
+    bool pictureSet() const
+    {
+        const auto* picture = findPicture(m_viewer.get());
+        return picture && !m_pages->preview().isNull() && picture->preview().cacheKey() == m_pages->preview().cacheKey();
+    }
+    bool pictureShown() const { return m_shown; }
+
+    bool neighboursReady() const
+    {
+        const qint64 next = m_pages->index() + 1;
+        return next >= m_pages->count() || m_pages->loader().page(next) != nullptr;
+    }
+
+    // Turns to `index` and waits for the frame that shows its picture; the time it took in seconds.
+    double turnTo(qint64 index)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        m_shown = false;
+        m_pages->setIndex(index);
+        waitFor([&] { return m_shown; });
+        return static_cast<double>(timer.nsecsElapsed()) / 1e9;
+    }
+
+private:
+    static const PhotoPicture* findPicture(const QQuickItem* item)
+    {
+        for (const QQuickItem* child : item->childItems()) {
+            if (const auto* picture = qobject_cast<const PhotoPicture*>(child))
+                return picture;
+            if (const PhotoPicture* found = findPicture(child))
+                return found;
+        }
+        return nullptr;
+    }
+
+    // Made before anything of Qt Quick.
+    QGuiApplication& m_application = application();
+    bench::Documents m_documents;
+    QQmlEngine m_engine;
+    QQuickWindow m_window;
+    std::unique_ptr<QQuickItem> m_viewer;
+    PhotoViewerModel* m_pages = nullptr;
+    // Whether the last frame swapped showed the page's picture.
+    bool m_shown = false;
+};
+
+// The two decodes of a page: fitted to the window (the preview), and at full size.
+void BM_DecodeA12MegapixelPhoto(benchmark::State& state)
+{
+    const bench::Documents documents;
+    bench::photoLike({4000, 3000}).save(documents.path(QStringLiteral("photo.jpg")), "JPEG", 90);
+    const MediaItem photo = documents.item(QStringLiteral("photo.jpg"), MediaKind::image);
+    const bench::ProcessCpu cpu(state);
+    for (auto _ : state) {
+        auto image = downsampledImage(photo, static_cast<double>(state.range(0)));
+        if (!image)
+            state.SkipWithError("no picture");
+        benchmark::DoNotOptimize(image);
+    }
+}
+BENCHMARK(BM_DecodeA12MegapixelPhoto)->Arg(1100)->Arg(PhotoPageLoader::pictureMaxPixelSize)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The next page had its preview decoded while the page before it was shown.
+void BM_PageToAPhotoDecodedAhead(benchmark::State& state)
+{
+    Viewer viewer;
+    const bench::ProcessCpu cpu(state);
+    for (auto _ : state) {
+        if (!waitFor([&] { return viewer.neighboursReady(); }))
+            state.SkipWithError("the next page was never decoded ahead");
+        state.SetIterationTime(viewer.turnTo(viewer.pages().index() + 1));
+    }
+}
+BENCHMARK(BM_PageToAPhotoDecodedAhead)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// A page out of reach of the one shown: nothing of it was decoded.
+void BM_PageToAPhotoNotDecoded(benchmark::State& state)
+{
+    Viewer viewer;
+    const bench::ProcessCpu cpu(state);
+    for (auto _ : state) {
+        const qint64 far = (viewer.pages().index() + 5) % photoCount;
+        if (viewer.pages().loader().page(far))
+            state.SkipWithError("the page was decoded ahead");
+        state.SetIterationTime(viewer.turnTo(far));
+    }
+}
+BENCHMARK(BM_PageToAPhotoNotDecoded)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// Through all 500 photos with the arrow key held (a page every 33 ms, the key's repeat rate), and
+// then one by one, each shown before the next: the process's peak resident memory meanwhile.
+void BM_PageThroughFiveHundredPhotos(benchmark::State& state, bool waitForEachPhoto)
+{
+    Viewer viewer;
+    for (auto _ : state) {
+        viewer.pages().setIndex(0);
+        waitFor([&] { return viewer.pictureShown(); });
+        resetPeakResident();
+        const double before = bench::residentMiB();
+        double highest = before;
+        while (viewer.pages().canGoForward()) {
+            if (waitForEachPhoto) {
+                viewer.turnTo(viewer.pages().index() + 1);
+            } else {
+                viewer.pages().next();
+                QElapsedTimer repeat;
+                repeat.start();
+                waitFor([&] { return repeat.elapsed() >= 33; });
+            }
+            highest = std::max(highest, bench::residentMiB());
+        }
+        waitFor([&] { return viewer.pages().loader().decodesInFlight() == 0; }, 60'000);
+        state.counters["resident_before_MiB"] = before;
+        state.counters["resident_highest_MiB"] = highest;
+        state.counters["resident_peak_MiB"] = peakResidentMiB();
+        state.counters["resident_after_MiB"] = bench::residentMiB();
+        state.counters["decodes_run"] = viewer.pages().loader().decodesRun();
+    }
+}
+BENCHMARK_CAPTURE(BM_PageThroughFiveHundredPhotos, key_held, false)->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_PageThroughFiveHundredPhotos, each_shown, true)->Unit(benchmark::kSecond)->Iterations(1);
+
+} // namespace
+} // namespace zivo

@@ -1,0 +1,93 @@
+#include "ZIVOPlayer/App/ZIVOPlayerApp.h"
+
+#include "tests/app/UserFolders.h"
+#include "tests/screens/ScreenTest.h"
+#include "tests/support/TestSupport.h"
+
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The main window of the program: its mini player opens the now-playing screen, which any window's
+// Escape closes, and a playlist's screen is pushed by the playlist's id.
+class MainWindowPlayback : public zivo::test::ScreenTest {
+protected:
+    void SetUp() override
+    {
+        ScreenTest::SetUp();
+        // The player sounds nowhere, in real time.
+        qputenv("SDL_AUDIODRIVER", "dummy");
+        qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+        app = std::make_unique<zivo::ZIVOPlayerApp>();
+        app->windows().launch();
+        main = qobject_cast<QQuickWindow*>(app->windows().window(u"main"_s));
+        ASSERT_NE(main, nullptr);
+        ASSERT_TRUE(zivo::test::waitUntil([&] { return main->isExposed(); }));
+    }
+
+    void TearDown() override
+    {
+        app.reset();
+        ScreenTest::TearDown();
+    }
+
+    QQuickItem* item(const char* name) const { return main->findChild<QQuickItem*>(QString::fromLatin1(name)); }
+
+    void click(QQuickItem* target)
+    {
+        QTest::mouseClick(main, Qt::LeftButton, {}, target->mapToScene({target->width() / 2, target->height() / 2}).toPoint());
+    }
+
+    bool nowPlayingShown() const
+    {
+        const QQuickItem* layer = item("nowPlayingLayer");
+        return layer->isVisible() && layer->y() == 0;
+    }
+
+    zivo::test::UserFolders folders;
+    std::unique_ptr<zivo::ZIVOPlayerApp> app;
+    QQuickWindow* main = nullptr;
+};
+
+TEST_F(MainWindowPlayback, TheMiniPlayerOpensTheNowPlayingScreenAndEscapeInAnyWindowClosesIt)
+{
+    EXPECT_FALSE(item("miniPlayer")->isVisible()) << "nothing is current";
+    ASSERT_TRUE(app->playFile(QString::fromStdString(zivo::test::mediaPath("long-tone.mp3").string())));
+    ASSERT_TRUE(zivo::test::waitUntil([&] { return item("miniPlayer")->isVisible(); }));
+    EXPECT_EQ(item("miniPlayer")->mapToScene({0, item("miniPlayer")->height()}).y(), main->height()) << "at the bottom";
+    EXPECT_FALSE(item("nowPlayingLayer")->isVisible());
+
+    click(item("miniPlayer"));
+    ASSERT_TRUE(zivo::test::waitUntil([&] { return nowPlayingShown(); }));
+
+    app->windows().openWindow(u"video"_s);
+    auto* video = qobject_cast<QQuickWindow*>(app->windows().window(u"video"_s));
+    ASSERT_TRUE(zivo::test::waitUntil([&] { return video->isExposed(); }));
+    QTest::keyClick(video, Qt::Key_Escape);
+    EXPECT_FALSE(main->property("showingNowPlaying").toBool());
+    EXPECT_TRUE(zivo::test::waitUntil([&] { return !item("nowPlayingLayer")->isVisible(); }));
+    EXPECT_EQ(item("nowPlaying")->property("item").value<QObject*>(), nullptr) << "made afresh each time";
+
+    // Without the screen Escape is left alone.
+    QTest::keyClick(main, Qt::Key_Escape);
+    EXPECT_FALSE(main->property("showingNowPlaying").toBool());
+}
+
+TEST_F(MainWindowPlayback, APlaylistsScreenIsPushedByItsIdAndGoesBack)
+{
+    const zivo::Playlist playlist = app->library().createPlaylist(u"Evening"_s, {});
+    QMetaObject::invokeMethod(main, "showPlaylist", Q_ARG(QVariant, QVariant::fromValue(playlist.id)));
+    QQuickItem* navigation = item("navigation");
+    ASSERT_TRUE(zivo::test::waitUntil([&] { return navigation->property("depth").toInt() == 2 && !navigation->property("busy").toBool(); }));
+    EXPECT_EQ(item("navigationTitle")->property("text").toString(), u"Evening"_s);
+    EXPECT_TRUE(item("emptyState")->isVisible());
+
+    click(item("back"));
+    EXPECT_TRUE(zivo::test::waitUntil([&] { return navigation->property("depth").toInt() == 1; }));
+}
+
+} // namespace

@@ -1,0 +1,205 @@
+#include "tests/screens/PlaybackScreenTest.h"
+#include "tests/screens/TrackListScreen.h"
+
+#include <QSignalSpy>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString queueView = uR"(
+    import QtQuick
+    import ZIVOPlayer
+    QueueView {}
+)"_s;
+
+class Queue : public zivo::test::PlaybackScreenTest {
+protected:
+    QQuickItem* showQueue()
+    {
+        QQuickItem* view = show(queueView, models({420, 440}), {420, 440});
+        dismissed = std::make_unique<QSignalSpy>(view, SIGNAL(dismissed()));
+        return view;
+    }
+
+    std::map<int, QQuickItem*> rows() const { return zivo::test::listRows(find("queue")); }
+    QQuickItem* row(int index) const { return rows().at(index); }
+    QString title(int index) const { return row(index)->property("title").toString(); }
+    bool marked(int index) const { return row(index)->findChild<QQuickItem*>(u"playingMarker"_s)->isVisible(); }
+    QStringList queueNames() const
+    {
+        QStringList names;
+        for (const zivo::MediaItem& item : m_engine->queue())
+            names.append(item.displayName);
+        return names;
+    }
+
+    // Gives the list the keyboard with that row selected.
+    void select(int index)
+    {
+        find("queue")->setProperty("currentIndex", index);
+        find("queue")->forceActiveFocus();
+    }
+
+    std::unique_ptr<QSignalSpy> dismissed;
+};
+
+TEST_F(Queue, ListsTheQueueWithTheCurrentTrackMarked)
+{
+    const auto items = imported({"tone.wav", "tone.flac", "long-tone.mp3"});
+    play(items + QList{items[0]}, 2);
+    showQueue();
+    ASSERT_EQ(rows().size(), 4u);
+    EXPECT_EQ(title(0), u"tone"_s);
+    EXPECT_EQ(title(2), u"long-tone"_s);
+    EXPECT_EQ(title(3), u"tone"_s);
+    for (int index = 0; index < 4; ++index)
+        EXPECT_EQ(marked(index), index == 2) << index;
+    EXPECT_EQ(row(2)->findChild<QQuickItem*>(u"playingMarker"_s)->property("name").toString(), u"speaker.wave.2.fill"_s);
+    engine().pause();
+    EXPECT_EQ(row(2)->findChild<QQuickItem*>(u"playingMarker"_s)->property("name").toString(), u"speaker.fill"_s);
+    EXPECT_TRUE(find("saveAsPlaylist")->isEnabled());
+
+    click(find("done"));
+    EXPECT_EQ(dismissed->count(), 1);
+}
+
+TEST_F(Queue, TheCurrentRowCannotBeRemovedAndOthersGoWithoutStoppingIt)
+{
+    const auto items = imported({"tone.wav", "tone.flac", "long-tone.mp3"});
+    play(items, 2);
+    showQueue();
+    EXPECT_FALSE(row(2)->property("deletable").toBool());
+    EXPECT_FALSE(row(2)->property("swipeable").toBool());
+    select(2);
+    key(Qt::Key_Delete);
+    EXPECT_EQ(engine().queue().size(), 3);
+
+    // A row above the current one: the same track stays current, playing, and the rows renumber.
+    select(0);
+    key(Qt::Key_Delete);
+    EXPECT_EQ(queueNames(), (QStringList{u"tone.flac"_s, u"long-tone.mp3"_s}));
+    EXPECT_EQ(engine().currentIndex(), 1);
+    EXPECT_TRUE(engine().isPlaying());
+    EXPECT_TRUE(marked(1));
+
+    // Swiped away to the left.
+    const QQuickItem* first = row(0);
+    ASSERT_TRUE(first->property("swipeable").toBool());
+    drag(centreOf(first), centreOf(first) - QPoint(int(first->width() * 0.8), 0), 12);
+    EXPECT_TRUE(zivo::test::waitUntil([&] { return engine().queue().size() == 1; }));
+    EXPECT_EQ(queueNames(), QStringList{u"long-tone.mp3"_s});
+    EXPECT_EQ(engine().currentIndex(), 0);
+    EXPECT_TRUE(engine().isPlaying());
+}
+
+TEST_F(Queue, AClickPlaysThatRowFromItsStartAlsoTheCurrentOne)
+{
+    const auto items = imported({"long-tone.mp3", "tone.flac"});
+    play(items);
+    showQueue();
+    click(row(1));
+    ASSERT_TRUE(zivo::test::waitUntil([&] { return engine().currentIndex() == 1 && engine().isPlaying(); }));
+    EXPECT_TRUE(marked(1));
+    EXPECT_FALSE(marked(0));
+
+    click(row(0));
+    ASSERT_TRUE(zivo::test::waitUntil([&] { return engine().currentIndex() == 0 && engine().isPlaying(); }));
+    ASSERT_TRUE(zivo::test::waitUntil([&] { return engine().position() > 0.3; }));
+    click(row(0));
+    EXPECT_TRUE(zivo::test::waitUntil([&] { return engine().position() < 0.3 && engine().isPlaying(); }))
+        << "the current track starts again";
+}
+
+TEST_F(Queue, DraggingARowByItsHandleMovesItAndTheCurrentTrackStaysCurrent)
+{
+    const auto items = imported({"tone.wav", "tone.flac", "long-tone.mp3"});
+    play(items, 2);
+    showQueue();
+    // The current track, two rows up: it keeps playing, marked at its new place.
+    const QQuickItem* handle = row(2)->findChild<QQuickItem*>(u"dragHandle"_s);
+    const int rowHeight = int(row(2)->height());
+    drag(centreOf(handle), centreOf(handle) - QPoint(0, 2 * rowHeight));
+    EXPECT_EQ(queueNames(), (QStringList{u"long-tone.mp3"_s, u"tone.wav"_s, u"tone.flac"_s}));
+    EXPECT_EQ(engine().currentIndex(), 0);
+    EXPECT_TRUE(engine().isPlaying());
+    EXPECT_TRUE(marked(0));
+
+    // A row down by one.
+    const QQuickItem* second = row(1)->findChild<QQuickItem*>(u"dragHandle"_s);
+    drag(centreOf(second), centreOf(second) + QPoint(0, rowHeight));
+    EXPECT_EQ(queueNames(), (QStringList{u"long-tone.mp3"_s, u"tone.flac"_s, u"tone.wav"_s}));
+    EXPECT_EQ(find("queue")->property("dragFrom").toInt(), -1);
+}
+
+TEST_F(Queue, AnEmptyQueueCannotBeSaved)
+{
+    showQueue();
+    EXPECT_TRUE(rows().empty());
+    EXPECT_FALSE(find("saveAsPlaylist")->isEnabled());
+    EXPECT_TRUE(find("done")->isEnabled());
+}
+
+TEST_F(Queue, WithoutACurrentTrackRemovalsAndMovesChangeNothing)
+{
+    const auto items = imported({"long-tone.mp3", "tone.wav", "tone.flac"});
+    play(items);
+    // The library drops the playing item: playback stops and nothing is current.
+    engine().removeItems({items[0].id});
+    ASSERT_EQ(engine().currentIndex(), std::nullopt);
+    showQueue();
+    ASSERT_EQ(rows().size(), 2u);
+    select(0);
+    key(Qt::Key_Delete);
+    const QQuickItem* handle = row(0)->findChild<QQuickItem*>(u"dragHandle"_s);
+    drag(centreOf(handle), centreOf(handle) + QPoint(0, int(row(0)->height())));
+    EXPECT_EQ(queueNames(), (QStringList{u"tone.wav"_s, u"tone.flac"_s}));
+    EXPECT_EQ(title(0), u"tone"_s);
+    EXPECT_FALSE(marked(0));
+}
+
+TEST_F(Queue, SavesTheWholeQueueAsANewPlaylist)
+{
+    const auto items = imported({"tone.wav", "long-tone.mp3"});
+    play(items + QList{items[0]}, 1);
+    showQueue();
+    auto* dialog = find<QObject>("newPlaylist");
+    auto* name = find<QQuickItem>("playlistName");
+
+    // Cancel leaves the library as it was.
+    click(find("saveAsPlaylist"));
+    ASSERT_TRUE(zivo::test::waitUntil([&] { return dialog->property("opened").toBool(); }));
+    click(find("cancel"));
+    EXPECT_TRUE(zivo::test::waitUntil([&] { return !dialog->property("visible").toBool(); }));
+    EXPECT_TRUE(library().playlists().isEmpty());
+
+    // Only spaces: the default name. The field starts empty each time.
+    name->setProperty("text", u"left over"_s);
+    click(find("saveAsPlaylist"));
+    ASSERT_TRUE(zivo::test::waitUntil([&] { return dialog->property("opened").toBool(); }));
+    EXPECT_EQ(name->property("text").toString(), QString());
+    name->forceActiveFocus();
+    type(u"   "_s);
+    click(find("create"));
+    ASSERT_EQ(library().playlists().size(), 1);
+    const zivo::Playlist saved = library().playlists().front();
+    EXPECT_EQ(saved.name, u"New Playlist"_s);
+    EXPECT_EQ(saved.itemIDs, (QList{items[0].id, items[1].id, items[0].id})) << "the tracks before the current one too";
+    EXPECT_EQ(dismissed->count(), 0) << "the sheet stays open";
+
+    // Return in the field creates, with the name typed; Escape cancels.
+    click(find("saveAsPlaylist"));
+    ASSERT_TRUE(zivo::test::waitUntil([&] { return dialog->property("opened").toBool(); }));
+    name->forceActiveFocus();
+    type(u"Evening"_s);
+    key(Qt::Key_Return);
+    ASSERT_EQ(library().playlists().size(), 2);
+    EXPECT_EQ(library().playlists().back().name, u"Evening"_s);
+    click(find("saveAsPlaylist"));
+    ASSERT_TRUE(zivo::test::waitUntil([&] { return dialog->property("opened").toBool(); }));
+    key(Qt::Key_Escape);
+    EXPECT_TRUE(zivo::test::waitUntil([&] { return !dialog->property("visible").toBool(); }));
+    EXPECT_EQ(library().playlists().size(), 2);
+}
+
+} // namespace

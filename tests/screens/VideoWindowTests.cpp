@@ -1,0 +1,138 @@
+#include "ZIVOPlayer/App/AppNotifier.h"
+#include "ZIVOPlayer/App/ZIVOPlayerApp.h"
+#include "ZIVOPlayer/Video/PlayerLayerView.h"
+#include "ZIVOPlayer/Video/VideoSession.h"
+
+#include "Kordo/Player/Player.h"
+#include "Kordo/Video/VideoSurface.h"
+
+#include "tests/app/UserFolders.h"
+#include "tests/screens/ScreenTest.h"
+#include "tests/support/FixtureItem.h"
+#include "tests/support/TestSupport.h"
+
+#include <QPointer>
+#include <QQuickWindow>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace zivo {
+namespace {
+
+using test::fixtureItem;
+using test::waitUntil;
+
+class VideoWindow : public test::ScreenTest {
+protected:
+    QQuickWindow* videoWindow() { return qobject_cast<QQuickWindow*>(app.windows().window(u"video"_s)); }
+
+    // The screens a Repeater makes are the window's items, not its objects' children: looked for item by item.
+    template <typename T = QQuickItem>
+    T* item(const char* name)
+    {
+        return videoWindow() ? below<T>(videoWindow()->contentItem(), QString::fromLatin1(name)) : nullptr;
+    }
+
+    template <typename T>
+    static T* below(QQuickItem* parent, const QString& name)
+    {
+        if (auto* found = parent->findChild<T*>(name, Qt::FindDirectChildrenOnly))
+            return found;
+        for (QQuickItem* child : parent->childItems())
+            if (auto* found = below<T>(child, name))
+                return found;
+        return nullptr;
+    }
+
+    VideoSession* session() { return item<VideoSession>("session"); }
+
+    void click(QQuickItem* target)
+    {
+        const QPoint centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2)).toPoint();
+        QTest::mouseClick(videoWindow(), Qt::LeftButton, {}, centre);
+    }
+
+    const test::UserFolders folders;
+    ZIVOPlayerApp app;
+};
+
+TEST_F(VideoWindow, APlatformVideoPlaysUnderTheControlsWithItsTrackMenus)
+{
+    app.openVideo(fixtureItem("two-languages.mp4", MediaKind::video));
+    ASSERT_TRUE(waitUntil([&] { return item<PlayerLayerView>("picture") && !item<PlayerLayerView>("picture")->frameSize().isEmpty(); }));
+    EXPECT_EQ(item<PlayerLayerView>("picture")->frameSize(), QSize(320, 240));
+    EXPECT_EQ(videoWindow()->minimumSize(), QSize(640, 420));
+    ASSERT_TRUE(waitUntil([&] { return session()->model()->isPlaying() && item("audioMenu")->isVisible(); }));
+    EXPECT_TRUE(item("subtitleMenu")->isVisible());
+    EXPECT_TRUE(item("outputMenu")->isVisible());
+    EXPECT_EQ(item("title")->property("text").toString(), u"two-languages"_s);
+    // The test pattern fills the middle of the window with colour; the panel sits below it.
+    const QImage image = videoWindow()->grabWindow();
+    const QColor middle = image.pixelColor(image.width() / 2, image.height() / 3);
+    EXPECT_GT(middle.red() + middle.green() + middle.blue(), 120) << "the picture shows";
+}
+
+TEST_F(VideoWindow, AnEngineVideoPlaysUnderTheControls)
+{
+    app.openVideo(fixtureItem("two-languages.mkv", MediaKind::video));
+    ASSERT_TRUE(waitUntil([&] { return item<kordo::VideoSurface>("picture") && !item<kordo::VideoSurface>("picture")->frameSize().isEmpty(); }));
+    EXPECT_EQ(item<kordo::VideoSurface>("picture")->frameSize(), QSize(320, 240));
+    ASSERT_TRUE(waitUntil([&] { return item("audioMenu") && item("audioMenu")->isVisible() && item("subtitleMenu")->isVisible(); }));
+    EXPECT_FALSE(item("outputMenu")) << "the output chooser is the platform path's";
+    EXPECT_EQ(item("title")->property("text").toString(), u"two-languages"_s);
+    EXPECT_EQ(session()->player().currentItem(), nullptr);
+}
+
+TEST_F(VideoWindow, AMissingFileSaysSoAndTheCloseButtonClosesTheWindow)
+{
+    MediaItem gone{.id = QUuid::createUuid(), .displayName = u"Road.Trip.mp4"_s, .kind = MediaKind::video,
+                   .bookmark = std::nullopt, .localName = std::nullopt, .dateAdded = 0};
+    app.openVideo(gone);
+    ASSERT_TRUE(waitUntil([&] { return item("message") != nullptr; }));
+    EXPECT_EQ(item("message")->property("text").toString(),
+              u"“Road.Trip” can't be found any more. It may have been moved or deleted."_s);
+    click(item("closeButton"));
+    EXPECT_TRUE(waitUntil([&] { return videoWindow() == nullptr; }));
+    EXPECT_FALSE(app.videoWindow().item().has_value());
+}
+
+TEST_F(VideoWindow, ClosingTheWindowStopsTheSession)
+{
+    app.openVideo(fixtureItem("two-languages.mp4", MediaKind::video));
+    ASSERT_TRUE(waitUntil([&] { return session() && session()->model()->isPlaying(); }));
+    const QPointer<VideoSession> playing = session();
+    videoWindow()->close();
+    EXPECT_FALSE(app.videoWindow().item().has_value());
+    EXPECT_TRUE(waitUntil([&] { return playing.isNull(); })) << "the screen and its session are gone";
+}
+
+TEST_F(VideoWindow, TheAudioPlayerStartingClosesTheVideo)
+{
+    app.openVideo(fixtureItem("two-languages.mkv", MediaKind::video));
+    ASSERT_TRUE(waitUntil([&] { return session() && session()->vlcPlayer() && session()->vlcPlayer()->isPlaying(); }));
+    const QPointer<kordo::Player> engine = session()->vlcPlayer();
+    emit AppNotifier::shared().audioStartedPlaying();
+    EXPECT_FALSE(app.videoWindow().item().has_value());
+    EXPECT_TRUE(waitUntil([&] { return videoWindow() == nullptr && engine.isNull(); }));
+}
+
+TEST_F(VideoWindow, TheSameItemKeepsItsScreenAnotherGetsANewOne)
+{
+    const MediaItem first = fixtureItem("two-languages.mp4", MediaKind::video);
+    app.openVideo(first);
+    ASSERT_TRUE(waitUntil([&] { return session() && session()->model()->isPlaying(); }));
+    const QPointer<VideoSession> firstSession = session();
+    // Chosen again while the window is open.
+    app.videoWindow().setItem(first);
+    EXPECT_EQ(session(), firstSession.data());
+    app.videoWindow().setItem(fixtureItem("clip.mp4", MediaKind::video));
+    EXPECT_TRUE(waitUntil([&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return firstSession.isNull() && session();
+    }));
+    EXPECT_TRUE(waitUntil([&] { return session()->model()->isPlaying(); }));
+}
+
+} // namespace
+} // namespace zivo

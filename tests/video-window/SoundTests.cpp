@@ -1,0 +1,88 @@
+// End to end through the sound server: a video's sound on either path into a private PulseAudio null
+// sink, recorded from the sink's monitor.
+#include "ZIVOPlayer/Video/VLCVideoSurfaceModel.h"
+#include "ZIVOPlayer/Video/VideoSession.h"
+
+#include "Kordo/Player/Player.h"
+#include "Kordo/Video/VideoSurface.h"
+
+#include "tests/support/FixtureItem.h"
+#include "tests/support/PulseAudioNullSink.h"
+#include "tests/support/ToneAnalysis.h"
+
+#include <cmath>
+#include <numbers>
+
+namespace zivo::test {
+namespace {
+
+class VideoSound : public PulseAudioNullSink {
+protected:
+    // The blocks of a tone of `amplitude` once `ended` holds and the recording has fallen silent.
+    std::vector<std::vector<float>> recordedTone(SinkRecorder& recorder, float amplitude, const std::function<bool()>& ended)
+    {
+        // The sink plays in real time, and a machine busy with other tests may starve it for a while.
+        EXPECT_TRUE(waitUntil(ended, std::chrono::seconds(30))) << "the video never ended";
+        std::vector<std::vector<float>> blocks;
+        EXPECT_TRUE(waitUntil([&] {
+            const auto recorded = recorder.samples();
+            blocks = loudBlocks(recorded, recordingRate, amplitude / 4);
+            const auto tailSamples = std::min<std::size_t>(recorded.size(), 2 * recordingRate / 5);
+            const std::vector<float> tail(recorded.end() - static_cast<std::ptrdiff_t>(tailSamples), recorded.end());
+            return blocks.size() >= 150 && loudBlocks(tail, recordingRate, amplitude / 4).empty();
+        })) << "the recording holds " << blocks.size() << " blocks of tone";
+        return blocks;
+    }
+};
+
+// two-languages.mp4: three seconds of 440 Hz at 1/8 of full scale on its first audio track, 660 Hz on
+// its second. The volume knob at 0.5 halves it through the tap.
+TEST_F(VideoSound, ThePlatformPlayerSoundsThroughTheServerAndTheTap)
+{
+    SinkRecorder recorder(server_);
+    ASSERT_TRUE(waitUntil([&] { return !recorder.samples().empty(); })) << "the recorder never connected";
+    VideoSession session;
+    AVVideoModel& model = *session.model();
+    model.applyVolume(0.5);
+    session.start(fixtureItem("two-languages.mp4", MediaKind::video));
+    ASSERT_TRUE(waitUntil([&] { return model.isPlaying(); }));
+
+    const float amplitude = 0.125f * 0.5f;
+    const auto blocks = recordedTone(recorder, amplitude, [&] { return !model.isPlaying(); });
+    EXPECT_NEAR(frequency(blocks, recordingRate, amplitude), 440, 5);
+    EXPECT_NEAR(medianLevel(blocks), decibels(amplitude / std::numbers::sqrt2), 1.5);
+
+    // The server's outputs, its own choice first.
+    model.refreshAudioOutputs();
+    ASSERT_TRUE(waitUntil([&] { return model.audioOutputs().size() >= 2; }));
+    EXPECT_TRUE(model.audioOutputs()[0].isSelected);
+    const int sink = model.audioOutputs()[1].id;
+    model.selectAudioOutput(sink);
+    EXPECT_EQ(session.player().audioOutputDevice(), u"testsink");
+    EXPECT_TRUE(model.audioOutputs()[sink].isSelected);
+    EXPECT_FALSE(model.audioOutputs()[0].isSelected);
+}
+
+TEST_F(VideoSound, TheEngineSoundsThroughTheServer)
+{
+    SinkRecorder recorder(server_);
+    ASSERT_TRUE(waitUntil([&] { return !recorder.samples().empty(); })) << "the recorder never connected";
+    VideoSession session;
+    session.start(fixtureItem("two-languages.mkv", MediaKind::video));
+    ASSERT_TRUE(waitUntil([&] { return session.vlcPlayer() != nullptr; }));
+    // The picture goes where the window's would: the engine opens no window of its own.
+    kordo::VideoSurface picture;
+    picture.attach(session.vlcPlayer());
+    VLCVideoSurfaceModel surface;
+    surface.setPlayer(session.vlcPlayer());
+    surface.setURL(session.vlcURL());
+    surface.start();
+    ASSERT_TRUE(waitUntil([&] { return surface.isPlaying(); }));
+
+    const float amplitude = 0.125f;
+    const auto blocks = recordedTone(recorder, amplitude, [&] { return session.vlcPlayer()->state() == kordo::PlayerState::stopped; });
+    EXPECT_NEAR(frequency(blocks, recordingRate, amplitude), 440, 5);
+}
+
+} // namespace
+} // namespace zivo::test

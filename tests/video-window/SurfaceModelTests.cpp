@@ -1,0 +1,166 @@
+#include "ZIVOPlayer/Video/AVVideoModel.h"
+#include "ZIVOPlayer/Video/VLCVideoSurfaceModel.h"
+#include "ZIVOPlayer/Video/VideoSession.h"
+
+#include "Kordo/Base/Equalizer.h"
+#include "Kordo/Player/Player.h"
+#include "Kordo/Video/VideoSurface.h"
+
+#include "tests/support/FixtureItem.h"
+#include "tests/support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QSignalSpy>
+
+#include <cmath>
+
+namespace zivo {
+namespace {
+
+using test::fixtureItem;
+using test::waitUntil;
+
+// The platform path of two-languages.mp4, three seconds long, playing into sinks that show and sound
+// nothing.
+class PlatformModel : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        session.start(fixtureItem("two-languages.mp4", MediaKind::video));
+        ASSERT_TRUE(waitUntil([&] { return model.isPlaying(); }));
+    }
+
+    void pauseAt(double seconds)
+    {
+        model.togglePlay();
+        ASSERT_TRUE(waitUntil([&] { return !model.isPlaying(); }));
+        model.seek(seconds);
+        ASSERT_TRUE(waitUntil([&] { return std::abs(session.player().currentTime() - seconds) < 0.01; }));
+    }
+
+    VideoSession session{media::PlayerOutputs{.audioSink = QStringLiteral("fakesink sync=true")}};
+    AVVideoModel& model = *session.model();
+};
+
+TEST_F(PlatformModel, PlayAtTheEndStartsAgainElsewhereItGoesOn)
+{
+    // A moment before the end counts as the end.
+    pauseAt(2.8);
+    model.togglePlay();
+    EXPECT_EQ(model.currentSeconds(), 0);
+    ASSERT_TRUE(waitUntil([&] { return model.isPlaying() && model.currentSeconds() > 0.2; }));
+    EXPECT_LT(model.currentSeconds(), 2.0);
+
+    // A second before the end plays on from there.
+    pauseAt(2.0);
+    model.togglePlay();
+    ASSERT_TRUE(waitUntil([&] { return model.isPlaying(); }));
+    EXPECT_GE(model.currentSeconds(), 2.0);
+    // It plays to the end and pauses there; play then starts again.
+    ASSERT_TRUE(waitUntil([&] { return !model.isPlaying(); }));
+    model.togglePlay();
+    ASSERT_TRUE(waitUntil([&] { return model.isPlaying() && model.currentSeconds() < 1.0; }));
+}
+
+TEST_F(PlatformModel, SkipsAreHeldToTheStartAndTheEnd)
+{
+    pauseAt(2.5);
+    model.skip(10);
+    EXPECT_DOUBLE_EQ(model.currentSeconds(), model.totalSeconds());
+    pauseAt(1.0);
+    model.skip(-10);
+    EXPECT_EQ(model.currentSeconds(), 0);
+    ASSERT_TRUE(waitUntil([&] { return session.player().currentTime() == 0; }));
+}
+
+TEST_F(PlatformModel, SpeedWhilePausedWaitsForPlay)
+{
+    pauseAt(0.5);
+    model.applySpeed(2.0);
+    EXPECT_EQ(session.player().rate(), 0.0f);
+    EXPECT_EQ(session.player().defaultRate(), 2.0f);
+    model.togglePlay();
+    EXPECT_EQ(session.player().rate(), 2.0f);
+    model.applySpeed(1.5);
+    EXPECT_EQ(session.player().rate(), 1.5f) << "playing, the change is heard at once";
+}
+
+// The engine path of a file, on the session's own engine instance, its pictures going where the
+// window's would.
+class EngineSurface : public testing::Test {
+protected:
+    void open(const char* name)
+    {
+        session.start(fixtureItem(name, MediaKind::video));
+        ASSERT_TRUE(waitUntil([&] { return session.vlcPlayer() != nullptr; }));
+        picture.attach(session.vlcPlayer());
+        surface.setPlayer(session.vlcPlayer());
+        surface.setURL(session.vlcURL());
+    }
+
+    VideoSession session;
+    kordo::VideoSurface picture;
+    VLCVideoSurfaceModel surface;
+};
+
+TEST_F(EngineSurface, PlaysWithItsTrackMenusAndTheKnobsReachThePlayer)
+{
+    open("two-languages.mkv");
+    EXPECT_EQ(surface.title(), u"two-languages");
+    surface.start();
+    // The engine reports its track lists one by one.
+    ASSERT_TRUE(waitUntil([&] { return surface.isPlaying() && surface.audioTracks().size() == 2 && surface.subtitleTracks().size() == 1; }));
+    surface.start();
+    EXPECT_TRUE(surface.isPlaying()) << "a second showing does not start it again";
+
+    kordo::Player& player = *session.vlcPlayer();
+    surface.selectSubtitleTrack(-1);
+    ASSERT_TRUE(waitUntil([&] { return surface.subtitlesOff(); }));
+    surface.selectAudioTrack(1);
+    ASSERT_TRUE(waitUntil([&] { return surface.audioTracks()[1].isSelected; }));
+
+    surface.applyEqualizer(6, 0, 0);
+    ASSERT_TRUE(surface.equalizer());
+    EXPECT_EQ(player.equalizer(), surface.equalizer());
+    EXPECT_EQ(surface.equalizer()->bands(), (QList<float>{6, 6, 6, 0, 0, 0, 0, 0, 0, 0}));
+    surface.applyEqualizer(-3, 2, 12);
+    EXPECT_EQ(surface.equalizer()->bands(), (QList<float>{-3, -3, -3, 2, 2, 2, 12, 12, 12, 12}));
+
+    const struct {
+        double knob;
+        float volume;
+        float rate;
+    } knobs[] = {{1.5, 1.5f, 1.5f}, {std::nan(""), 1.0f, 1.0f}, {9, 2.0f, 4.0f}, {-1, 0.0f, 0.25f}};
+    for (const auto& [knob, volume, rate] : knobs) {
+        surface.applyVolume(knob);
+        surface.applySpeed(knob);
+        EXPECT_EQ(player.volume(), volume) << knob;
+        EXPECT_EQ(player.rate(), rate) << knob;
+    }
+    surface.applyFill(true);
+    EXPECT_EQ(player.aspectRatio().kind(), kordo::AspectRatio::Kind::fill);
+    surface.applyFill(false);
+    EXPECT_EQ(player.aspectRatio().kind(), kordo::AspectRatio::Kind::defaultRatio);
+}
+
+TEST_F(EngineSurface, AFileTheEngineCannotPlayShowsTheFailure)
+{
+    // The engine opens random bytes, finds nothing in them and stops: that too is a failure.
+    open("garbage.mp4");
+    surface.start();
+    EXPECT_TRUE(waitUntil([&] { return surface.hasFailed(); }));
+    EXPECT_FALSE(surface.isBusy());
+}
+
+TEST(EngineSurfaceTitle, ALeadingDotStartsNoExtension)
+{
+    VLCVideoSurfaceModel surface;
+    for (const auto& [file, title] : {std::pair{"/v/Holiday.2024.mkv", "Holiday.2024"}, {"/v/.mkv", ".mkv"}, {"/v/clip", "clip"}}) {
+        surface.setURL(QUrl::fromLocalFile(QString::fromLatin1(file)));
+        EXPECT_EQ(surface.title().toStdString(), title);
+    }
+}
+
+} // namespace
+} // namespace zivo
