@@ -48,6 +48,23 @@ inline QList<QObject*> objectsBelow(QObject* root)
     return found;
 }
 
+// The object of that name below `below`, among its children or the items it shows (those a Repeater,
+// a Loader or a StackView made have no parent object), visible or not; null when there is none.
+inline QObject* findShown(QQuickItem* below, const QString& objectName)
+{
+    if (!below)
+        return nullptr;
+    if (QObject* child = below->findChild<QObject*>(objectName))
+        return child;
+    for (QQuickItem* item : below->childItems()) {
+        if (item->objectName() == objectName)
+            return item;
+        if (QObject* found = findShown(item, objectName))
+            return found;
+    }
+    return nullptr;
+}
+
 // The first visible object of that name below `root`, or null.
 template <typename T = QQuickItem>
 T* shownObject(QObject* root, const QString& name)

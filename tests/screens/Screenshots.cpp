@@ -11,7 +11,6 @@
 #include "Kordo/Video/VideoSurface.h"
 
 #include "tests/app/UserFolders.h"
-#include "tests/screens/FindShown.h"
 #include "tests/screens/QuickItems.h"
 #include "tests/support/FixtureItem.h"
 #include "tests/support/ImageFiles.h"
