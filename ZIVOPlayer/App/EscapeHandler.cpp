@@ -36,9 +36,11 @@ public:
 protected:
     bool eventFilter(QObject* receiver, QEvent* event) override
     {
-        // A key press reaches the window first and its items after: the window's turn decides.
+        // A key press reaches the window first and its items after: the window's turn decides. A sheet,
+        // modal over the window below it, keeps its Escape.
         if (event->type() != QEvent::KeyPress || !receiver->isWindowType()
-            || static_cast<QKeyEvent*>(event)->key() != Qt::Key_Escape)
+            || static_cast<QKeyEvent*>(event)->key() != Qt::Key_Escape
+            || static_cast<QWindow*>(receiver)->modality() != Qt::NonModal)
             return false;
         EscapeHandler* newest = nullptr;
         for (EscapeHandler* handler : m_handlers) {
