@@ -354,8 +354,10 @@ TEST(MediaParsingTests, EveryCallAnswersOnceWhateverTheOrderOfEndStopAndTimeOut)
         const std::shared_ptr<Media> media = mediaAtPath(fixture(files[iteration % 4]));
         ASSERT_TRUE(media);
         std::stop_source stop;
-        std::jthread stopper([&stop, iteration] {
-            for (int spin = 0; spin < (iteration % 8) * 400; ++spin)
+        // The spin that sets when the stop comes ends once the call has returned, as the thread is
+        // joined: on a busy machine every yield may cost a whole time slice.
+        std::jthread stopper([&stop, iteration](std::stop_token joined) {
+            for (int spin = 0; spin < (iteration % 8) * 400 && !joined.stop_requested(); ++spin)
                 std::this_thread::yield();
             stop.request_stop();
         });
