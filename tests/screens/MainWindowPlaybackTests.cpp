@@ -74,8 +74,10 @@ TEST_F(MainWindowPlayback, TheMiniPlayerOpensTheNowPlayingScreenAndEscapeInAnyWi
 {
     EXPECT_FALSE(item("miniPlayer")->isVisible()) << "nothing is current";
     ASSERT_TRUE(app->playFile(QString::fromStdString(zivo::test::mediaPath("long-tone.mp3").string())));
-    ASSERT_TRUE(zivo::test::waitUntil([&] { return item("miniPlayer")->isVisible(); }));
-    EXPECT_EQ(item("miniPlayer")->mapToScene({0, item("miniPlayer")->height()}).y(), main->height()) << "at the bottom";
+    // At the bottom, once the library screen has laid itself out again.
+    const auto bottom = [&] { return item("miniPlayer")->mapToScene({0, item("miniPlayer")->height()}).y(); };
+    ASSERT_TRUE(zivo::test::waitUntil([&] { return item("miniPlayer")->isVisible() && bottom() == main->height(); }))
+        << bottom();
     EXPECT_FALSE(item("nowPlayingLayer")->isVisible());
 
     click(item("miniPlayer"));
@@ -142,7 +144,8 @@ TEST_F(MainWindowPlayback, APlaylistsScreenIsPushedByItsIdAndGoesBack)
     QMetaObject::invokeMethod(main, "showPlaylist", Q_ARG(QVariant, QVariant::fromValue(playlist.id)));
     QQuickItem* navigation = item("navigation");
     ASSERT_TRUE(zivo::test::waitUntil([&] { return navigation->property("depth").toInt() == 2 && !navigation->property("busy").toBool(); }));
-    EXPECT_EQ(item("navigationTitle")->property("text").toString(), u"Evening"_s);
+    auto* page = navigation->property("currentItem").value<QQuickItem*>();
+    EXPECT_EQ(zivo::test::findShown(page, u"navigationTitle"_s)->property("text").toString(), u"Evening"_s);
     EXPECT_TRUE(item("emptyState")->isVisible());
 
     click(item("back"));
