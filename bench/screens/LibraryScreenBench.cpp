@@ -5,6 +5,7 @@
 #include "ZIVOPlayer/Library/LibraryView.h"
 #include "platform/bookmarks/Bookmark.h"
 
+#include "bench/support/GuiBenchmarks.h"
 #include "tests/app/UserFolders.h"
 #include "tests/screens/QuickItems.h"
 #include "tests/support/ImageFiles.h"
@@ -13,7 +14,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QGuiApplication>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSGRendererInterface>
@@ -22,9 +22,8 @@
 
 #include <algorithm>
 #include <chrono>
-#include <utility>
-#include <utility>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include <benchmark/benchmark.h>
@@ -183,18 +182,19 @@ void BM_FilterChangeToFrame(benchmark::State& state)
 }
 BENCHMARK(BM_FilterChangeToFrame)->UseManualTime()->Iterations(40)->Unit(benchmark::kMillisecond);
 
+// Frames drawn as the software renderer draws them, and no session bus: the desktop's media controls
+// stay out of the figures.
+struct SoftwareRendererWithoutBus {
+    SoftwareRendererWithoutBus()
+    {
+        qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+        QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    }
+};
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    qunsetenv("DBUS_SESSION_BUS_ADDRESS");
-    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
-    QGuiApplication application(argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return zivo::bench::runInGuiApplication<SoftwareRendererWithoutBus>(argc, argv);
 }
