@@ -27,8 +27,9 @@ bool popupTakesEscape(QObject* window)
         if (!layer->inherits("QQuickOverlay"))
             continue;
         for (const QQuickItem* popupItem : layer->childItems()) {
+            // Only a popup the user works in: a tool tip, which also closes on Escape, takes no keys.
             const QObject* popup = popupItem->parent();
-            if (!popupItem->isVisible() || !popup)
+            if (!popupItem->isVisible() || !popup || !(popup->property("modal").toBool() || popup->property("focus").toBool()))
                 continue;
             const QMetaObject* type = popup->metaObject();
             const int index = type->indexOfProperty("closePolicy");
