@@ -23,6 +23,10 @@ find_package(benchmark REQUIRED)
 set(ZIVO_TEST_MEDIA_DIR ${CMAKE_BINARY_DIR}/media)
 set(ZIVO_SANITIZER_SUPPRESSIONS ${CMAKE_SOURCE_DIR}/tests/sanitizers)
 
+# The thread sanitizer ignores what uninstrumented libraries (the engine, its decoders, Qt) read and
+# write through the C library's memory functions: their own locks, futexes and atomics are invisible to
+# it, so their hand-overs between their own threads would read as races. Our own code's accesses are
+# still checked.
 function(zivo_test_environment out asan_extra)
   set(env
     QT_QPA_PLATFORM=offscreen
@@ -30,7 +34,7 @@ function(zivo_test_environment out asan_extra)
     ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1${asan_extra}
     LSAN_OPTIONS=suppressions=${ZIVO_SANITIZER_SUPPRESSIONS}/lsan.supp:print_suppressions=0
     UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:suppressions=${ZIVO_SANITIZER_SUPPRESSIONS}/ubsan.supp
-    TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=${ZIVO_SANITIZER_SUPPRESSIONS}/tsan.supp)
+    TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:ignore_noninstrumented_modules=1:suppressions=${ZIVO_SANITIZER_SUPPRESSIONS}/tsan.supp)
   set(${out} "${env}" PARENT_SCOPE)
 endfunction()
 

@@ -32,6 +32,10 @@ struct shim_thumbnail_request_t {
     void *opaque;
 };
 
+/* The hidden player shows its pictures at their times, so the second came a whole frame after the
+ * first; faster, it follows at once. */
+static const float hidden_rate = 8.0f;
+
 static const libvlc_event_type_t watched_events[] = {
     libvlc_MediaPlayerEncounteredError,
     libvlc_MediaPlayerEndReached,
@@ -41,11 +45,16 @@ enum { watched_event_count = sizeof watched_events / sizeof watched_events[0] };
 static pthread_mutex_t hidden_instance_lock = PTHREAD_MUTEX_INITIALIZER;
 static libvlc_instance_t *hidden_instance;
 
-/* Made on first use and kept for the life of the process; a failure is retried at the next request. */
+/* Made on first use and kept for the life of the process; a failure is retried at the next request.
+ * Its players run fast (see `hidden_rate`): every picture is decoded and shown however late it is.
+ * They draw no text, and the engine's usual decoder is asked first, without hardware decoding, whose
+ * pictures the memory output refuses: the first request of a process loads neither fonts nor the
+ * other decoders the engine would try. */
 static libvlc_instance_t *thumbnail_instance(void)
 {
     static const char *const arguments[] = {
-        "--quiet", "--aout=adummy", "--no-video-title-show", "--no-osd",
+        "--quiet", "--aout=adummy", "--no-video-title-show", "--no-osd", "--text-renderer=none",
+        "--codec=avcodec,any", "--avcodec-hw=none", "--no-drop-late-frames", "--no-skip-frames", "--no-avcodec-hurry-up",
     };
     pthread_mutex_lock(&hidden_instance_lock);
     if (!hidden_instance)
@@ -247,6 +256,7 @@ shim_thumbnail_request_t *shim_media_thumbnail_request_by_time(libvlc_media_t *m
     }
     add_options(request->media, time_ms, speed);
     libvlc_media_player_set_media(request->player, request->media);
+    libvlc_media_player_set_rate(request->player, hidden_rate);
     libvlc_video_set_callbacks(request->player, picture_lock, NULL, picture_display, request);
     if (!shim_set_video_format_callbacks_ex(request->player, picture_setup, NULL)) {
         free_request(request);

@@ -29,10 +29,12 @@ public:
 
     void dispatch(std::function<void()> block)
     {
-        m_queue.withLock([&](Queue& queue) {
+        const bool wake = m_queue.withLock([&](Queue& queue) {
             queue.blocks.push_back(std::move(block));
-            wakeLocked(queue);
+            return claimWakeUp(queue);
         });
+        if (wake)
+            postWakeUp();
     }
 
 protected:
@@ -50,10 +52,9 @@ protected:
         for (; waiting > 0; --waiting)
             self.next()();
         // Blocks dispatched while these ran wait for the next wake-up.
-        self.m_queue.withLock([&self](Queue& queue) {
-            if (!queue.blocks.empty())
-                self.wakeLocked(queue);
-        });
+        const bool wake = self.m_queue.withLock([](Queue& queue) { return !queue.blocks.empty() && claimWakeUp(queue); });
+        if (wake)
+            self.postWakeUp();
     }
 
 private:
@@ -62,13 +63,18 @@ private:
         bool wakeUpPending = false;
     };
 
-    void wakeLocked(Queue& queue)
+    // One wake-up is in flight at a time. It is posted after the lock is let go, so the GUI thread
+    // never waits on Qt's event queue to take the next block; a wake-up claimed but not yet posted
+    // is still covered, since its dispatcher posts it.
+    static bool claimWakeUp(Queue& queue)
     {
         if (queue.wakeUpPending)
-            return;
+            return false;
         queue.wakeUpPending = true;
-        QCoreApplication::postEvent(this, new QEvent(QEvent::User));
+        return true;
     }
+
+    void postWakeUp() { QCoreApplication::postEvent(this, new QEvent(QEvent::User)); }
 
     std::function<void()> next()
     {

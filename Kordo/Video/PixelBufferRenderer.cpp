@@ -202,6 +202,8 @@ void PixelBufferRenderer::drainEnqueuedFrames()
 
 void PixelBufferRenderer::deliver(const VideoFrame& frame)
 {
+    // The layer is called without the lock, as it may change the render size itself; a change made
+    // by another thread meanwhile lets at most this one frame of the older generation through.
     const std::shared_ptr<PixelBufferDisplayLayer> layer = m_state.withLock([&](const State& state) {
         return frame.generation == state.renderGeneration ? state.displayLayer.lock() : nullptr;
     });

@@ -48,8 +48,9 @@ void VideoSession::start(const std::optional<MediaItem>& item)
     kordo::UtilityQueue::async([session = QPointer(this), location = *location] {
         Examined examined{media::URLAsset::load(location.toLocalFile()), nullptr};
         if (!examined.asset.isPlayable() && !examined.asset.isStillImage()) {
+            // The picture goes through memory: hardware decoding would only be tried and refused.
             QStringList arguments = kordo::VLCInstance::defaultArguments();
-            arguments << QStringLiteral("--codec=avcodec,any");
+            arguments << QStringLiteral("--codec=avcodec,any") << QStringLiteral("--avcodec-hw=none");
             if (auto instance = kordo::VLCInstance::create(arguments))
                 examined.instance = std::move(*instance);
         }

@@ -5,6 +5,7 @@
 #include "Kordo/Player/NativePlayerHandleLifetime.h"
 #include "Kordo/Player/Player.h"
 #include "bench/kordo/PlayerBenchSupport.h"
+#include "bench/support/ApplicationBenchmarks.h"
 
 #include <QCoreApplication>
 
@@ -197,11 +198,5 @@ BENCHMARK(BM_PlayerCreateDestroyMemory)->ArgName("withMedia")->Arg(0)->Arg(1)->I
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    QCoreApplication application(argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return zivo::bench::runBenchmarksInApplication<QCoreApplication>(argc, argv);
 }

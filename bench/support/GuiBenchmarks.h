@@ -1,12 +1,9 @@
-// Benchmarks that run a Qt application: its event loop while a benchmark waits, and a main that runs
-// the program's benchmarks inside the application.
+// Benchmarks that run a Qt application: its event loop while a benchmark waits.
 #pragma once
 
 #include <QEventLoop>
-#include <QGuiApplication>
+#include <QCoreApplication>
 #include <QTimer>
-
-#include <benchmark/benchmark.h>
 
 #include <chrono>
 
@@ -33,25 +30,6 @@ inline void runFor(std::chrono::milliseconds span)
     QEventLoop loop;
     QTimer::singleShot(span, &loop, &QEventLoop::quit);
     loop.exec();
-}
-
-// The benchmarks inside a QGuiApplication (offscreen unless a platform is set), with `Environment` made
-// once the application exists and kept for the whole run.
-struct NoEnvironment {};
-
-template <typename Environment = NoEnvironment>
-int runInGuiApplication(int argc, char** argv)
-{
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication application(argc, argv);
-    [[maybe_unused]] const Environment environment;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
 }
 
 } // namespace zivo::bench

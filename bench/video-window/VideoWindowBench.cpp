@@ -8,6 +8,7 @@
 #include "ZIVOPlayer/Video/VLCVideoSurfaceModel.h"
 #include "ZIVOPlayer/Video/VideoChromeModel.h"
 #include "ZIVOPlayer/Video/VideoSession.h"
+#include "bench/support/ApplicationBenchmarks.h"
 #include "bench/support/GuiBenchmarks.h"
 #include "platform/bookmarks/Bookmark.h"
 #include "tests/support/ChildProcess.h"
@@ -264,5 +265,5 @@ private:
 
 int main(int argc, char** argv)
 {
-    return zivo::bench::runInGuiApplication<Servers>(argc, argv);
+    return zivo::bench::runBenchmarksInApplication<QGuiApplication, Servers>(argc, argv);
 }

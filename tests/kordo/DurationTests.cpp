@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <vector>
@@ -52,6 +53,23 @@ TEST(DurationTests, CountsTruncateTowardZeroAndSaturate)
     }
     EXPECT_EQ(Duration(1500ms).millisecondsReportingOverflow(), (Duration::Count{1500, false}));
     EXPECT_EQ(Duration(1500ms).microsecondsReportingOverflow(), (Duration::Count{1'500'000, false}));
+}
+
+TEST(DurationTests, SecondsToTheNearestMillisecondHeldToTheCount)
+{
+    const double infinity = std::numeric_limits<double>::infinity();
+    const struct {
+        double seconds;
+        Duration expected;
+    } cases[] = {
+        {1.5, Duration(1500ms)},       {-2.25, Duration(-2250ms)},          {0.0004, Duration()},
+        {0.0005, Duration(1ms)},       {std::nan(""), Duration()},          {1e300, Duration(std::chrono::milliseconds(int64Max))},
+        {infinity, Duration(std::chrono::milliseconds(int64Max))},         {-infinity, Duration(std::chrono::milliseconds(int64Min))},
+    };
+    for (const auto& [seconds, expected] : cases)
+        EXPECT_EQ(Duration::fromSeconds(seconds), expected) << seconds;
+    EXPECT_DOUBLE_EQ(Duration(-1500ms).inSeconds(), -1.5);
+    EXPECT_DOUBLE_EQ(Duration(5400s).inSeconds(), 5400);
 }
 
 TEST(DurationTests, ClockString)

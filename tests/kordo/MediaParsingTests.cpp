@@ -2,6 +2,7 @@
 #include "tests/kordo/KordoPrinters.h"
 #include "Kordo/Media/Media.h"
 #include "Kordo/Media/Metadata.h"
+#include "tests/support/HeldServer.h"
 #include "tests/support/TestSupport.h"
 #include "Kordo/Media/Track.h"
 #include "Kordo/Base/VLCInstance.h"
@@ -12,10 +13,6 @@
 
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -27,6 +24,7 @@
 using namespace kordo;
 using namespace std::chrono_literals;
 using kordo::test::headlessInstance;
+using zivo::test::HeldServer;
 using zivo::test::mediaPath;
 
 namespace {
@@ -52,58 +50,6 @@ QString makeFifo(const QTemporaryDir& folder)
     EXPECT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
     return path;
 }
-
-// A one-connection web server on the loopback address that answers only when told to.
-class HeldServer {
-public:
-    HeldServer()
-        : m_listener(::socket(AF_INET, SOCK_STREAM, 0))
-    {
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        ::bind(m_listener, reinterpret_cast<sockaddr*>(&address), length);
-        ::listen(m_listener, 1);
-        ::getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &length);
-        m_port = ntohs(address.sin_port);
-    }
-
-    ~HeldServer()
-    {
-        if (m_connection >= 0)
-            ::close(m_connection);
-        ::close(m_listener);
-    }
-
-    std::uint16_t port() const { return m_port; }
-
-    bool waitForClient(std::chrono::milliseconds timeout)
-    {
-        pollfd waiting{m_listener, POLLIN, 0};
-        if (::poll(&waiting, 1, static_cast<int>(timeout.count())) != 1)
-            return false;
-        m_connection = ::accept(m_listener, nullptr, nullptr);
-        return m_connection >= 0;
-    }
-
-    void answer(const QByteArray& body)
-    {
-        const QByteArray reply = "HTTP/1.1 200 OK\r\nContent-Type: audio/wav\r\nContent-Length: "
-            + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
-        for (qsizetype sent = 0; sent < reply.size();) {
-            const ssize_t written = ::send(m_connection, reply.constData() + sent, reply.size() - sent, MSG_NOSIGNAL);
-            if (written <= 0)
-                return;
-            sent += written;
-        }
-    }
-
-private:
-    int m_listener;
-    int m_connection = -1;
-    std::uint16_t m_port = 0;
-};
 
 VLCError cancelledError()
 {

@@ -1,7 +1,7 @@
 #include "tests/kordo/HeadlessEngine.h"
 #include "tests/kordo/KordoPrinters.h"
-#include "tests/kordo/PlayerTestSupport.h"
 #include "Kordo/Media/Media.h"
+#include "tests/support/HeldServer.h"
 #include "tests/support/TestSupport.h"
 #include "Kordo/Media/ThumbnailCoordinator.h"
 #include "Kordo/Media/ThumbnailFailure.h"
@@ -72,12 +72,13 @@ QImage decoded(const std::expected<QByteArray, VLCError>& bytes)
     return QImage::fromData(*bytes, "PNG");
 }
 
-// A media that plays sound only, for ever: it never gives a picture.
-std::shared_ptr<Media> endlessSound()
+// A stream whose server never answers: it never gives a picture and never ends. (A file of sound
+// only ends at once, since the request's hidden player plays no sound.)
+std::shared_ptr<Media> silentStream(const zivo::test::HeldServer& server)
 {
-    auto media = test::endlessFixtureMedia("tone.wav");
+    auto media = Media::fromURL(QUrl(QStringLiteral("http://127.0.0.1:%1/silent.mkv").arg(server.port())));
     EXPECT_TRUE(media);
-    return media;
+    return media.value_or(nullptr);
 }
 
 TEST(ThumbnailTests, PictureComesFromTheRequestedTime)
@@ -197,7 +198,8 @@ TEST(ThumbnailTests, MediaWithoutPictureFailsWithoutHanging)
 
 TEST(ThumbnailTests, TimeOutEndsARequestThatGetsNoPicture)
 {
-    const auto media = endlessSound();
+    const zivo::test::HeldServer server;
+    const auto media = silentStream(server);
     const auto started = Clock::now();
     EXPECT_EQ(thumbnailOf(*media, 0s, {.timeout = 300ms}), std::unexpected(thumbnailFailure::noImage()));
     const auto elapsed = Clock::now() - started;
@@ -210,7 +212,8 @@ TEST(ThumbnailTests, TimeOutEndsARequestThatGetsNoPicture)
 // media runs.
 TEST(ThumbnailTests, CancellingARunningRequestEndsItAndFreesTheMedia)
 {
-    const auto media = endlessSound();
+    const zivo::test::HeldServer server;
+    const auto media = silentStream(server);
     std::stop_source stop;
     auto pending = std::async(std::launch::async, [&] { return thumbnailOf(*media, 0s, {.timeout = 0s}, stop.get_token()); });
     ASSERT_TRUE(zivo::test::waitUntil([&] { return media->thumbnailCoordinator().isBusy(); }));
