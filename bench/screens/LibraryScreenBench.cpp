@@ -5,7 +5,7 @@
 #include "ZIVOPlayer/Library/LibraryView.h"
 #include "platform/bookmarks/Bookmark.h"
 
-#include "bench/support/GuiBenchmarks.h"
+#include "bench/support/ApplicationBenchmarks.h"
 #include "tests/app/UserFolders.h"
 #include "tests/screens/QuickItems.h"
 #include "tests/support/ImageFiles.h"
@@ -196,5 +196,5 @@ struct SoftwareRendererWithoutBus {
 
 int main(int argc, char** argv)
 {
-    return zivo::bench::runInGuiApplication<SoftwareRendererWithoutBus>(argc, argv);
+    return zivo::bench::runBenchmarksInApplication<QGuiApplication, SoftwareRendererWithoutBus>(argc, argv);
 }
