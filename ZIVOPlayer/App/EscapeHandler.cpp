@@ -2,7 +2,11 @@
 
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QMetaEnum>
+#include <QMetaProperty>
 #include <QPointer>
+#include <QQuickItem>
+#include <QQuickWindow>
 #include <QWindow>
 
 #include <algorithm>
@@ -11,6 +15,34 @@
 namespace zivo {
 
 namespace {
+
+// The window shows a popup that closes on Escape itself (a menu, an alert): Escape is the popup's.
+bool popupTakesEscape(QObject* window)
+{
+    const auto* quickWindow = qobject_cast<QQuickWindow*>(window);
+    if (!quickWindow)
+        return false;
+    // Open popups draw their items in the window's overlay layer; each item's owner is its popup.
+    for (const QQuickItem* layer : quickWindow->contentItem()->childItems()) {
+        if (!layer->inherits("QQuickOverlay"))
+            continue;
+        for (const QQuickItem* popupItem : layer->childItems()) {
+            // Only a popup the user works in: a tool tip, which also closes on Escape, takes no keys.
+            const QObject* popup = popupItem->parent();
+            if (!popupItem->isVisible() || !popup || !(popup->property("modal").toBool() || popup->property("focus").toBool()))
+                continue;
+            const QMetaObject* type = popup->metaObject();
+            const int index = type->indexOfProperty("closePolicy");
+            if (index < 0)
+                continue;
+            const QMetaProperty policy = type->property(index);
+            const int closeOnEscape = policy.enumerator().keyToValue("CloseOnEscape");
+            if (closeOnEscape > 0 && (policy.read(popup).toInt() & closeOnEscape))
+                return true;
+        }
+    }
+    return false;
+}
 
 class EscapeRouter : public QObject {
 public:
@@ -36,9 +68,11 @@ public:
 protected:
     bool eventFilter(QObject* receiver, QEvent* event) override
     {
-        // A key press reaches the window first and its items after: the window's turn decides.
+        // A key press reaches the window first and its items after: the window's turn decides. A sheet,
+        // modal over the window below it, keeps its Escape.
         if (event->type() != QEvent::KeyPress || !receiver->isWindowType()
-            || static_cast<QKeyEvent*>(event)->key() != Qt::Key_Escape)
+            || static_cast<QKeyEvent*>(event)->key() != Qt::Key_Escape
+            || static_cast<QWindow*>(receiver)->modality() != Qt::NonModal || popupTakesEscape(receiver))
             return false;
         EscapeHandler* newest = nullptr;
         for (EscapeHandler* handler : m_handlers) {

@@ -1,7 +1,8 @@
 // Who takes the Escape key. Screens declare an EscapeHandler; while one or more are active, one
 // application-wide event filter hands each Escape press, in any window of the program, to the one
 // activated last (a sheet opened over a screen comes before the screen) and consumes it. With none
-// active, Escape goes on to its usual handling. One filter instead of one shortcut per screen, since
+// active, and in a window modal over others, Escape goes on to its usual handling; so does an Escape
+// that an open popup or a shortcut of the focused window takes first. One filter instead of one shortcut per screen, since
 // shortcuts on one key cancel each other.
 #pragma once
 

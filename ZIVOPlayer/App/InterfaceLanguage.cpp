@@ -11,7 +11,7 @@ AppLanguage interfaceLanguage(AppLanguage choice, const QStringList& preferredLa
     if (choice != AppLanguage::system)
         return choice;
     // Only the first carried language counts: an English speaker who also reads Spanish stays in
-    // English, although English has no translation file to find.
+    // English.
     for (const QString& tag : preferredLanguages) {
         switch (QLocale(tag).language()) {
         case QLocale::English:
@@ -27,10 +27,7 @@ AppLanguage interfaceLanguage(AppLanguage choice, const QStringList& preferredLa
 
 bool loadInterfaceTranslation(QTranslator& translator, AppLanguage choice, const QStringList& preferredLanguages)
 {
-    const AppLanguage language = interfaceLanguage(choice, preferredLanguages);
-    if (language == AppLanguage::en)
-        return false;
-    return translator.load(u":/i18n/ZIVOPlayer_"_s + language.rawValue());
+    return translator.load(u":/i18n/ZIVOPlayer_"_s + interfaceLanguage(choice, preferredLanguages).rawValue());
 }
 
 } // namespace zivo

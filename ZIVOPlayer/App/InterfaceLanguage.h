@@ -12,7 +12,8 @@ namespace zivo {
 // program carries, English when none of them is carried.
 AppLanguage interfaceLanguage(AppLanguage choice, const QStringList& preferredLanguages);
 
-// Loads the translation for interfaceLanguage(); false for English, whose texts are the keys.
+// Loads the translation for interfaceLanguage(). English texts are their own keys: its translation
+// holds only the plural forms of texts with a count.
 bool loadInterfaceTranslation(QTranslator& translator, AppLanguage choice, const QStringList& preferredLanguages);
 
 } // namespace zivo

@@ -32,6 +32,7 @@ class Theme : public QObject {
     Q_PROPERTY(QColor primaryText READ primaryText CONSTANT)
     Q_PROPERTY(QColor secondaryText READ secondaryText CONSTANT)
     Q_PROPERTY(QColor tertiaryText READ tertiaryText CONSTANT)
+    Q_PROPERTY(QColor destructive READ destructive CONSTANT)
     Q_PROPERTY(QColor ultraThinMaterial READ ultraThinMaterial CONSTANT)
     Q_PROPERTY(QFont body READ body CONSTANT)
     Q_PROPERTY(QFont headline READ headline CONSTANT)
@@ -65,6 +66,8 @@ public:
     static QColor primaryText() { return Qt::white; }
     static QColor secondaryText() { return white(1, 0.7); }
     static QColor tertiaryText() { return white(1, 0.5); }
+    // Buttons and menu entries that remove or delete.
+    static QColor destructive() { return QColor::fromRgbF(1.0f, 0.27f, 0.23f); }
     // The translucent fill of bars that float over the content.
     static QColor ultraThinMaterial() { return white(0.16, 0.82); }
 

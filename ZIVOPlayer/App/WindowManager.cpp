@@ -68,12 +68,15 @@ QWindow* WindowManager::window(const QString& id) const
 QWindow* WindowManager::create(const WindowScene& scene)
 {
     QQmlComponent component(&m_engine, QUrl(u"qrc:/ZIVOPlayer/"_s + scene.qmlFile));
+    // The window files are built into the program: one that does not load is a broken build. (Qt
+    // crashes when asked to create an object of a component that failed to load.)
+    if (component.isError())
+        qFatal("Window \"%s\" cannot be built: %s", qUtf8Printable(scene.id), qUtf8Printable(component.errorString()));
     // Every content can open windows by id, as the one with the library does for "video" and "photos".
     QVariantMap properties = scene.environment;
     properties.insert(u"windowManager"_s, QVariant::fromValue(this));
     std::unique_ptr<QObject> object(component.createWithInitialProperties(properties));
     auto* window = qobject_cast<QWindow*>(object.get());
-    // The window files are built into the program: one that does not load is a broken build.
     if (!window)
         qFatal("Window \"%s\" cannot be built: %s", qUtf8Printable(scene.id), qUtf8Printable(component.errorString()));
     // Owned here, so that a window still waiting for its deferred deletion goes with the manager.

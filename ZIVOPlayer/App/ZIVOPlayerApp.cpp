@@ -2,6 +2,9 @@
 
 #include "ZIVOPlayer/App/Theme.h"
 #include "ZIVOPlayer/Audio/ArtworkImageProvider.h"
+#include "ZIVOPlayer/Library/LibraryView.h"
+
+#include "platform/audio-graph/SdlOutput.h"
 
 #include "Kordo/PiP/PiPVideoView.h"
 
@@ -9,6 +12,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QQuickStyle>
+#include <QWindow>
 
 using namespace Qt::StringLiterals;
 
@@ -35,8 +39,11 @@ std::optional<MediaItem> itemAt(const MediaLibrary& library, const QUrl& locatio
 
 } // namespace
 
-ZIVOPlayerApp::ZIVOPlayerApp()
-    : m_windows(m_qmlEngine,
+ZIVOPlayerApp::ZIVOPlayerApp() : ZIVOPlayerApp(std::make_unique<audio::SdlOutput>()) {}
+
+ZIVOPlayerApp::ZIVOPlayerApp(std::unique_ptr<audio::AudioOutput> output)
+    : m_audioEngine(std::move(output))
+    , m_windows(m_qmlEngine,
                 {
                     {u"main"_s, u"App/MainWindow.qml"_s, QCoreApplication::translate("ZIVOPlayerApp", "ZIVO Player"),
                      {900, 700}, {420, 560},
@@ -89,6 +96,17 @@ void ZIVOPlayerApp::openVideo(const MediaItem& item)
     m_audioEngine.pause();
     m_videoWindow.setItem(item);
     m_windows.openWindow(u"video"_s);
+}
+
+void ZIVOPlayerApp::openURLs(const QList<QUrl>& urls)
+{
+    m_windows.openWindow(u"main"_s);
+    QWindow* main = m_windows.window(u"main"_s);
+    auto* view = main ? main->property("libraryView").value<LibraryView*>() : nullptr;
+    if (!view)
+        return;
+    for (const QUrl& url : urls)
+        view->handleOpenedURL(url);
 }
 
 } // namespace zivo

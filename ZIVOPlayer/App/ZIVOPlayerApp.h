@@ -10,6 +10,13 @@
 #include "ZIVOPlayer/App/WindowManager.h"
 
 #include <QQmlEngine>
+#include <QUrl>
+
+#include <memory>
+
+namespace zivo::audio {
+class AudioOutput;
+} // namespace zivo::audio
 
 namespace zivo {
 
@@ -17,6 +24,8 @@ class ZIVOPlayerApp {
 public:
     // Needs the QGuiApplication, with the interface language's translator already installed.
     ZIVOPlayerApp();
+    // The audio player plays into `output` (tests).
+    explicit ZIVOPlayerApp(std::unique_ptr<audio::AudioOutput> output);
 
     ZIVOPlayerApp(const ZIVOPlayerApp&) = delete;
     ZIVOPlayerApp& operator=(const ZIVOPlayerApp&) = delete;
@@ -32,6 +41,10 @@ public:
     bool playFile(const QString& path);
     // Shows the video in the "video" window, pausing the audio player first: the two never play at once.
     void openVideo(const MediaItem& item);
+
+    // Files and folders the system asks the program to open: the "main" window comes forward (opened
+    // again if it was closed) and its library takes them, one after the other.
+    void openURLs(const QList<QUrl>& urls);
 
 private:
     QQmlEngine m_qmlEngine;

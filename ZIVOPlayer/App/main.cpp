@@ -1,10 +1,12 @@
 #include "ZIVOPlayer/App/AppIdentity.h"
 #include "ZIVOPlayer/App/AppLanguage.h"
 #include "ZIVOPlayer/App/InterfaceLanguage.h"
+#include "ZIVOPlayer/App/SingleInstance.h"
 #include "ZIVOPlayer/App/TerminationSignals.h"
 #include "ZIVOPlayer/App/ZIVOPlayerApp.h"
 
 #include <QCommandLineParser>
+#include <QDir>
 #include <QGuiApplication>
 #include <QLocale>
 #include <QTranslator>
@@ -28,12 +30,25 @@ int main(int argc, char** argv)
                                   QStringLiteral("Plays an audio or video file, adding it to the library when it is not in it."),
                                   QStringLiteral("file"));
     arguments.addOption(play);
+    arguments.addPositionalArgument(QStringLiteral("files"),
+                                    QStringLiteral("Files to add to the library and open; folders become playlists."),
+                                    QStringLiteral("[files...]"));
     arguments.process(application);
+
+    // A second launch hands its files to the program that runs and ends.
+    const QList<QUrl> files = zivo::SingleInstance::openedFiles(arguments.positionalArguments(), QDir::currentPath());
+    zivo::SingleInstance instance(zivo::SingleInstance::defaultServerName());
+    if (instance.claim(files) == zivo::SingleInstance::Role::forwarded)
+        return 0;
 
     // Quitting the loop ends `app` in order: the library writes what is still waiting.
     const zivo::TerminationSignals termination;
     zivo::ZIVOPlayerApp app;
     app.windows().launch();
+    QObject::connect(&instance, &zivo::SingleInstance::filesOpened, &application,
+                     [&app](const QList<QUrl>& opened) { app.openURLs(opened); });
+    if (!files.isEmpty())
+        app.openURLs(files);
     if (arguments.isSet(play) && !app.playFile(arguments.value(play)))
         qWarning("%s is no audio or video file the library takes", qUtf8Printable(arguments.value(play)));
     return QGuiApplication::exec();

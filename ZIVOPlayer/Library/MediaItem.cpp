@@ -22,6 +22,13 @@ bool optionalTextEquals(const std::optional<QString>& lhs, const std::optional<Q
     return lhs.has_value() == rhs.has_value();
 }
 
+// Where the extension's dot stands; -1 when the name has none (a leading dot starts no extension).
+qsizetype extensionDot(const QString& name)
+{
+    const qsizetype dot = name.lastIndexOf(u'.');
+    return dot > 0 ? dot : -1;
+}
+
 } // namespace
 
 std::optional<QUrl> MediaItem::resolvedURL() const
@@ -45,10 +52,16 @@ QString MediaItem::nameWithoutExtension() const
     return zivo::nameWithoutExtension(displayName);
 }
 
+QString MediaItem::pathExtension() const
+{
+    const qsizetype dot = extensionDot(displayName);
+    return dot < 0 ? QString() : displayName.mid(dot + 1);
+}
+
 QString nameWithoutExtension(const QString& fileName)
 {
-    const qsizetype dot = fileName.lastIndexOf(u'.');
-    return dot > 0 ? fileName.left(dot) : fileName;
+    const qsizetype dot = extensionDot(fileName);
+    return dot < 0 ? fileName : fileName.left(dot);
 }
 
 bool operator==(const MediaItem& lhs, const MediaItem& rhs)

@@ -26,6 +26,8 @@ struct MediaItem {
     std::optional<QUrl> resolvedURL() const;
     // The display name without its extension: the title the players show.
     QString nameWithoutExtension() const;
+    // The display name's extension, by nameWithoutExtension's rule; empty when it has none.
+    QString pathExtension() const;
 
     // Names compare case-sensitively; texts differing only in Unicode normalization are equal.
     friend bool operator==(const MediaItem& lhs, const MediaItem& rhs);

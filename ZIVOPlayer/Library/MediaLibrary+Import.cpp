@@ -7,12 +7,10 @@
 #include "platform/bookmarks/Bookmark.h"
 #include "platform/bookmarks/SecurityScope.h"
 
-#include <QCollator>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QLocale>
 
 #include <filesystem>
 
@@ -41,27 +39,6 @@ std::optional<QString> resolvedPath(const MediaItem& item)
         return std::nullopt;
     return QDir::cleanPath(resolution->path);
 }
-
-// Holds a security scope from construction to destruction, stopping it only if it was granted.
-class ScopedAccess {
-public:
-    explicit ScopedAccess(QString path)
-        : m_path(std::move(path))
-        , m_granted(bookmarks::startAccessingSecurityScopedResource(m_path))
-    {
-    }
-    ~ScopedAccess()
-    {
-        if (m_granted)
-            bookmarks::stopAccessingSecurityScopedResource(m_path);
-    }
-    ScopedAccess(const ScopedAccess&) = delete;
-    ScopedAccess& operator=(const ScopedAccess&) = delete;
-
-private:
-    QString m_path;
-    bool m_granted;
-};
 
 MediaItem newItem(const QUrl& url, MediaKind kind, QByteArray bookmark)
 {
@@ -111,20 +88,6 @@ std::optional<QStringList> audioFilesBelow(const QString& folder)
     return found;
 }
 
-// The order of a file browser: case-insensitive, runs of digits by their value.
-void sortLikeFileBrowser(QStringList& paths)
-{
-    // The "C" locale compares code points and knows no numbers: fall back to a real language then.
-    QLocale locale;
-    if (locale.language() == QLocale::C)
-        locale = QLocale(QLocale::English, QLocale::UnitedStates);
-    QCollator collator(locale);
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
-    collator.setNumericMode(true);
-    std::stable_sort(paths.begin(), paths.end(),
-                     [&collator](const QString& lhs, const QString& rhs) { return collator.compare(lhs, rhs) < 0; });
-}
-
 } // namespace
 
 int MediaLibrary::importFiles(const QList<QUrl>& urls)
@@ -149,7 +112,7 @@ int MediaLibrary::importFiles(const QList<QUrl>& urls)
 
     for (const QUrl& url : urls) {
         const QString path = standardizedPath(url);
-        const ScopedAccess access(path);
+        const bookmarks::ScopedSecurityAccess access(path);
         const auto kind = classify(url);
         if (!kind) {
             reject(url);
@@ -188,7 +151,7 @@ int MediaLibrary::importFiles(const QList<QUrl>& urls)
 std::optional<Playlist> MediaLibrary::importFolderAsPlaylist(const QUrl& folder)
 {
     const QString folderPath = standardizedPath(folder);
-    const ScopedAccess access(folderPath);
+    const bookmarks::ScopedSecurityAccess access(folderPath);
     const QString folderName = lastPathComponent(folder);
     const QString noAudioMessage = tr("No audio files were found in “%1”.").arg(folderName);
 
@@ -197,7 +160,7 @@ std::optional<Playlist> MediaLibrary::importFolderAsPlaylist(const QUrl& folder)
         setLastMessage(noAudioMessage);
         return std::nullopt;
     }
-    sortLikeFileBrowser(*files);
+    sortLikeFileBrowser(*files, std::identity());
 
     QHash<QString, QUuid> itemByPath;
     for (const MediaItem& item : std::as_const(m_items)) {

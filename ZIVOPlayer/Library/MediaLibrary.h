@@ -13,6 +13,7 @@
 #include <QString>
 #include <QUrl>
 #include <QUuid>
+#include <QtQml/qqmlregistration.h>
 
 #include <memory>
 #include <optional>
@@ -22,6 +23,8 @@ namespace zivo {
 
 class MediaLibrary : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("The application shares one MediaLibrary")
     Q_PROPERTY(QList<zivo::MediaItem> items READ items NOTIFY itemsChanged)
     Q_PROPERTY(QList<zivo::Playlist> playlists READ playlists WRITE setPlaylists NOTIFY playlistsChanged)
     Q_PROPERTY(QString lastMessage READ lastMessage WRITE setLastMessage NOTIFY lastMessageChanged)

@@ -1,5 +1,7 @@
 #include "ZIVOPlayer/Library/TextComparison.h"
 
+#include <QLocale>
+
 namespace zivo {
 
 QString comparisonForm(const QString& text)
@@ -10,6 +12,18 @@ QString comparisonForm(const QString& text)
 bool textEquals(const QString& lhs, const QString& rhs)
 {
     return lhs == rhs || comparisonForm(lhs) == comparisonForm(rhs);
+}
+
+QCollator fileBrowserCollator()
+{
+    // The "C" locale compares code points and knows no numbers: fall back to a real language then.
+    QLocale locale;
+    if (locale.language() == QLocale::C)
+        locale = QLocale(QLocale::English, QLocale::UnitedStates);
+    QCollator collator(locale);
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    collator.setNumericMode(true);
+    return collator;
 }
 
 } // namespace zivo

@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include <utility>
+
 namespace zivo::bookmarks {
 
 bool startAccessingSecurityScopedResource(const QString& path);
@@ -14,5 +16,26 @@ void stopAccessingSecurityScopedResource(const QString& path);
 int openSecurityScopeCount(const QString& path);
 // The sum over all locations.
 int openSecurityScopeCount();
+
+// Holds read access to a location from construction to destruction, stopping it only if it was granted.
+class ScopedSecurityAccess {
+public:
+    explicit ScopedSecurityAccess(QString path)
+        : m_path(std::move(path))
+        , m_granted(startAccessingSecurityScopedResource(m_path))
+    {
+    }
+    ~ScopedSecurityAccess()
+    {
+        if (m_granted)
+            stopAccessingSecurityScopedResource(m_path);
+    }
+    ScopedSecurityAccess(const ScopedSecurityAccess&) = delete;
+    ScopedSecurityAccess& operator=(const ScopedSecurityAccess&) = delete;
+
+private:
+    QString m_path;
+    bool m_granted;
+};
 
 } // namespace zivo::bookmarks

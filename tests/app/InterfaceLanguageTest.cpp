@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QFile>
+#include <QTranslator>
+#include <QXmlStreamReader>
 #include <QWindow>
 
 #include <memory>
@@ -38,12 +41,33 @@ TEST(InterfaceLanguage, FollowsTheStoredChoiceElseTheFirstCarriedSystemLanguage)
             << choice.rawValue().toStdString() << " " << preferred.join(',').toStdString();
 }
 
-TEST(InterfaceLanguage, EnglishNeedsNoTranslation)
+TEST(InterfaceLanguage, EnglishCarriesThePluralFormsOfEveryTextWithACount)
 {
-    QTranslator translator;
-    EXPECT_FALSE(zivo::loadInterfaceTranslation(translator, AppLanguage::en, {u"es-ES"_s}));
-    EXPECT_FALSE(zivo::loadInterfaceTranslation(translator, AppLanguage::system, {u"en-US"_s, u"es-ES"_s}));
-    EXPECT_TRUE(translator.isEmpty());
+    QTranslator english;
+    ASSERT_TRUE(zivo::loadInterfaceTranslation(english, AppLanguage::system, {u"en-US"_s, u"es-ES"_s}));
+    EXPECT_EQ(english.language(), u"en"_s);
+    EXPECT_EQ(english.translate("zivo::LibraryView", "Remove %n items?", nullptr, 1), u"Remove %n item?"_s);
+    EXPECT_EQ(english.translate("zivo::LibraryView", "Remove %n items?", nullptr, 2), u"Remove %n items?"_s);
+    EXPECT_EQ(english.translate("zivo::LibraryView", "Nothing here yet"), QString()) << "the key is the text";
+
+    // Every text with a count, as the Spanish table lists them.
+    QFile spanish(QStringLiteral(ZIVO_SOURCE_DIR "/ZIVOPlayer/i18n/ZIVOPlayer_es.ts"));
+    ASSERT_TRUE(spanish.open(QIODevice::ReadOnly));
+    QXmlStreamReader table(&spanish);
+    QString context;
+    int counted = 0;
+    while (table.readNextStartElement() || !table.atEnd()) {
+        if (table.isStartElement() && table.name() == u"name")
+            context = table.readElementText();
+        if (table.isStartElement() && table.name() == u"message" && table.attributes().value(QStringLiteral("numerus")) == u"yes") {
+            table.readNextStartElement();
+            const QString source = table.readElementText();
+            EXPECT_FALSE(english.translate(qUtf8Printable(context), qUtf8Printable(source), nullptr, 1).isEmpty())
+                << context.toStdString() << ": " << source.toStdString();
+            ++counted;
+        }
+    }
+    EXPECT_GE(counted, 3);
 }
 
 // The whole start: the stored choice picks the translator before the windows and the library's

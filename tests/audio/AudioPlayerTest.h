@@ -1,8 +1,8 @@
 // An audio player on the test output, items of the generated media, and waits on its state.
 #pragma once
 
-#include "tests/audio/TestOutput.h"
 #include "tests/support/FixtureItem.h"
+#include "tests/support/TestOutput.h"
 #include "tests/support/TestSupport.h"
 
 #include "ZIVOPlayer/Audio/AudioPlayerEngine.h"

@@ -2,6 +2,7 @@
 // private D-Bus session bus.
 #include "tests/audio/AudioPlayerTest.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/PrivateSessionBus.h"
 
 #include "platform/now-playing/NowPlayingCenter.h"
 
@@ -81,16 +82,8 @@ protected:
     {
         if (!onPath("dbus-daemon") || !onPath("playerctl"))
             GTEST_SKIP() << "dbus-daemon or playerctl is not installed (scripts/setup installs them)";
-        m_bus = std::make_unique<ChildProcess>(
-            std::vector<std::string>{"dbus-daemon", "--session", "--nofork", "--print-address=1"}, true);
-        ASSERT_TRUE(m_bus->started());
-        pollfd ready{m_bus->output(), POLLIN, 0};
-        ASSERT_EQ(::poll(&ready, 1, 10000), 1) << "the bus never told its address";
-        char address[512] = {};
-        const ssize_t got = ::read(m_bus->output(), address, sizeof address - 1);
-        ASSERT_GT(got, 0);
-        const std::string line(address, static_cast<std::size_t>(got));
-        setenv("DBUS_SESSION_BUS_ADDRESS", line.substr(0, line.find('\n')).c_str(), 1);
+        m_bus = std::make_unique<PrivateSessionBus>();
+        ASSERT_FALSE(m_bus->address().empty()) << "the bus never told its address";
         AudioPlayerTest::SetUp();
         ASSERT_TRUE(waitUntil([&] { return engine().nowPlaying().isOnBus(); })) << "the player never came on the bus";
     }
@@ -114,7 +107,7 @@ protected:
         return run(std::move(arguments));
     }
 
-    std::unique_ptr<ChildProcess> m_bus;
+    std::unique_ptr<PrivateSessionBus> m_bus;
 };
 
 TEST_F(NowPlayingOnTheBus, PlayerctlReadsWhatPlaysAndDrivesThePlayer)

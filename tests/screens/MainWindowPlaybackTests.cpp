@@ -1,9 +1,11 @@
 #include "ZIVOPlayer/App/ZIVOPlayerApp.h"
 
 #include "tests/app/UserFolders.h"
+#include "tests/screens/QuickItems.h"
 #include "tests/screens/ScreenTest.h"
 #include "tests/support/TestSupport.h"
 
+#include <QGuiApplication>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
@@ -13,7 +15,8 @@ using namespace Qt::StringLiterals;
 namespace {
 
 // The main window of the program: its mini player opens the now-playing screen, which any window's
-// Escape closes, and a playlist's screen is pushed by the playlist's id.
+// Escape closes unless an alert or the settings sheet takes it, and a playlist's screen is pushed by
+// the playlist's id.
 class MainWindowPlayback : public zivo::test::ScreenTest {
 protected:
     void SetUp() override
@@ -42,6 +45,20 @@ protected:
         QTest::mouseClick(main, Qt::LeftButton, {}, target->mapToScene({target->width() / 2, target->height() / 2}).toPoint());
     }
 
+    // Makes the window the one that takes the keys.
+    static void activate(QWindow* window)
+    {
+        window->requestActivate();
+        ASSERT_TRUE(zivo::test::waitUntil([&] { return QGuiApplication::focusWindow() == window; }));
+    }
+
+    void openNowPlaying()
+    {
+        ASSERT_TRUE(app->playFile(QString::fromStdString(zivo::test::mediaPath("long-tone.mp3").string())));
+        main->setProperty("showingNowPlaying", true);
+        ASSERT_TRUE(zivo::test::waitUntil([&] { return nowPlayingShown(); }));
+    }
+
     bool nowPlayingShown() const
     {
         const QQuickItem* layer = item("nowPlayingLayer");
@@ -57,8 +74,10 @@ TEST_F(MainWindowPlayback, TheMiniPlayerOpensTheNowPlayingScreenAndEscapeInAnyWi
 {
     EXPECT_FALSE(item("miniPlayer")->isVisible()) << "nothing is current";
     ASSERT_TRUE(app->playFile(QString::fromStdString(zivo::test::mediaPath("long-tone.mp3").string())));
-    ASSERT_TRUE(zivo::test::waitUntil([&] { return item("miniPlayer")->isVisible(); }));
-    EXPECT_EQ(item("miniPlayer")->mapToScene({0, item("miniPlayer")->height()}).y(), main->height()) << "at the bottom";
+    // At the bottom, once the library screen has laid itself out again.
+    const auto bottom = [&] { return item("miniPlayer")->mapToScene({0, item("miniPlayer")->height()}).y(); };
+    ASSERT_TRUE(zivo::test::waitUntil([&] { return item("miniPlayer")->isVisible() && bottom() == main->height(); }))
+        << bottom();
     EXPECT_FALSE(item("nowPlayingLayer")->isVisible());
 
     click(item("miniPlayer"));
@@ -77,13 +96,56 @@ TEST_F(MainWindowPlayback, TheMiniPlayerOpensTheNowPlayingScreenAndEscapeInAnyWi
     EXPECT_FALSE(main->property("showingNowPlaying").toBool());
 }
 
+TEST_F(MainWindowPlayback, EscapeClosesAnAlertOrTheSettingsSheetBeforeTheNowPlayingScreen)
+{
+    openNowPlaying();
+    activate(main);
+
+    // A heads-up over the screen, such as a track that cannot be played.
+    app->library().setLastMessage(u"Something went wrong."_s);
+    const auto alertOpen = [&] {
+        const QObject* alert = zivo::test::shownObject<QObject>(main, u"headsUpDialog"_s);
+        return alert && alert->property("opened").toBool();
+    };
+    ASSERT_TRUE(zivo::test::waitUntil(alertOpen));
+    QTest::keyClick(main, Qt::Key_Escape);
+    EXPECT_TRUE(zivo::test::waitUntil([&] { return zivo::test::shownObject<QObject>(main, u"headsUpDialog"_s) == nullptr; }));
+    EXPECT_TRUE(app->library().lastMessage().isEmpty()) << "dismissed";
+    EXPECT_TRUE(main->property("showingNowPlaying").toBool());
+
+    // The settings sheet, on its first page and on the licences page.
+    for (const bool licences : {false, true}) {
+        app->windows().openWindow(u"settings"_s);
+        QWindow* settings = app->windows().window(u"settings"_s);
+        ASSERT_NE(settings, nullptr);
+        ASSERT_TRUE(zivo::test::waitUntil([&] { return settings->isExposed(); }));
+        activate(settings);
+        if (licences) {
+            QMetaObject::invokeMethod(zivo::test::shownObject(settings, u"settingsView"_s), "showLicences");
+            QTest::keyClick(settings, Qt::Key_Escape);
+            EXPECT_TRUE(main->property("showingNowPlaying").toBool()) << "the sheet keeps its Escape";
+            settings->close();
+        } else {
+            QTest::keyClick(settings, Qt::Key_Escape);
+            EXPECT_TRUE(zivo::test::waitUntil([&] { return app->windows().window(u"settings"_s) == nullptr; }));
+            EXPECT_TRUE(main->property("showingNowPlaying").toBool());
+        }
+        ASSERT_TRUE(zivo::test::waitUntil([&] { return app->windows().window(u"settings"_s) == nullptr; }));
+    }
+
+    activate(main);
+    QTest::keyClick(main, Qt::Key_Escape);
+    EXPECT_FALSE(main->property("showingNowPlaying").toBool());
+}
+
 TEST_F(MainWindowPlayback, APlaylistsScreenIsPushedByItsIdAndGoesBack)
 {
     const zivo::Playlist playlist = app->library().createPlaylist(u"Evening"_s, {});
     QMetaObject::invokeMethod(main, "showPlaylist", Q_ARG(QVariant, QVariant::fromValue(playlist.id)));
     QQuickItem* navigation = item("navigation");
     ASSERT_TRUE(zivo::test::waitUntil([&] { return navigation->property("depth").toInt() == 2 && !navigation->property("busy").toBool(); }));
-    EXPECT_EQ(item("navigationTitle")->property("text").toString(), u"Evening"_s);
+    auto* page = navigation->property("currentItem").value<QQuickItem*>();
+    EXPECT_EQ(zivo::test::findShown(page, u"navigationTitle"_s)->property("text").toString(), u"Evening"_s);
     EXPECT_TRUE(item("emptyState")->isVisible());
 
     click(item("back"));

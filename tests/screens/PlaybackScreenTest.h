@@ -3,8 +3,8 @@
 #pragma once
 
 #include "tests/app/UserFolders.h"
-#include "tests/audio/TestOutput.h"
 #include "tests/screens/ScreenTest.h"
+#include "tests/support/TestOutput.h"
 #include "tests/support/TestSupport.h"
 
 #include "ZIVOPlayer/Audio/AudioPlayerEngine.h"

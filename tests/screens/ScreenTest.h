@@ -3,7 +3,7 @@
 // error, an unknown symbol name) fails the test.
 #pragma once
 
-#include "tests/screens/FindShown.h"
+#include "tests/screens/QuickItems.h"
 
 #include <gtest/gtest.h>
 

@@ -3,18 +3,22 @@
 #include "ZIVOPlayer/App/SymbolTable.h"
 #include "ZIVOPlayer/App/Theme.h"
 #include "ZIVOPlayer/App/ZIVOPlayerApp.h"
+#include "ZIVOPlayer/Library/LibraryView.h"
 #include "ZIVOPlayer/Library/ThumbnailCache.h"
 #include "ZIVOPlayer/Photos/PhotoViewerModel.h"
 #include "ZIVOPlayer/Photos/PhotoZoom.h"
 
 #include "Kordo/Video/VideoSurface.h"
 
-#include "tests/screens/FindShown.h"
+#include "tests/app/UserFolders.h"
+#include "tests/screens/QuickItems.h"
 #include "tests/support/FixtureItem.h"
 #include "tests/support/ImageFiles.h"
+#include "tests/support/TestOutput.h"
 #include "tests/support/TestSupport.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLinearGradient>
 #include <QPainter>
@@ -22,7 +26,6 @@
 #include <QQmlComponent>
 #include <QQuickItem>
 #include <QQuickWindow>
-#include <QSettings>
 #include <QTemporaryDir>
 #include <QTranslator>
 #include <QtQml/QQmlExtensionPlugin>
@@ -126,15 +129,18 @@ class Seed {
 public:
     Seed()
     {
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_root.filePath(u"config"_s));
-        qputenv("ZIVO_DATA_DIR", QFile::encodeName(m_root.filePath(u"data"_s)));
-        qputenv("ZIVO_DOCUMENTS_DIR", QFile::encodeName(m_root.filePath(u"documents"_s)));
-        QDir().mkpath(m_root.filePath(u"documents"_s));
+        QDir().mkpath(m_folders.documentsFolder());
         QDir().mkpath(m_root.filePath(u"user"_s));
     }
 
-    // The user's files: photos, videos and songs with and without a cover.
-    QList<QUrl> userFiles() const
+    // The user's songs, with and without a cover; the long one plays through the screenshots.
+    QList<QUrl> songs() const
+    {
+        return {copy("long-tone.mp3", u"Evening Walk.mp3"_s), copy("cover.mp3", u"cover.mp3"_s), copy("tone.flac", u"tone.flac"_s)};
+    }
+
+    // The user's photos and videos.
+    QList<QUrl> photosAndVideos() const
     {
         QList<QUrl> files;
         const auto add = [&](const QString& name, const QByteArray& bytes) {
@@ -143,22 +149,36 @@ public:
         };
         add(u"Beach.jpg"_s, zivo::test::encoded(zivo::test::bands({640, 480}, {QColor(90, 160, 230), QColor(240, 220, 160)}), "JPEG"));
         add(u"Tower.png"_s, zivo::test::encoded(zivo::test::bands({480, 640}, {Qt::darkCyan, Qt::white, Qt::darkGray}), "PNG"));
-        for (const char* name : {"clip.mp4", "clip-rotated.mp4", "cover.mp3", "tone.flac"}) {
-            const QString media = QString::fromStdString(zivo::test::mediaPath(name).string());
-            QFile::copy(media, m_root.filePath(u"user/"_s + QString::fromLatin1(name)));
-            files.append(QUrl::fromLocalFile(m_root.filePath(u"user/"_s + QString::fromLatin1(name))));
-        }
+        files.append(copy("clip.mp4", u"clip.mp4"_s));
+        files.append(copy("clip-rotated.mp4", u"clip-rotated.mp4"_s));
         return files;
+    }
+
+    // A folder of songs, which becomes a playlist.
+    QUrl album(const QString& name) const
+    {
+        for (const char* song : {"tone.mp3", "tone.ogg", "tone.wav"})
+            copy(song, name + u'/' + QString::fromLatin1(song));
+        return QUrl::fromLocalFile(m_root.filePath(u"user/"_s + name));
     }
 
     // A file in the Documents folder, as the library's copies of files lie; not imported.
     zivo::MediaItem documentsFile(const QString& name, const QByteArray& bytes) const
     {
-        zivo::test::writeFile(m_root.filePath(u"documents/"_s + name), bytes);
+        zivo::test::writeFile(QDir(m_folders.documentsFolder()).filePath(name), bytes);
         return zivo::MediaItem{QUuid::createUuid(), name, zivo::MediaKind::image, std::nullopt, name, 0};
     }
 
 private:
+    QUrl copy(const char* media, const QString& name) const
+    {
+        const QString path = m_root.filePath(u"user/"_s + name);
+        QDir().mkpath(QFileInfo(path).path());
+        QFile::copy(QString::fromStdString(zivo::test::mediaPath(media).string()), path);
+        return QUrl::fromLocalFile(path);
+    }
+
+    zivo::test::UserFolders m_folders;
     QTemporaryDir m_root;
 };
 
@@ -206,10 +226,7 @@ public:
 
     void take(QQuickWindow* window, const QString& name, QSize size)
     {
-        window->resize(size);
-        zivo::test::waitUntil([&] { return window->isExposed() && window->size() == size; });
-        // Lets layout and thumbnails settle: every request of the screen has come back.
-        zivo::test::waitUntil([] { return false; }, std::chrono::milliseconds(400));
+        settle(window, size);
         const QString file = QDir(m_folder).filePath(u"%1-%2-%3x%4.png"_s.arg(m_language, name).arg(size.width()).arg(size.height()));
         if (!window->grabWindow().save(file))
             std::fprintf(stderr, "could not write %s\n", qPrintable(file));
@@ -217,17 +234,135 @@ public:
             std::printf("%s\n", qPrintable(file));
     }
 
+    // Brings the window to that size and lets layout and thumbnails settle: every request of the
+    // screen has come back.
+    static void settle(QQuickWindow* window, QSize size)
+    {
+        window->resize(size);
+        zivo::test::waitUntil([&] { return window->isExposed() && window->size() == size; });
+        zivo::test::waitUntil([] { return false; }, std::chrono::milliseconds(400));
+    }
+
 private:
     QString m_folder;
     QString m_language;
 };
 
+
+// Every state of the library screen, from an empty library to one with songs playing and playlists.
+void takeLibraryScreens(zivo::ZIVOPlayerApp& app, QQuickWindow& main, const Seed& seed, Camera& camera)
+{
+    const QList<QSize> sizes{{900, 700}, {420, 560}};
+    const QSize large = sizes.front();
+    auto& view = *main.property("libraryView").value<zivo::LibraryView*>();
+    const auto shown = [&](const QString& name) { return zivo::test::shownObject(&main, name); };
+    const auto click = [&](QQuickItem* item, Qt::MouseButton button = Qt::LeftButton) {
+        if (item)
+            zivo::test::clickItem(&main, item, button);
+        else
+            std::fprintf(stderr, "nothing to click\n");
+    };
+    const auto closeMenus = [&] {
+        for (QObject* object : zivo::test::objectsBelow(&main)) {
+            if (object->inherits("QQuickMenu") && object->property("visible").toBool())
+                QMetaObject::invokeMethod(object, "close");
+        }
+    };
+    const auto takeBoth = [&](const QString& name) {
+        for (const QSize size : sizes)
+            camera.take(&main, name, size);
+        Camera::settle(&main, large);
+    };
+    const auto itemNamed = [&](const QString& name) {
+        const QList<zivo::MediaItem>& items = app.library().items();
+        return *std::ranges::find(items, name, &zivo::MediaItem::displayName);
+    };
+
+    takeBoth(u"main-empty"_s);
+    view.setFilter(zivo::LibraryFilter::playlists);
+    takeBoth(u"main-playlists-empty"_s);
+
+    app.library().importFiles(seed.songs());
+    view.setFilter(zivo::LibraryFilter::photos);
+    camera.take(&main, u"main-photos-nothing-yet"_s, large);
+
+    app.library().importFiles(seed.photosAndVideos());
+    view.setFilter(zivo::LibraryFilter::all);
+    takeBoth(u"main-library"_s);
+    for (const auto& [filter, name] : {std::pair{zivo::LibraryFilter::audio, u"main-audio"_s},
+                                       std::pair{zivo::LibraryFilter::video, u"main-video"_s},
+                                       std::pair{zivo::LibraryFilter::photos, u"main-photos"_s}}) {
+        view.setFilter(filter);
+        camera.take(&main, name, large);
+    }
+    view.setFilter(zivo::LibraryFilter::all);
+
+    const zivo::MediaItem song = itemNamed(u"Evening Walk.mp3"_s);
+    app.audioEngine().play(app.library().items(zivo::MediaKind::audio), song.id);
+    zivo::test::waitUntil([&] { return app.audioEngine().isPlaying(); });
+    takeBoth(u"main-playing"_s);
+    app.audioEngine().pause();
+    camera.take(&main, u"main-paused"_s, large);
+
+    click(shown(u"addButton"_s));
+    camera.take(&main, u"main-import-menu"_s, large);
+    closeMenus();
+
+    const auto moreButton = [&](const QString& title) {
+        QQuickItem* row = shown(u"row:"_s + title);
+        return row ? zivo::test::shownObject(row, u"moreButton"_s) : nullptr;
+    };
+    click(moreButton(u"clip"_s));
+    camera.take(&main, u"main-item-menu-video"_s, large);
+    closeMenus();
+    app.library().createPlaylist(u"Road trip"_s, {song});
+    app.library().createPlaylist(u"Mix 10"_s, {});
+    app.library().createPlaylist(u"mix 2"_s, {song, song});
+    click(moreButton(u"tone"_s));
+    camera.take(&main, u"main-item-menu"_s, large);
+    QQuickItem* addToPlaylist = nullptr;
+    for (QObject* object : zivo::test::objectsBelow(&main)) {
+        if (object->property("text").toString() == QCoreApplication::translate("zivo::LibraryView", "Add to Playlist")
+            && object->inherits("QQuickMenuItem") && object->property("visible").toBool())
+            addToPlaylist = qobject_cast<QQuickItem*>(object);
+    }
+    click(addToPlaylist);
+    camera.take(&main, u"main-item-menu-playlists"_s, large);
+    closeMenus();
+
+    view.toggleSelecting();
+    view.handleTap(song.id);
+    view.handleTap(itemNamed(u"Beach.jpg"_s).id);
+    takeBoth(u"main-selecting"_s);
+    view.removeSelection();
+    takeBoth(u"main-removal-selection"_s);
+    view.cancelRemoval();
+    view.toggleSelecting();
+    view.requestRemoval(itemNamed(u"tone.flac"_s).id);
+    camera.take(&main, u"main-removal-one"_s, large);
+    view.cancelRemoval();
+
+    view.newEmptyPlaylist();
+    camera.take(&main, u"main-new-playlist"_s, large);
+    view.cancelNewPlaylist();
+
+    view.handleImported({seed.album(u"Sunday Album"_s)});
+    camera.take(&main, u"main-heads-up"_s, large);
+    view.dismissHeadsUp();
+    takeBoth(u"main-playlists"_s);
+    click(shown(u"playlist:Road trip"_s), Qt::RightButton);
+    camera.take(&main, u"main-playlist-menu"_s, large);
+    closeMenus();
+    view.beginRename(app.library().playlists().front().id);
+    camera.take(&main, u"main-rename"_s, large);
+    view.cancelRename();
+    view.setFilter(zivo::LibraryFilter::all);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    // The player sounds nowhere, in real time.
-    qputenv("SDL_AUDIODRIVER", "dummy");
     QGuiApplication application(argc, argv);
     if (argc != 3) {
         std::fprintf(stderr, "usage: zivo_screenshots <output folder> <en|es>\n");
@@ -237,24 +372,21 @@ int main(int argc, char** argv)
     const QString language = QString::fromLatin1(argv[2]);
     QDir().mkpath(folder);
     QTranslator translator;
-    if (language != u"en" && translator.load(u":/i18n/ZIVOPlayer_%1.qm"_s.arg(language)))
+    if (translator.load(u":/i18n/ZIVOPlayer_%1.qm"_s.arg(language)))
         QCoreApplication::installTranslator(&translator);
 
     const Seed seed;
     Camera camera(folder, language);
-    const QList<QSize> mainSizes{{900, 700}, {420, 560}};
     {
-        zivo::ZIVOPlayerApp app;
+        // The audio player plays into nothing: a virtual X server has no sound device.
+        zivo::ZIVOPlayerApp app(std::make_unique<zivo::test::TestOutput>(1));
         app.windows().launch();
         auto* main = qobject_cast<QQuickWindow*>(app.windows().window(u"main"_s));
-        for (const QSize size : mainSizes)
-            camera.take(main, u"main-empty"_s, size);
+        takeLibraryScreens(app, *main, seed, camera);
 
-        app.library().importFiles(seed.userFiles());
-        for (const QSize size : mainSizes)
-            camera.take(main, u"main-library"_s, size);
-
-        // Playback: a tagged track with its cover plays, over and over, from the library's audio items.
+        // The now-playing screen: a tagged track with its cover plays, over and over, from the library's
+        // audio items.
+        const QList<QSize> mainSizes{{900, 700}, {420, 560}};
         const QList<zivo::MediaItem> audio = app.library().items(zivo::MediaKind::audio);
         const auto cover = std::ranges::find(audio, u"cover.mp3"_s, &zivo::MediaItem::displayName);
         if (cover == audio.end()) {
@@ -264,9 +396,6 @@ int main(int argc, char** argv)
         app.audioEngine().setRepeatMode(zivo::RepeatMode::one);
         app.audioEngine().play(audio, cover->id);
         zivo::test::waitUntil([&] { return app.audioEngine().isPlaying(); });
-        for (const QSize size : mainSizes)
-            camera.take(main, u"main-playing"_s, size);
-
         main->setProperty("showingNowPlaying", true);
         const auto* layer = main->findChild<QQuickItem*>(u"nowPlayingLayer"_s);
         zivo::test::waitUntil([&] { return layer->y() == 0 && main->findChild<QObject*>(u"queueSheet"_s); });
@@ -289,7 +418,7 @@ int main(int argc, char** argv)
         zivo::test::waitUntil([&] { return !layer->isVisible(); });
 
         // A playlist holding one track twice, and an empty one.
-        const zivo::Playlist trip = app.library().createPlaylist(u"Road Trip"_s, audio + QList{*cover});
+        const zivo::Playlist trip = app.library().createPlaylist(u"Night Drive"_s, audio + QList{*cover});
         const auto* navigation = main->findChild<QQuickItem*>(u"navigation"_s);
         const auto pushed = [&] { return !navigation->property("busy").toBool(); };
         QMetaObject::invokeMethod(main, "showPlaylist", Q_ARG(QVariant, QVariant::fromValue(trip.id)));

@@ -18,8 +18,10 @@ namespace {
 
 class VideoSound : public PulseAudioNullSink {
 protected:
-    // The blocks of a tone of `amplitude` once `ended` holds and the recording has fallen silent.
-    std::vector<std::vector<float>> recordedTone(SinkRecorder& recorder, float amplitude, const std::function<bool()>& ended)
+    // The blocks of a tone of `amplitude` once `ended` holds, the recording has fallen silent and
+    // holds at least `minimumBlocks` of them.
+    std::vector<std::vector<float>> recordedTone(SinkRecorder& recorder, float amplitude, std::size_t minimumBlocks,
+                                                 const std::function<bool()>& ended)
     {
         // The sink plays in real time, and a machine busy with other tests may starve it for a while.
         EXPECT_TRUE(waitUntil(ended, std::chrono::seconds(30))) << "the video never ended";
@@ -29,7 +31,7 @@ protected:
             blocks = loudBlocks(recorded, recordingRate, amplitude / 4);
             const auto tailSamples = std::min<std::size_t>(recorded.size(), 2 * recordingRate / 5);
             const std::vector<float> tail(recorded.end() - static_cast<std::ptrdiff_t>(tailSamples), recorded.end());
-            return blocks.size() >= 150 && loudBlocks(tail, recordingRate, amplitude / 4).empty();
+            return blocks.size() >= minimumBlocks && loudBlocks(tail, recordingRate, amplitude / 4).empty();
         })) << "the recording holds " << blocks.size() << " blocks of tone";
         return blocks;
     }
@@ -48,7 +50,7 @@ TEST_F(VideoSound, ThePlatformPlayerSoundsThroughTheServerAndTheTap)
     ASSERT_TRUE(waitUntil([&] { return model.isPlaying(); }));
 
     const float amplitude = 0.125f * 0.5f;
-    const auto blocks = recordedTone(recorder, amplitude, [&] { return !model.isPlaying(); });
+    const auto blocks = recordedTone(recorder, amplitude, 150, [&] { return !model.isPlaying(); });
     EXPECT_NEAR(frequency(blocks, recordingRate, amplitude), 440, 5);
     EXPECT_NEAR(medianLevel(blocks), decibels(amplitude / std::numbers::sqrt2), 1.5);
 
@@ -80,7 +82,9 @@ TEST_F(VideoSound, TheEngineSoundsThroughTheServer)
     ASSERT_TRUE(waitUntil([&] { return surface.isPlaying(); }));
 
     const float amplitude = 0.125f;
-    const auto blocks = recordedTone(recorder, amplitude, [&] { return session.vlcPlayer()->state() == kordo::PlayerState::stopped; });
+    // The engine drops sound that comes too late to keep time with the picture: on a busy machine part
+    // of the three seconds is heard, enough to know the tone.
+    const auto blocks = recordedTone(recorder, amplitude, 30, [&] { return session.vlcPlayer()->state() == kordo::PlayerState::stopped; });
     EXPECT_NEAR(frequency(blocks, recordingRate, amplitude), 440, 5);
 }
 

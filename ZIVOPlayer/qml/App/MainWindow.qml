@@ -2,47 +2,52 @@ import QtQuick
 import QtQuick.Controls
 import ZIVOPlayer
 
+// The "main" window: the library, with the playlist screens pushed over it, the now-playing screen
+// over everything, the library's alerts and pickers, and files and folders dropped anywhere on it.
 Window {
-    id: window
+    id: root
 
-    required property QtObject library
+    required property MediaLibrary library
     required property AudioPlayerEngine audioEngine
     required property VideoWindowModel videoWindow
     required property PhotoWindowModel photoWindow
     required property WindowManager windowManager
 
-    // The now-playing screen covers the window while this is set.
-    property bool showingNowPlaying: false
+    // The library screen's state; the application hands it the files the system opens.
+    readonly property LibraryView libraryView: libraryState
+    // The now-playing screen covers the window while this is set; the library's state holds it.
+    property alias showingNowPlaying: libraryState.showingNowPlaying
 
-    // Pushes the screen of the playlist with that id; the library's playlists list calls it.
+    // Pushes the screen of the playlist with that id.
     function showPlaylist(playlistID) {
         navigation.push(playlistDetail, {playlistID: playlistID})
     }
 
     color: Theme.backgroundBottom
+    onActiveChanged: if (active) libraryState.sceneActivated()
+
+    LibraryView {
+        id: libraryState
+        library: root.library
+        engine: root.audioEngine
+        videoWindow: root.videoWindow
+        photoWindow: root.photoWindow
+        windowManager: root.windowManager
+    }
+
+    ScreenBackground {
+        objectName: "screenBackground"
+        anchors.fill: parent
+    }
 
     StackView {
         id: navigation
         objectName: "navigation"
         anchors.fill: parent
-
-        initialItem: Item {
+        initialItem: LibraryScreen {
             objectName: "libraryScreen"
-
-            ScreenBackground {
-                objectName: "screenBackground"
-                anchors.fill: parent
-            }
-
-            MiniPlayerBar {
-                objectName: "miniPlayer"
-                anchors.left: parent.left
-                anchors.right: parent.right
-                anchors.bottom: parent.bottom
-                visible: window.audioEngine.hasCurrentItem
-                engine: window.audioEngine
-                onOpen: window.showingNowPlaying = true
-            }
+            view: libraryState
+            onPlaylistActivated: playlistID => root.showPlaylist(playlistID)
         }
     }
 
@@ -50,9 +55,9 @@ Window {
         id: playlistDetail
 
         PlaylistDetailView {
-            library: window.library
-            engine: window.audioEngine
-            onOpenPlayer: window.showingNowPlaying = true
+            library: root.library
+            engine: root.audioEngine
+            onOpenPlayer: libraryState.showingNowPlaying = true
         }
     }
 
@@ -61,7 +66,7 @@ Window {
         id: nowPlayingLayer
         objectName: "nowPlayingLayer"
 
-        property real shown: window.showingNowPlaying ? 1 : 0
+        property real shown: libraryState.showingNowPlaying ? 1 : 0
 
         width: parent.width
         height: parent.height
@@ -80,7 +85,7 @@ Window {
         MouseArea {
             anchors.fill: parent
             acceptedButtons: Qt.AllButtons
-            onWheel: (wheel) => wheel.accepted = true
+            onWheel: wheel => wheel.accepted = true
         }
 
         Loader {
@@ -88,10 +93,25 @@ Window {
             anchors.fill: parent
             active: nowPlayingLayer.visible
             sourceComponent: NowPlayingView {
-                engine: window.audioEngine
-                library: window.library
-                onCloseRequested: window.showingNowPlaying = false
+                engine: root.audioEngine
+                library: root.library
+                onCloseRequested: libraryState.showingNowPlaying = false
             }
+        }
+    }
+
+    LibraryDialogs {
+        view: libraryState
+    }
+
+    // Local files and folders only; what lies elsewhere is not taken.
+    DropArea {
+        objectName: "dropArea"
+        anchors.fill: parent
+        keys: ["text/uri-list"]
+        onDropped: drop => {
+            if (libraryState.handleDrop(drop.urls))
+                drop.accept(Qt.CopyAction)
         }
     }
 }

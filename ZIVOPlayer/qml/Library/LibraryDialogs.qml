@@ -1,0 +1,80 @@
+import QtQuick
+import QtQuick.Dialogs
+import ZIVOPlayer
+
+// The library screen's alerts and pickers, each shown while the screen's state asks for it.
+Item {
+    id: dialogs
+
+    required property LibraryView view
+
+    AlertDialog {
+        objectName: "headsUpDialog"
+        title: qsTr("Heads up")
+        presented: dialogs.view.showingHeadsUp
+        message: dialogs.view.headsUpMessage
+        buttons: [{ title: qsTr("OK"), role: "cancel" }]
+        onButtonClicked: dialogs.view.dismissHeadsUp()
+    }
+
+    AlertDialog {
+        objectName: "newPlaylistDialog"
+        title: qsTr("New Playlist")
+        presented: dialogs.view.showingNewPlaylist
+        hasField: true
+        fieldPlaceholder: qsTr("Playlist name")
+        fieldText: dialogs.view.newPlaylistName
+        onFieldEdited: text => dialogs.view.newPlaylistName = text
+        buttons: [{ title: qsTr("Cancel"), role: "cancel" }, { title: qsTr("Create"), role: "default" }]
+        onButtonClicked: index => index === 1 ? dialogs.view.createPlaylist() : dialogs.view.cancelNewPlaylist()
+    }
+
+    AlertDialog {
+        objectName: "renameDialog"
+        title: qsTr("Rename")
+        presented: dialogs.view.renaming
+        hasField: true
+        fieldPlaceholder: qsTr("Playlist name")
+        fieldText: dialogs.view.renameText
+        onFieldEdited: text => dialogs.view.renameText = text
+        buttons: [{ title: qsTr("Cancel"), role: "cancel" }, { title: qsTr("OK"), role: "default" }]
+        onButtonClicked: index => index === 1 ? dialogs.view.confirmRename() : dialogs.view.cancelRename()
+    }
+
+    AlertDialog {
+        objectName: "removalDialog"
+        title: dialogs.view.removalTitle
+        presented: dialogs.view.removing
+        message: qsTr("Files you picked from the Files app stay where they are. Copies stored inside ZIVO Player are deleted for good.")
+        buttons: [{ title: qsTr("Cancel"), role: "cancel" }, { title: qsTr("Remove"), role: "destructive" }]
+        onButtonClicked: index => index === 1 ? dialogs.view.removePending() : dialogs.view.cancelRemoval()
+    }
+
+    // A picker lives only while the user picks: the one for folders, else the one for files.
+    Loader {
+        active: dialogs.view.importing
+        sourceComponent: dialogs.view.pickingFolder ? folderPicker : filePicker
+        onLoaded: item.open()
+    }
+
+    Component {
+        id: filePicker
+        FileDialog {
+            objectName: "filePicker"
+            title: qsTr("Add Files")
+            fileMode: FileDialog.OpenFiles
+            onAccepted: dialogs.view.finishImport(selectedFiles)
+            onRejected: dialogs.view.finishImport([])
+        }
+    }
+
+    Component {
+        id: folderPicker
+        FolderDialog {
+            objectName: "folderPicker"
+            title: qsTr("Add Folder as Playlist")
+            onAccepted: dialogs.view.finishImport([selectedFolder])
+            onRejected: dialogs.view.finishImport([])
+        }
+    }
+}

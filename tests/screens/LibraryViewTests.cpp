@@ -1,0 +1,599 @@
+// The library screen's rules, against the player's real library in temporary folders and its audio
+// player on an output that plays into nothing.
+#include "ZIVOPlayer/Library/LibraryCoding.h"
+#include "ZIVOPlayer/Library/LibraryFilter.h"
+#include "ZIVOPlayer/Library/LibraryRows.h"
+#include "ZIVOPlayer/Library/PlaylistRows.h"
+
+#include "tests/app/QStringPrinter.h"
+#include "tests/screens/LibraryFixture.h"
+#include "tests/support/OpenedLocations.h"
+#include "tests/support/TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QWindow>
+
+using namespace Qt::StringLiterals;
+
+namespace zivo::test {
+namespace {
+
+using Action = ItemMenuEntry::Action;
+
+MediaItem named(const QString& displayName, MediaKind kind = MediaKind::audio)
+{
+    return MediaItem{QUuid::createUuid(), displayName, kind, std::nullopt, std::nullopt, 0};
+}
+
+Playlist playlistNamed(const QString& name)
+{
+    return Playlist{QUuid::createUuid(), name, {}, 0};
+}
+
+QStringList titles(const QList<ItemMenuEntry>& entries)
+{
+    QStringList titles;
+    for (const ItemMenuEntry& entry : entries)
+        titles.append(entry.action == Action::divider ? u"—"_s : entry.title);
+    return titles;
+}
+
+QStringList names(const QList<Playlist>& playlists)
+{
+    QStringList names;
+    for (const Playlist& playlist : playlists)
+        names.append(playlist.name);
+    return names;
+}
+
+TEST(LibraryFilters, ComeInSegmentOrderWithTheirRawValuesAndKinds)
+{
+    const struct {
+        LibraryFilter filter;
+        const char* rawValue;
+        std::optional<MediaKind> kind;
+    } filters[] = {
+        {LibraryFilter::all, "All", std::nullopt},
+        {LibraryFilter::audio, "Audio", MediaKind::audio},
+        {LibraryFilter::video, "Video", MediaKind::video},
+        {LibraryFilter::photos, "Photos", MediaKind::image},
+        {LibraryFilter::playlists, "Playlists", std::nullopt},
+    };
+    ASSERT_EQ(std::size(filters), allLibraryFilters.size());
+    for (std::size_t position = 0; position < std::size(filters); ++position) {
+        const auto& [filter, raw, kind] = filters[position];
+        EXPECT_EQ(allLibraryFilters[position], filter);
+        EXPECT_STREQ(rawValue(filter), raw);
+        EXPECT_EQ(libraryFilterFromRawValue(QString::fromLatin1(raw)), filter);
+        EXPECT_EQ(zivo::kind(filter), kind) << raw;
+    }
+    for (const QString& other : {u"all"_s, u"Photo"_s, u""_s, u"Playlists "_s})
+        EXPECT_EQ(libraryFilterFromRawValue(other), std::nullopt) << other.toStdString();
+    EXPECT_EQ(LibraryView::filterTitles(), (QStringList{u"All"_s, u"Audio"_s, u"Video"_s, u"Photos"_s, u"Playlists"_s}));
+}
+
+TEST(LibraryRowTexts, TitleLosesTheExtensionWhichTheSubtitleNamesAfterTheKind)
+{
+    const struct {
+        QString name;
+        MediaKind kind;
+        QString title;
+        QString subtitle;
+    } rows[] = {
+        {u"notes"_s, MediaKind::audio, u"notes"_s, u"Audio"_s},
+        {u"mix.final.FLAC"_s, MediaKind::audio, u"mix.final"_s, u"Audio · FLAC"_s},
+        {u"clip.mp4"_s, MediaKind::video, u"clip"_s, u"Video · MP4"_s},
+        {u"Beach.jpeg"_s, MediaKind::image, u"Beach"_s, u"Photo · JPEG"_s},
+        {u".mkv"_s, MediaKind::video, u".mkv"_s, u"Video"_s},
+        {u"Canción ñ.ogg"_s, MediaKind::audio, u"Canción ñ"_s, u"Audio · OGG"_s},
+    };
+    for (const auto& [name, kind, title, subtitle] : rows) {
+        EXPECT_EQ(LibraryRows::rowTitle(named(name, kind)), title);
+        EXPECT_EQ(LibraryRows::rowSubtitle(named(name, kind)), subtitle);
+    }
+}
+
+TEST(LibraryRowTexts, OnlyTheCurrentTrackCarriesTheMarkerWhichShowsWhetherItPlays)
+{
+    const MediaItem song = named(u"song.mp3"_s);
+    const MediaItem other = named(u"other.mp3"_s);
+    const struct {
+        std::optional<QUuid> current;
+        bool playing;
+        QString onSong;
+        QString onOther;
+    } cases[] = {
+        {song.id, true, u"speaker.wave.2.fill"_s, u""_s},
+        {song.id, false, u"speaker.fill"_s, u""_s},
+        {other.id, true, u""_s, u"speaker.wave.2.fill"_s},
+        {std::nullopt, true, u""_s, u""_s},
+    };
+    for (const auto& [current, playing, onSong, onOther] : cases) {
+        EXPECT_EQ(LibraryRows::playingMarker(song, current, playing), onSong);
+        EXPECT_EQ(LibraryRows::playingMarker(other, current, playing), onOther);
+    }
+}
+
+TEST(PlaylistOrder, ByNameAsAFileBrowserSortsWithEqualNamesInTheirStoredOrder)
+{
+    EXPECT_EQ(names(playlistsByName({playlistNamed(u"Mix 10"_s), playlistNamed(u"mix 2"_s), playlistNamed(u"Alpha"_s)})),
+              (QStringList{u"Alpha"_s, u"mix 2"_s, u"Mix 10"_s}));
+
+    const QList<Playlist> roads{playlistNamed(u"Road"_s), playlistNamed(u"Bus"_s), playlistNamed(u"Road"_s),
+                                playlistNamed(u"road"_s)};
+    const QList<Playlist> sorted = playlistsByName(roads);
+    EXPECT_EQ(names(sorted), (QStringList{u"Bus"_s, u"Road"_s, u"Road"_s, u"road"_s}));
+    EXPECT_EQ(sorted[1].id, roads[0].id);
+    EXPECT_EQ(sorted[2].id, roads[2].id);
+    EXPECT_EQ(sorted[3].id, roads[3].id);
+}
+
+TEST(RemovalTitle, NamesOneItemWithoutItsExtensionAndCountsAnyOtherNumber)
+{
+    const struct {
+        QList<MediaItem> items;
+        QString title;
+    } cases[] = {
+        {{named(u"Song.mp3"_s)}, u"Remove “Song”?"_s},
+        {{named(u"a.mp3"_s), named(u"b.mkv"_s, MediaKind::video), named(u"c.jpg"_s, MediaKind::image)}, u"Remove 3 items?"_s},
+        {{}, u"Remove 0 items?"_s},
+    };
+    for (const auto& [items, title] : cases)
+        EXPECT_EQ(LibraryView::removalTitle(items), title);
+}
+
+TEST(ItemMenuEntries, SurviveTheTripThroughTheScreen)
+{
+    ItemMenuEntry entry = ItemMenuEntry::button(Action::addToExistingPlaylist, u"Road"_s, u""_s, {named(u"a.mp3"_s)});
+    entry.playlistID = QUuid::createUuid();
+    EXPECT_EQ(ItemMenuEntry::fromVariant(entry.toVariant()), entry);
+    EXPECT_EQ(ItemMenuEntry::fromVariant({{u"action"_s, 99}}), std::nullopt);
+    EXPECT_EQ(ItemMenuEntry::fromVariant({{u"action"_s, u"remove"_s}}), std::nullopt);
+    EXPECT_EQ(ItemMenuEntry::fromVariant({{u"action"_s, 0}, {u"items"_s, QVariantList{u"a.mp3"_s}}}), std::nullopt);
+}
+
+class LibraryViewTest : public LibraryFixture {
+protected:
+    // Imports files of these names (a few bytes each) and returns the library's items of them.
+    QList<MediaItem> importNamed(const QStringList& names)
+    {
+        QList<QUrl> urls;
+        for (const QString& name : names)
+            urls.append(userFile(name));
+        library().importFiles(urls);
+        QList<MediaItem> items;
+        for (const QString& name : names)
+            items.append(item(name));
+        return items;
+    }
+
+    LibraryView& view() { return *m_view; }
+};
+
+TEST_F(LibraryViewTest, EachFilterShowsItsKindAndTheEmptyStateSaysWhetherTheLibraryIsEmpty)
+{
+    for (const LibraryFilter filter : allLibraryFilters) {
+        view().setFilter(filter);
+        EXPECT_TRUE(view().visibleItems().isEmpty());
+        EXPECT_EQ(view().emptyTitle(), u"Your library is empty"_s);
+        EXPECT_FALSE(view().showsSelectButton());
+    }
+
+    importNamed({u"a.mp3"_s, u"b.flac"_s, u"v.mkv"_s});
+    const struct {
+        LibraryFilter filter;
+        QStringList visible;
+        bool select;
+    } filters[] = {
+        {LibraryFilter::all, {u"a.mp3"_s, u"b.flac"_s, u"v.mkv"_s}, true},
+        {LibraryFilter::audio, {u"a.mp3"_s, u"b.flac"_s}, true},
+        {LibraryFilter::video, {u"v.mkv"_s}, true},
+        {LibraryFilter::photos, {}, false},
+        {LibraryFilter::playlists, {}, false},
+    };
+    for (const auto& [filter, visible, select] : filters) {
+        view().setFilter(filter);
+        EXPECT_EQ(visibleNames(), visible) << rawValue(filter);
+        EXPECT_EQ(view().visibleCount(), visible.size());
+        EXPECT_EQ(view().showsSelectButton(), select) << rawValue(filter);
+    }
+    view().setFilter(LibraryFilter::photos);
+    EXPECT_EQ(view().emptyTitle(), u"Nothing here yet"_s);
+
+    // What the library adds shows at once under the filter of its kind.
+    importNamed({u"p.jpg"_s});
+    EXPECT_EQ(visibleNames(), QStringList{u"p.jpg"_s});
+}
+
+TEST_F(LibraryViewTest, SelectionModeChangesWhatATapDoesAndAnotherFilterEmptiesTheSelection)
+{
+    const QList<MediaItem> items = importNamed({u"a.mp3"_s, u"p.jpg"_s, u"q.png"_s});
+    view().handleTap(items[2].id);
+    ASSERT_TRUE(app().photoWindow().selection().has_value()) << "out of selection mode a tap opens the item";
+    EXPECT_EQ(app().photoWindow().selection()->index, 1);
+    EXPECT_FALSE(view().selecting());
+
+    view().toggleSelecting();
+    EXPECT_TRUE(view().selecting());
+    const QUuid opened = app().photoWindow().selection()->id;
+    view().handleTap(items[1].id);
+    view().handleTap(items[0].id);
+    EXPECT_EQ(app().photoWindow().selection()->id, opened) << "in selection mode a tap opens nothing";
+    EXPECT_EQ(view().selectedCount(), 2);
+    EXPECT_TRUE(view().rows()->data(view().rows()->index(1), LibraryRows::selectedRole).toBool());
+    EXPECT_EQ(view().selectedItems(), (QList<MediaItem>{items[0], items[1]})) << "in library order";
+    EXPECT_TRUE(view().selectionHasAudio());
+    view().handleTap(items[0].id);
+    EXPECT_EQ(view().selectedItems(), QList<MediaItem>{items[1]});
+    EXPECT_FALSE(view().selectionHasAudio());
+
+    view().setFilter(LibraryFilter::playlists);
+    EXPECT_EQ(view().selectedCount(), 0);
+    EXPECT_TRUE(view().selecting()) << "selection mode stays, also where its button is hidden";
+    view().setFilter(LibraryFilter::all);
+    view().handleTap(items[2].id);
+    view().toggleSelecting();
+    EXPECT_FALSE(view().selecting());
+    EXPECT_EQ(view().selectedCount(), 0) << "Done empties the selection";
+}
+
+TEST_F(LibraryViewTest, TheSelectionHoldsOnlyItemsTheLibraryStillHas)
+{
+    const QList<MediaItem> items = importNamed({u"a.mp3"_s, u"b.mp3"_s, u"c.mp3"_s});
+    view().toggleSelecting();
+    view().handleTap(items[0].id);
+    view().handleTap(items[1].id);
+
+    // Removed elsewhere: the screen's own removal is not the only way items leave the library.
+    library().remove({items[0]});
+    EXPECT_EQ(view().selectedIDs(), QSet<QUuid>{items[1].id});
+    EXPECT_EQ(view().selectedCount(), 1);
+    view().removeSelection();
+    EXPECT_EQ(view().removalTitle(), u"Remove “b”?"_s);
+    view().cancelRemoval();
+
+    library().remove({items[1]});
+    EXPECT_EQ(view().selectedCount(), 0);
+    EXPECT_TRUE(view().selecting());
+}
+
+TEST_F(LibraryViewTest, RemovingThroughTheDialogStopsTheTrackAndEndsSelectionModeWhenNothingIsLeftSelected)
+{
+    library().importFiles({userFile(u"long.mp3"_s, "long-tone.mp3"), userFile(u"b.mp3"_s), userFile(u"v.mkv"_s),
+                           userFile(u"keep.mp3"_s)});
+    const MediaItem playing = item(u"long.mp3"_s);
+    view().open(playing);
+    ASSERT_TRUE(waitUntil([&] { return engine().isPlaying(); }));
+    ASSERT_EQ(engine().queue().size(), 3);
+
+    view().toggleSelecting();
+    for (const char* name : {"long.mp3", "b.mp3", "v.mkv", "keep.mp3"})
+        view().handleTap(item(QString::fromLatin1(name)).id);
+    // One row's own menu asks for one item while others stay selected.
+    view().requestRemoval(item(u"keep.mp3"_s).id);
+    ASSERT_TRUE(view().removing());
+    EXPECT_EQ(view().removalTitle(), u"Remove “keep”?"_s);
+    view().removePending();
+    EXPECT_FALSE(view().removing());
+    EXPECT_TRUE(view().selecting());
+    EXPECT_EQ(view().selectedCount(), 3);
+
+    view().removeSelection();
+    EXPECT_EQ(view().removalTitle(), u"Remove 3 items?"_s) << "all kinds, not only the songs";
+    view().removePending();
+    EXPECT_TRUE(library().items().isEmpty());
+    EXPECT_FALSE(engine().currentItem().has_value());
+    EXPECT_FALSE(engine().isPlaying());
+    EXPECT_TRUE(engine().queue().isEmpty());
+    EXPECT_FALSE(view().selecting());
+    EXPECT_EQ(view().selectedCount(), 0);
+
+    // Cancelled, or with nothing pending, nothing goes.
+    importNamed({u"c.mp3"_s});
+    view().requestRemoval(item(u"c.mp3"_s).id);
+    view().cancelRemoval();
+    view().removePending();
+    view().requestRemoval(QList<MediaItem>{});
+    EXPECT_EQ(view().removalTitle(), u"Remove 0 items?"_s);
+    view().removePending();
+    EXPECT_EQ(library().items().size(), 1);
+}
+
+TEST_F(LibraryViewTest, TheItemMenuOffersTheQueueAndPlaylistsForSongsOnly)
+{
+    const QList<MediaItem> items = importNamed({u"a.mp3"_s, u"v.mkv"_s, u"p.jpg"_s});
+    const QStringList songMenu{u"Play Next"_s, u"Add to Queue"_s, u"Add to Playlist"_s, u"—"_s,
+                               u"Show in File Manager"_s, u"Remove from Library"_s};
+    const QStringList otherMenu{u"Show in File Manager"_s, u"Remove from Library"_s};
+    const struct {
+        QList<MediaItem> items;
+        QStringList titles;
+    } menus[] = {
+        {{items[0]}, songMenu},
+        {{items[1]}, otherMenu},
+        {{items[2]}, otherMenu},
+        {items, {u"Play Next"_s, u"Add to Queue"_s, u"Add to Playlist"_s, u"—"_s, u"Remove from Library"_s}},
+        {{items[1], items[2]}, {u"Remove from Library"_s}},
+    };
+    for (const auto& [given, expected] : menus)
+        EXPECT_EQ(titles(view().itemMenu(given)), expected) << given.size();
+
+    const QList<ItemMenuEntry> song = view().itemMenu(QList<MediaItem>{items[0]});
+    const struct {
+        QString symbol;
+        bool destructive;
+    } looks[] = {{u"text.insert"_s, false}, {u"text.append"_s, false}, {u"music.note.list"_s, false},
+                 {u""_s, false},            {u"folder"_s, false},      {u"trash"_s, true}};
+    for (qsizetype position = 0; position < song.size(); ++position) {
+        EXPECT_EQ(song[position].symbol, looks[position].symbol);
+        EXPECT_EQ(song[position].destructive, looks[position].destructive);
+    }
+    EXPECT_EQ(titles(song[2].entries), QStringList{u"New Playlist…"_s}) << "no playlists: no divider either";
+
+    library().createPlaylist(u"Mix 10"_s, {});
+    library().createPlaylist(u"mix 2"_s, {});
+    library().createPlaylist(u"Alpha"_s, {});
+    EXPECT_EQ(titles(view().itemMenu(QList<MediaItem>{items[0]})[2].entries),
+              (QStringList{u"New Playlist…"_s, u"—"_s, u"Alpha"_s, u"mix 2"_s, u"Mix 10"_s}));
+    // A mixed list: the song entries act on the songs alone, removal on everything.
+    const QList<ItemMenuEntry> mixed = view().itemMenu(items);
+    EXPECT_EQ(mixed[0].items, QList<MediaItem>{items[0]});
+    EXPECT_EQ(mixed[2].entries[2].items, QList<MediaItem>{items[0]});
+    EXPECT_EQ(mixed.back().items, items);
+}
+
+TEST_F(LibraryViewTest, MenuEntriesQueueAddToPlaylistsAndAskForRemoval)
+{
+    library().importFiles({userFile(u"long.mp3"_s, "long-tone.mp3"), userFile(u"tone.mp3"_s, "tone.mp3"),
+                           userFile(u"v.mkv"_s)});
+    const MediaItem song = item(u"tone.mp3"_s);
+    const auto perform = [&](const MediaItem& target, Action action) {
+        for (const ItemMenuEntry& entry : view().itemMenu(QList<MediaItem>{target})) {
+            if (entry.action == action)
+                view().activate(entry.toVariant());
+        }
+    };
+
+    // Nothing current: the song alone becomes the queue.
+    perform(song, Action::addToQueue);
+    EXPECT_EQ(engine().queue(), QList<MediaItem>{song});
+    EXPECT_EQ(engine().currentItem(), song);
+    view().open(item(u"long.mp3"_s));
+    perform(song, Action::playNext);
+    perform(song, Action::addToQueue);
+    EXPECT_EQ(engine().queue(), (QList<MediaItem>{item(u"long.mp3"_s), song, song, song}));
+    EXPECT_EQ(engine().currentItem(), item(u"long.mp3"_s));
+
+    perform(item(u"v.mkv"_s), Action::removeFromLibrary);
+    ASSERT_TRUE(view().pendingRemoval().has_value());
+    EXPECT_EQ(*view().pendingRemoval(), QList<MediaItem>{item(u"v.mkv"_s)});
+
+    const Playlist road = library().createPlaylist(u"Road"_s, {});
+    view().toggleSelecting();
+    view().handleTap(song.id);
+    view().handleTap(item(u"v.mkv"_s).id);
+    const QVariantList menu = view().selectionPlaylistMenu();
+    ASSERT_EQ(menu.size(), 3);
+    view().activate(menu[2].toMap());
+    EXPECT_EQ(library().playlists()[0].itemIDs, QList<QUuid>{song.id}) << "the songs of the selection";
+    EXPECT_TRUE(view().selecting()) << "adding to a playlist keeps selection mode";
+    EXPECT_EQ(road.id, library().playlists()[0].id);
+
+    view().activate(menu[0].toMap());
+    EXPECT_TRUE(view().showingNewPlaylist());
+    EXPECT_EQ(view().newPlaylistItems(), QList<MediaItem>{song});
+    view().setNewPlaylistName(u"Drive"_s);
+    view().createPlaylist();
+    EXPECT_FALSE(view().showingNewPlaylist());
+    EXPECT_EQ(library().playlists().back().name, u"Drive"_s);
+    EXPECT_EQ(library().playlists().back().itemIDs, QList<QUuid>{song.id});
+    EXPECT_FALSE(view().selecting()) << "a playlist made from the selection ends selection mode";
+    EXPECT_EQ(view().selectedCount(), 0);
+}
+
+TEST_F(LibraryViewTest, NewPlaylistAlertCreatesUnderTheDefaultNameOrNothingWhenCancelled)
+{
+    view().newEmptyPlaylist();
+    EXPECT_TRUE(view().showingNewPlaylist());
+    EXPECT_EQ(view().newPlaylistName(), u""_s);
+    view().createPlaylist();
+    ASSERT_EQ(library().playlists().size(), 1);
+    EXPECT_EQ(library().playlists()[0].name, u"New Playlist"_s);
+    EXPECT_TRUE(library().playlists()[0].itemIDs.isEmpty());
+
+    view().beginNewPlaylist(importNamed({u"a.mp3"_s}));
+    view().setNewPlaylistName(u"Kept"_s);
+    view().cancelNewPlaylist();
+    EXPECT_FALSE(view().showingNewPlaylist());
+    EXPECT_TRUE(view().newPlaylistItems().isEmpty());
+    EXPECT_EQ(library().playlists().size(), 1);
+    view().newEmptyPlaylist();
+    EXPECT_EQ(view().newPlaylistName(), u""_s) << "whoever opens the alert empties its field";
+}
+
+TEST_F(LibraryViewTest, PlaylistsAreRenamedThroughTheAlertAndDeletedAtOnce)
+{
+    const QList<MediaItem> songs = importNamed({u"a.mp3"_s});
+    const Playlist mix = library().createPlaylist(u"Mix"_s, songs);
+    const Playlist road = library().createPlaylist(u"Road"_s, songs);
+    EXPECT_TRUE(view().hasPlaylists());
+    EXPECT_EQ(view().playlistRows()->rowCount(), 2);
+
+    view().beginRename(road.id);
+    EXPECT_TRUE(view().renaming());
+    EXPECT_EQ(view().renameText(), u"Road"_s);
+    view().setRenameText(u"  Alps "_s);
+    view().confirmRename();
+    EXPECT_FALSE(view().renaming());
+    EXPECT_EQ(library().playlists()[1].name, u"Alps"_s);
+    EXPECT_EQ(view().playlistRows()->data(view().playlistRows()->index(0), PlaylistRows::nameRole), u"Alps"_s);
+
+    view().beginRename(mix.id);
+    view().setRenameText(u"Other"_s);
+    view().cancelRename();
+    EXPECT_EQ(library().playlists()[0].name, u"Mix"_s);
+
+    view().deletePlaylist(mix.id);
+    EXPECT_EQ(names(library().playlists()), QStringList{u"Alps"_s});
+    EXPECT_EQ(library().items(), songs) << "the playlist's items stay";
+    library().flush();
+    QFile stored(QDir(m_folders.dataFolder()).filePath(u"playlists.json"_s));
+    ASSERT_TRUE(stored.open(QIODevice::ReadOnly));
+    EXPECT_EQ(names(decodePlaylists(stored.readAll()).value_or(QList<Playlist>())), QStringList{u"Alps"_s});
+}
+
+TEST_F(LibraryViewTest, HeadsUpShowsThePlayersFailureBeforeTheLibrarysMessageAndDismissingClearsBoth)
+{
+    EXPECT_FALSE(view().showingHeadsUp());
+    library().importFiles({userFile(u"notes.txt"_s)});
+    ASSERT_TRUE(view().showingHeadsUp());
+    EXPECT_EQ(view().headsUpMessage(), library().lastMessage());
+    engine().setErrorMessage(u"The sound output could not be started."_s);
+    EXPECT_EQ(view().headsUpMessage(), u"The sound output could not be started."_s);
+    view().dismissHeadsUp();
+    EXPECT_FALSE(view().showingHeadsUp());
+    EXPECT_TRUE(library().lastMessage().isNull());
+    EXPECT_TRUE(engine().errorMessage().isNull());
+}
+
+TEST_F(LibraryViewTest, PickedFoldersBecomePlaylistsInOrderBeforeTheFilesAreImportedTogether)
+{
+    userFile(u"Road/b.mp3"_s);
+    userFile(u"Road/a.flac"_s);
+    userFile(u"Alps/c.mp3"_s);
+    userFile(u"Empty/photo.jpg"_s);
+    view().handleImported({userFile(u"one.mp3"_s), userFolder(u"Road"_s), userFile(u"two.mkv"_s), userFolder(u"Alps"_s),
+                           userFile(u"three.jpg"_s)});
+    EXPECT_EQ(names(library().playlists()), (QStringList{u"Road"_s, u"Alps"_s}));
+    EXPECT_EQ(library().items(library().playlists()[0]).size(), 2);
+    QStringList imported;
+    for (const MediaItem& added : library().items())
+        imported.append(added.displayName);
+    EXPECT_EQ(imported, (QStringList{u"a.flac"_s, u"b.mp3"_s, u"c.mp3"_s, u"one.mp3"_s, u"two.mkv"_s, u"three.jpg"_s}));
+    EXPECT_EQ(view().filter(), LibraryFilter::playlists) << "the new playlists are in view";
+
+    // A folder without songs makes no playlist and leaves the segment alone; its message is shown.
+    view().setFilter(LibraryFilter::video);
+    view().handleImported({userFolder(u"Empty"_s)});
+    EXPECT_EQ(view().filter(), LibraryFilter::video);
+    EXPECT_EQ(library().playlists().size(), 2);
+    EXPECT_EQ(view().headsUpMessage(), u"No audio files were found in “Empty”."_s);
+
+    // A path ending in a slash is a folder without asking the file system (this one does not exist).
+    EXPECT_TRUE(LibraryView::isFolder(QUrl::fromLocalFile(m_user.filePath(u"Gone/"_s))));
+    EXPECT_FALSE(LibraryView::isFolder(QUrl::fromLocalFile(m_user.filePath(u"Gone"_s))));
+    EXPECT_TRUE(LibraryView::isFolder(userFolder(u"Road"_s)));
+    EXPECT_FALSE(LibraryView::isFolder(userFile(u"Road/c.mp3"_s)));
+}
+
+TEST_F(LibraryViewTest, DropsAreTakenWhenTheyHoldLocalFiles)
+{
+    EXPECT_FALSE(view().handleDrop({}));
+    EXPECT_FALSE(view().handleDrop({QUrl(u"https://example.org/song.mp3"_s)}));
+    EXPECT_TRUE(library().items().isEmpty());
+    EXPECT_TRUE(view().handleDrop({QUrl(u"https://example.org/song.mp3"_s), userFile(u"song.mp3"_s)}));
+    EXPECT_EQ(visibleNames(), QStringList{u"song.mp3"_s});
+}
+
+TEST_F(LibraryViewTest, AnOpenedFileIsImportedOnceAndItsOwnItemOpens)
+{
+    const QUrl first = userFile(u"Road/song.mp3"_s, "tone.mp3");
+    const QUrl second = userFile(u"Alps/song.mp3"_s, "long-tone.mp3");
+    library().importFiles({userFile(u"other.mp3"_s, "tone.mp3")});
+
+    view().handleOpenedURL(first);
+    ASSERT_EQ(library().items().size(), 2);
+    EXPECT_EQ(engine().currentItem(), library().items()[1]);
+    EXPECT_EQ(engine().queue(), library().items(MediaKind::audio)) << "every song, from the opened one";
+    EXPECT_TRUE(view().showingNowPlaying());
+
+    // Another file of the same name is another item: it is the one that opens.
+    view().handleOpenedURL(second);
+    ASSERT_EQ(library().items().size(), 3);
+    EXPECT_EQ(engine().currentItem()->resolvedURL(), second);
+
+    // Opened again, the first one adds nothing and opens its existing item.
+    view().handleOpenedURL(first);
+    EXPECT_EQ(library().items().size(), 3);
+    EXPECT_EQ(engine().currentItem()->resolvedURL(), first);
+    EXPECT_EQ(engine().currentItem()->id, library().items()[1].id);
+
+    // A folder becomes a playlist and nothing opens.
+    userFile(u"Mix/x.mp3"_s);
+    view().handleOpenedURL(userFolder(u"Mix"_s));
+    EXPECT_EQ(names(library().playlists()), QStringList{u"Mix"_s});
+    EXPECT_EQ(view().filter(), LibraryFilter::playlists);
+    EXPECT_EQ(engine().currentItem()->resolvedURL(), first);
+}
+
+TEST_F(LibraryViewTest, AVideoPausesTheMusicAndOpensInTheVideoWindow)
+{
+    library().importFiles({userFile(u"long.mp3"_s, "long-tone.mp3"), userFile(u"clip.mp4"_s, "clip.mp4")});
+    view().open(item(u"long.mp3"_s));
+    ASSERT_TRUE(waitUntil([&] { return engine().isPlaying(); }));
+    bool pausedFirst = false;
+    QObject::connect(&app().videoWindow(), &VideoWindowModel::itemChanged, [&] { pausedFirst = !engine().isPlaying(); });
+
+    view().open(item(u"clip.mp4"_s));
+    EXPECT_TRUE(pausedFirst);
+    EXPECT_EQ(app().videoWindow().item(), item(u"clip.mp4"_s));
+    ASSERT_NE(app().windows().window(u"video"_s), nullptr);
+    EXPECT_TRUE(app().windows().window(u"video"_s)->isVisible());
+}
+
+TEST_F(LibraryViewTest, APhotoOpensThePhotosWindowAtItsPlaceAmongAllPhotosEveryTimeAfresh)
+{
+    const QList<MediaItem> items = importNamed({u"1.jpg"_s, u"a.mp3"_s, u"2.png"_s, u"v.mkv"_s, u"3.jpg"_s});
+    view().setFilter(LibraryFilter::photos);
+    view().handleTap(items[4].id);
+    ASSERT_TRUE(app().photoWindow().selection().has_value());
+    const PhotoWindowSelection first = *app().photoWindow().selection();
+    EXPECT_EQ(first.index, 2);
+    EXPECT_EQ(first.photos, (QList<MediaItem>{items[0], items[2], items[4]}));
+    ASSERT_NE(app().windows().window(u"photos"_s), nullptr);
+
+    view().open(items[4]);
+    EXPECT_NE(app().photoWindow().selection()->id, first.id) << "the same photo again starts the window over";
+    // A photo the library no longer has opens nothing.
+    const MediaItem gone = named(u"gone.jpg"_s, MediaKind::image);
+    const QUuid current = app().photoWindow().selection()->id;
+    view().open(gone);
+    EXPECT_EQ(app().photoWindow().selection()->id, current);
+}
+
+TEST_F(LibraryViewTest, TheLibraryLooksForGoneCopiesWhenTheWindowBecomesActiveAgain)
+{
+    const MediaItem copy{QUuid::createUuid(), u"copy.mp3"_s, MediaKind::audio, std::nullopt, u"copy.mp3"_s, 0};
+    ASSERT_TRUE(QDir().mkpath(m_folders.dataFolder()));
+    QFile stored(QDir(m_folders.dataFolder()).filePath(u"library.json"_s));
+    ASSERT_TRUE(stored.open(QIODevice::WriteOnly));
+    stored.write(encodeItems({copy}).value());
+    stored.close();
+    QFile(documentsPath(u"copy.mp3"_s)).open(QIODevice::WriteOnly);
+    makeApp();
+    ASSERT_EQ(library().items().size(), 1);
+
+    ASSERT_TRUE(QFile::remove(documentsPath(u"copy.mp3"_s)));
+    view().sceneActivated();
+    EXPECT_EQ(library().items().size(), 1) << "the first activation is the window's first appearance";
+    view().sceneActivated();
+    EXPECT_TRUE(library().items().isEmpty());
+}
+
+TEST_F(LibraryViewTest, WithoutAFileManagerOnTheBusTheFilesFolderOpens)
+{
+    const OpenedLocations desktop;
+    library().importFiles({userFile(u"Road/song.mp3"_s)});
+    view().showInFileManager(item(u"song.mp3"_s));
+    EXPECT_EQ(desktop.opened, QList<QUrl>{userFolder(u"Road"_s)});
+
+    // A file that cannot be found is shown nowhere.
+    MediaItem lost = item(u"song.mp3"_s);
+    lost.bookmark = QByteArray("not a bookmark");
+    view().showInFileManager(lost);
+    EXPECT_EQ(desktop.opened.size(), 1);
+}
+
+} // namespace
+} // namespace zivo::test
