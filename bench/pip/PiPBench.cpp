@@ -94,6 +94,8 @@ void BM_PiPOpenToFirstFrame(benchmark::State& state)
             // The closed window goes.
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         }
+        // A controller's first start, apart from the later ones.
+        state.counters["first_ms"] = samples.front();
         kordo::bench::reportDistribution(state, samples);
     }
 }
