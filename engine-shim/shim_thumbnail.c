@@ -49,12 +49,13 @@ static libvlc_instance_t *hidden_instance;
  * Its players run fast (see `hidden_rate`): every picture is decoded and shown however late it is.
  * They draw no text, and the engine's usual decoder is asked first, without hardware decoding, whose
  * pictures the memory output refuses: the first request of a process loads neither fonts nor the
- * other decoders the engine would try. */
+ * other decoders the engine would try. A picture the decoder knows to be damaged (one decoded without
+ * its reference pictures, grey where they were missing) is never kept. */
 static libvlc_instance_t *thumbnail_instance(void)
 {
     static const char *const arguments[] = {
         "--quiet", "--aout=adummy", "--no-video-title-show", "--no-osd", "--text-renderer=none",
-        "--codec=avcodec,any", "--avcodec-hw=none", "--no-drop-late-frames", "--no-skip-frames", "--no-avcodec-hurry-up",
+        "--codec=avcodec,any", "--avcodec-hw=none", "--no-avcodec-corrupted", "--no-drop-late-frames", "--no-skip-frames", "--no-avcodec-hurry-up",
     };
     pthread_mutex_lock(&hidden_instance_lock);
     if (!hidden_instance)

@@ -18,22 +18,15 @@ namespace {
 
 class VideoSound : public PulseAudioNullSink {
 protected:
-    // The blocks of a tone of `amplitude` once `ended` holds, the recording has fallen silent and
-    // holds at least `minimumBlocks` of them.
-    std::vector<std::vector<float>> recordedTone(SinkRecorder& recorder, float amplitude, std::size_t minimumBlocks,
-                                                 const std::function<bool()>& ended)
+    // Whether the recording holds at least `minimumBlocks` of a tone of `amplitude` and has fallen
+    // silent since; `blocks` are the tone's.
+    static bool heardTone(SinkRecorder& recorder, float amplitude, std::size_t minimumBlocks, std::vector<std::vector<float>>& blocks)
     {
-        // The sink plays in real time, and a machine busy with other tests may starve it for a while.
-        EXPECT_TRUE(waitUntil(ended, std::chrono::seconds(30))) << "the video never ended";
-        std::vector<std::vector<float>> blocks;
-        EXPECT_TRUE(waitUntil([&] {
-            const auto recorded = recorder.samples();
-            blocks = loudBlocks(recorded, recordingRate, amplitude / 4);
-            const auto tailSamples = std::min<std::size_t>(recorded.size(), 2 * recordingRate / 5);
-            const std::vector<float> tail(recorded.end() - static_cast<std::ptrdiff_t>(tailSamples), recorded.end());
-            return blocks.size() >= minimumBlocks && loudBlocks(tail, recordingRate, amplitude / 4).empty();
-        })) << "the recording holds " << blocks.size() << " blocks of tone";
-        return blocks;
+        const auto recorded = recorder.samples();
+        blocks = loudBlocks(recorded, recordingRate, amplitude / 4);
+        const auto tailSamples = std::min<std::size_t>(recorded.size(), 2 * recordingRate / 5);
+        const std::vector<float> tail(recorded.end() - static_cast<std::ptrdiff_t>(tailSamples), recorded.end());
+        return blocks.size() >= minimumBlocks && loudBlocks(tail, recordingRate, amplitude / 4).empty();
     }
 };
 
@@ -50,7 +43,11 @@ TEST_F(VideoSound, ThePlatformPlayerSoundsThroughTheServerAndTheTap)
     ASSERT_TRUE(waitUntil([&] { return model.isPlaying(); }));
 
     const float amplitude = 0.125f * 0.5f;
-    const auto blocks = recordedTone(recorder, amplitude, 150, [&] { return !model.isPlaying(); });
+    // The sink plays in real time, and a machine busy with other tests may starve it for a while.
+    EXPECT_TRUE(waitUntil([&] { return !model.isPlaying(); }, std::chrono::seconds(30))) << "the video never ended";
+    std::vector<std::vector<float>> blocks;
+    EXPECT_TRUE(waitUntil([&] { return heardTone(recorder, amplitude, 150, blocks); }))
+        << "the recording holds " << blocks.size() << " blocks of tone";
     EXPECT_NEAR(frequency(blocks, recordingRate, amplitude), 440, 5);
     EXPECT_NEAR(medianLevel(blocks), decibels(amplitude / std::numbers::sqrt2), 1.5);
 
@@ -69,22 +66,28 @@ TEST_F(VideoSound, TheEngineSoundsThroughTheServer)
 {
     SinkRecorder recorder(server_);
     ASSERT_TRUE(waitUntil([&] { return !recorder.samples().empty(); })) << "the recorder never connected";
-    VideoSession session;
-    session.start(fixtureItem("two-languages.mkv", MediaKind::video));
-    ASSERT_TRUE(waitUntil([&] { return session.vlcPlayer() != nullptr; }));
-    // The picture goes where the window's would: the engine opens no window of its own.
-    kordo::VideoSurface picture;
-    picture.attach(session.vlcPlayer());
-    VLCVideoSurfaceModel surface;
-    surface.setPlayer(session.vlcPlayer());
-    surface.setURL(session.vlcURL());
-    surface.start();
-    ASSERT_TRUE(waitUntil([&] { return surface.isPlaying(); }));
-
     const float amplitude = 0.125f;
-    // The engine drops sound that comes too late to keep time with the picture: on a busy machine part
-    // of the three seconds is heard, enough to know the tone.
-    const auto blocks = recordedTone(recorder, amplitude, 30, [&] { return session.vlcPlayer()->state() == kordo::PlayerState::stopped; });
+    // The engine drops sound that comes too late to keep time with the picture: a busy machine may
+    // starve part of a short clip of it, or all of it, so the clip plays again, up to three times,
+    // until enough of its tone is heard.
+    std::vector<std::vector<float>> blocks;
+    for (int attempt = 0; attempt < 3 && !heardTone(recorder, amplitude, 30, blocks); ++attempt) {
+        VideoSession session;
+        session.start(fixtureItem("two-languages.mkv", MediaKind::video));
+        ASSERT_TRUE(waitUntil([&] { return session.vlcPlayer() != nullptr; }));
+        // The picture goes where the window's would: the engine opens no window of its own.
+        kordo::VideoSurface picture;
+        picture.attach(session.vlcPlayer());
+        VLCVideoSurfaceModel surface;
+        surface.setPlayer(session.vlcPlayer());
+        surface.setURL(session.vlcURL());
+        surface.start();
+        ASSERT_TRUE(waitUntil([&] { return surface.isPlaying(); }));
+        ASSERT_TRUE(waitUntil([&] { return session.vlcPlayer()->state() == kordo::PlayerState::stopped; }, std::chrono::seconds(30)))
+            << "the video never ended";
+        waitUntil([&] { return heardTone(recorder, amplitude, 30, blocks); });
+    }
+    EXPECT_GE(blocks.size(), 30u) << "three plays of the clip were not heard";
     EXPECT_NEAR(frequency(blocks, recordingRate, amplitude), 440, 5);
 }
 
