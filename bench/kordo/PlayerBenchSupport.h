@@ -35,6 +35,15 @@ inline const std::shared_ptr<VLCInstance>& headlessInstance()
     return **instance;
 }
 
+// Without sound output, pictures left to whoever takes them from the player: playback into a surface.
+inline const std::shared_ptr<VLCInstance>& playbackInstance()
+{
+    static const auto* const instance = new VLCInstance::Result(VLCInstance::create({"--aout=adummy", "--quiet"}));
+    if (!*instance)
+        throw std::runtime_error(instance->error().description());
+    return **instance;
+}
+
 // A file made by tests/fixtures/make-media.
 inline std::shared_ptr<Media> fixture(const char* name)
 {

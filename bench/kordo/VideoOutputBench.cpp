@@ -41,14 +41,6 @@ using namespace std::chrono_literals;
 using kordo::bench::Clock;
 using kordo::bench::reportDistribution;
 
-std::shared_ptr<kordo::VLCInstance> playbackInstance()
-{
-    static const auto* const instance = new kordo::VLCInstance::Result(kordo::VLCInstance::create({"--aout=adummy", "--quiet"}));
-    if (!*instance)
-        throw std::runtime_error(instance->error().description());
-    return **instance;
-}
-
 // The processor time the calling thread has used.
 double threadMilliseconds()
 {
@@ -76,7 +68,7 @@ void BM_RealTimePlaybackIntoSurface(benchmark::State& state)
         QObject::connect(&window, &QQuickWindow::afterRendering, &window,
                          [&] { syncAndRender.push_back(double(frameWork.nsecsElapsed()) / 1e6); }, Qt::DirectConnection);
 
-        const auto player = kordo::Player::create(playbackInstance());
+        const auto player = kordo::Player::create(kordo::bench::playbackInstance());
         surface->attach(player.get());
         std::vector<Clock::time_point> presented;
         QObject::connect(surface, &kordo::VideoSurface::framePresented, [&] { presented.push_back(Clock::now()); });

@@ -27,14 +27,6 @@ using namespace std::chrono_literals;
 using kordo::bench::Clock;
 using kordo::bench::Milliseconds;
 
-std::shared_ptr<kordo::VLCInstance> playbackInstance()
-{
-    static const auto* const instance = new kordo::VLCInstance::Result(kordo::VLCInstance::create({"--aout=adummy", "--quiet"}));
-    if (!*instance)
-        throw std::runtime_error(instance->error().description());
-    return **instance;
-}
-
 // The video window's surface at the clip's size, its player playing the clip over and over, and the
 // player's Picture in Picture controller, as the video window has them.
 struct InlineView {
@@ -63,7 +55,7 @@ struct InlineView {
 
     QQuickWindow window;
     kordo::VideoSurface* surface = new kordo::VideoSurface(window.contentItem());
-    const std::shared_ptr<kordo::Player> player = kordo::Player::create(playbackInstance());
+    const std::shared_ptr<kordo::Player> player = kordo::Player::create(kordo::bench::playbackInstance());
     std::unique_ptr<kordo::PiPController> controller = std::make_unique<kordo::PiPController>(*player);
     int surfaceFrames = 0;
 };
