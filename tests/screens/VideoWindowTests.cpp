@@ -1,6 +1,7 @@
 #include "ZIVOPlayer/App/AppNotifier.h"
 #include "ZIVOPlayer/App/ZIVOPlayerApp.h"
 #include "ZIVOPlayer/Video/PlayerLayerView.h"
+#include "ZIVOPlayer/Video/VideoChromeModel.h"
 #include "ZIVOPlayer/Video/VideoSession.h"
 
 #include "Kordo/Player/Player.h"
@@ -47,6 +48,19 @@ protected:
 
     VideoSession* session() { return item<VideoSession>("session"); }
 
+    // Playback hides the controls after a few seconds without the user, and on a busy machine a video's
+    // tracks may be known only later: the controls are brought back and kept up, as a user's click does.
+    bool keepControlsShown()
+    {
+        auto* chrome = item<VideoChromeModel>("chromeState");
+        if (!chrome)
+            return false;
+        chrome->setHideDelay(int(std::chrono::milliseconds(std::chrono::hours(1)).count()));
+        if (!chrome->controlsVisible())
+            chrome->toggleControls();
+        return true;
+    }
+
     void click(QQuickItem* target)
     {
         const QPoint centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2)).toPoint();
@@ -63,6 +77,7 @@ TEST_F(VideoWindow, APlatformVideoPlaysUnderTheControlsWithItsTrackMenus)
     ASSERT_TRUE(waitUntil([&] { return item<PlayerLayerView>("picture") && !item<PlayerLayerView>("picture")->frameSize().isEmpty(); }));
     EXPECT_EQ(item<PlayerLayerView>("picture")->frameSize(), QSize(320, 240));
     EXPECT_EQ(videoWindow()->minimumSize(), QSize(640, 420));
+    ASSERT_TRUE(keepControlsShown());
     ASSERT_TRUE(waitUntil([&] { return session()->model()->isPlaying() && item("audioMenu")->isVisible(); }));
     EXPECT_TRUE(item("subtitleMenu")->isVisible());
     EXPECT_TRUE(item("outputMenu")->isVisible());
@@ -78,6 +93,7 @@ TEST_F(VideoWindow, AnEngineVideoPlaysUnderTheControls)
     app.openVideo(fixtureItem("two-languages.mkv", MediaKind::video));
     ASSERT_TRUE(waitUntil([&] { return item<kordo::VideoSurface>("picture") && !item<kordo::VideoSurface>("picture")->frameSize().isEmpty(); }));
     EXPECT_EQ(item<kordo::VideoSurface>("picture")->frameSize(), QSize(320, 240));
+    ASSERT_TRUE(keepControlsShown());
     ASSERT_TRUE(waitUntil([&] { return item("audioMenu") && item("audioMenu")->isVisible() && item("subtitleMenu")->isVisible(); }));
     EXPECT_FALSE(item("outputMenu")) << "the output chooser is the platform path's";
     EXPECT_EQ(item("title")->property("text").toString(), u"two-languages"_s);
