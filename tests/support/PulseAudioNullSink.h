@@ -42,10 +42,11 @@ public:
         reader_.join();
     }
 
-    std::vector<float> samples()
+    // What was recorded from sample `first` on.
+    std::vector<float> samples(std::size_t first = 0)
     {
         std::lock_guard lock(mutex_);
-        return samples_;
+        return {samples_.begin() + static_cast<std::ptrdiff_t>(std::min(first, samples_.size())), samples_.end()};
     }
 
 private:

@@ -62,32 +62,36 @@ TEST_F(VideoSound, ThePlatformPlayerSoundsThroughTheServerAndTheTap)
     EXPECT_FALSE(model.audioOutputs()[0].isSelected);
 }
 
+// long-tone.mkv: thirty seconds of 440 Hz at 1/8 of full scale. The engine holds the sound back until the
+// first picture shows, which a busy machine may delay for many seconds: the test listens while it plays,
+// looking at each stretch of the recording once.
 TEST_F(VideoSound, TheEngineSoundsThroughTheServer)
 {
     SinkRecorder recorder(server_);
     ASSERT_TRUE(waitUntil([&] { return !recorder.samples().empty(); })) << "the recorder never connected";
+    VideoSession session;
+    session.start(fixtureItem("long-tone.mkv", MediaKind::video));
+    ASSERT_TRUE(waitUntil([&] { return session.vlcPlayer() != nullptr; }));
+    // The picture goes where the window's would: the engine opens no window of its own.
+    kordo::VideoSurface picture;
+    picture.attach(session.vlcPlayer());
+    VLCVideoSurfaceModel surface;
+    surface.setPlayer(session.vlcPlayer());
+    surface.setURL(session.vlcURL());
+    surface.start();
+
     const float amplitude = 0.125f;
-    // The engine drops sound that comes too late to keep time with the picture: a busy machine may
-    // starve part of a short clip of it, or all of it, so the clip plays again, up to three times,
-    // until enough of its tone is heard.
+    constexpr std::size_t blockSamples = 2 * recordingRate / 100;
+    std::size_t looked = 0;
     std::vector<std::vector<float>> blocks;
-    for (int attempt = 0; attempt < 3 && !heardTone(recorder, amplitude, 30, blocks); ++attempt) {
-        VideoSession session;
-        session.start(fixtureItem("two-languages.mkv", MediaKind::video));
-        ASSERT_TRUE(waitUntil([&] { return session.vlcPlayer() != nullptr; }));
-        // The picture goes where the window's would: the engine opens no window of its own.
-        kordo::VideoSurface picture;
-        picture.attach(session.vlcPlayer());
-        VLCVideoSurfaceModel surface;
-        surface.setPlayer(session.vlcPlayer());
-        surface.setURL(session.vlcURL());
-        surface.start();
-        ASSERT_TRUE(waitUntil([&] { return surface.isPlaying(); }));
-        ASSERT_TRUE(waitUntil([&] { return session.vlcPlayer()->state() == kordo::PlayerState::stopped; }, std::chrono::seconds(30)))
-            << "the video never ended";
-        waitUntil([&] { return heardTone(recorder, amplitude, 30, blocks); });
-    }
-    EXPECT_GE(blocks.size(), 30u) << "three plays of the clip were not heard";
+    EXPECT_TRUE(waitUntil([&] {
+        const auto fresh = recorder.samples(looked);
+        const std::size_t whole = fresh.size() / blockSamples * blockSamples;
+        for (auto& block : loudBlocks({fresh.begin(), fresh.begin() + static_cast<std::ptrdiff_t>(whole)}, recordingRate, amplitude / 4))
+            blocks.push_back(std::move(block));
+        looked += whole;
+        return blocks.size() >= 100;
+    }, timeBound(std::chrono::seconds(20)))) << "the recording holds " << blocks.size() << " blocks of tone";
     EXPECT_NEAR(frequency(blocks, recordingRate, amplitude), 440, 5);
 }
 
