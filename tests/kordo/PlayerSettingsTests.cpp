@@ -12,13 +12,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
 #include <limits>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace kordo;
@@ -55,10 +58,27 @@ class TextPixelView {
 public:
     const std::shared_ptr<kordo::test::TestDrawable>& drawable() const { return m_drawable; }
     int frames() const { return m_drawable->record()->frames; }
-    int textPixels() const { return *m_textPixels; }
+    int textPixels() const { return m_counts->latest; }
+    // How many pictures showed text so far, and the median of their text pixels: on a busy machine a
+    // late picture may show a cue in part, or two cues at once.
+    std::pair<int, int> textPictures() const
+    {
+        std::lock_guard lock(m_counts->mutex);
+        std::vector<int> counts = m_counts->withText;
+        if (counts.empty())
+            return {0, 0};
+        std::ranges::nth_element(counts, counts.begin() + std::ptrdiff_t(counts.size() / 2));
+        return {int(counts.size()), counts[counts.size() / 2]};
+    }
 
 private:
-    static void count(std::atomic<int>& textPixels, const std::uint8_t* pixels, std::size_t bytes)
+    struct Counts {
+        std::atomic<int> latest = 0;
+        std::mutex mutex;
+        std::vector<int> withText;
+    };
+
+    static void count(Counts& counts, const std::uint8_t* pixels, std::size_t bytes)
     {
         int count = 0;
         for (std::size_t pixel = 0; pixel + 3 < bytes; pixel += 4) {
@@ -67,15 +87,19 @@ private:
                 distance += std::abs(int(pixels[pixel + channel]) - int(pixels[channel]));
             count += distance > 96 ? 1 : 0;
         }
-        textPixels = count;
+        counts.latest = count;
+        if (count > 0) {
+            std::lock_guard lock(counts.mutex);
+            counts.withText.push_back(count);
+        }
     }
 
     // Shared with the drawable, which the Player may keep after the view is gone.
-    const std::shared_ptr<std::atomic<int>> m_textPixels = std::make_shared<std::atomic<int>>(0);
+    const std::shared_ptr<Counts> m_counts = std::make_shared<Counts>();
     const std::shared_ptr<kordo::test::TestDrawable> m_drawable = std::make_shared<kordo::test::TestDrawable>(
         std::make_shared<kordo::test::TestDrawable::Record>(),
-        [textPixels = m_textPixels](const std::uint8_t* pixels, unsigned width, unsigned height) {
-            count(*textPixels, pixels, std::size_t(width) * height * 4);
+        [counts = m_counts](const std::uint8_t* pixels, unsigned width, unsigned height) {
+            count(*counts, pixels, std::size_t(width) * height * 4);
         });
 };
 
@@ -322,14 +346,14 @@ public:
         player->setDrawable(view->drawable());
     }
 
-    // Starts playback and waits until the text is drawn.
+    // Starts playback and waits until five pictures have shown text; their median text pixels.
     int start()
     {
         const auto media = fixtureMedia("colours.mkv");
         EXPECT_TRUE(media->addSlave(QUrl::fromLocalFile(m_folder.filePath("cues.srt")), MediaSlaveType::subtitle, 4));
         EXPECT_TRUE(player->play(media));
-        EXPECT_TRUE(waitUntil([&] { return view->textPixels() > 0 && view->frames() > 5; }));
-        return view->textPixels();
+        EXPECT_TRUE(waitUntil([&] { return view->textPictures().first >= 5; }));
+        return view->textPictures().second;
     }
 
     const std::shared_ptr<Player> player = Player::create(headlessInstance());
