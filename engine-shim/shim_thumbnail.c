@@ -50,11 +50,14 @@ static libvlc_instance_t *hidden_instance;
  * They draw no text, and the engine's usual decoder is asked first, without hardware decoding, whose
  * pictures the memory output refuses: the first request of a process loads neither fonts nor the
  * other decoders the engine would try. A picture the decoder knows to be damaged (one decoded without
- * its reference pictures, grey where they were missing) is never kept. */
+ * its reference pictures, grey where they were missing) is never kept. The read-ahead is long: a player
+ * that falls further behind its clock than that (a busy machine, the fast rate) has the engine throw
+ * away what its decoder holds and go on from the next picture read, which, decoded without its key
+ * frame, is grey; for a local file a long read-ahead costs nothing. */
 static libvlc_instance_t *thumbnail_instance(void)
 {
     static const char *const arguments[] = {
-        "--quiet", "--aout=adummy", "--no-video-title-show", "--no-osd", "--text-renderer=none",
+        "--quiet", "--aout=adummy", "--file-caching=3000", "--no-video-title-show", "--no-osd", "--text-renderer=none",
         "--codec=avcodec,any", "--avcodec-hw=none", "--no-avcodec-corrupted", "--no-drop-late-frames", "--no-skip-frames", "--no-avcodec-hurry-up",
     };
     pthread_mutex_lock(&hidden_instance_lock);
