@@ -172,13 +172,14 @@ void BM_GraphAgainstSoxAtRateOnePointFive(benchmark::State& state)
     double ours = 0;
     double sox = 0;
     for (auto _ : state) {
-        ours += renderProgramme(1.5f);
-        const double took = soxProgramme();
-        if (took == 0) {
-            state.SkipWithError("sox did not run");
+        const double oursTook = renderProgramme(1.5f);
+        const double soxTook = oursTook == 0 ? 0 : soxProgramme();
+        if (soxTook == 0) {
+            state.SkipWithError(oursTook == 0 ? "the graph did not start" : "sox did not run");
             return;
         }
-        sox += took;
+        ours += oursTook;
+        sox += soxTook;
     }
     state.counters["ours_s"] = benchmark::Counter(ours, benchmark::Counter::kAvgIterations);
     state.counters["sox_s"] = benchmark::Counter(sox, benchmark::Counter::kAvgIterations);

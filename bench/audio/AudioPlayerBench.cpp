@@ -13,7 +13,6 @@
 
 #include <QAbstractEventDispatcher>
 #include <QDBusAbstractAdaptor>
-#include <QFileInfo>
 
 #include <benchmark/benchmark.h>
 
@@ -21,9 +20,9 @@
 #include <atomic>
 #include <chrono>
 #include <fstream>
+#include <initializer_list>
 #include <memory>
 #include <optional>
-#include <stdexcept>
 #include <string>
 
 #include <unistd.h>
@@ -33,18 +32,27 @@ namespace {
 using zivo::bench::Clock;
 using zivo::bench::Milliseconds;
 using zivo::bench::runFor;
-using zivo::bench::runUntil;
+using zivo::bench::Servers;
 using zivo::bench::threadCpu;
+using zivo::bench::waitOrSkip;
 using zivo::AudioPlayerEngine;
 using zivo::MediaItem;
 
-zivo::MediaItem mediaItem(const std::string& name)
+// The items of the media named, in order, once the servers are there to play them; else the benchmark ends
+// as zivo::bench::ensure() does, and the list is empty.
+QList<MediaItem> playable(benchmark::State& state, std::initializer_list<const char*> names)
 {
-    const QString path = QStringLiteral(ZIVO_TEST_MEDIA "/") + QString::fromStdString(name);
-    if (!QFileInfo::exists(path))
-        throw std::runtime_error(name + " is missing: scripts/bench makes it");
-    return {.id = QUuid::createUuid(), .displayName = QString::fromStdString(name), .kind = zivo::MediaKind::audio,
-            .bookmark = zivo::bookmarks::createBookmark(path), .localName = std::nullopt, .dateAdded = 0};
+    QList<MediaItem> items;
+    for (const char* name : names) {
+        const auto path = zivo::bench::mediaFile(state, name);
+        if (!path)
+            return {};
+        items.append({.id = QUuid::createUuid(), .displayName = QString::fromUtf8(name), .kind = zivo::MediaKind::audio,
+                      .bookmark = zivo::bookmarks::createBookmark(*path), .localName = std::nullopt, .dateAdded = 0});
+    }
+    if (!Servers::ready(state))
+        return {};
+    return items;
 }
 
 // The sound device, with a probe on what the graph hands it: the moment the first frame with sound went
@@ -152,7 +160,9 @@ Player makePlayer()
 void BM_PlayFlacToFirstSound(benchmark::State& state)
 {
     const bool deviceOpen = state.range(0) == 1;
-    const QList<MediaItem> items{mediaItem("tone.flac")};
+    const QList<MediaItem> items = playable(state, {"tone.flac"});
+    if (items.empty())
+        return;
     std::optional<Player> player;
     Milliseconds longestStall{0};
     Milliseconds longestBusy{0};
@@ -167,7 +177,8 @@ void BM_PlayFlacToFirstSound(benchmark::State& state)
         }
         if (deviceOpen) {
             player->engine->play(items, items.front().id);
-            runUntil([&] { return player->engine->isPlaying(); });
+            if (!waitOrSkip(state, [&] { return player->engine->isPlaying(); }, "the device to open"))
+                break;
             player->engine->pause();
             runFor(std::chrono::milliseconds(100));
         }
@@ -178,13 +189,16 @@ void BM_PlayFlacToFirstSound(benchmark::State& state)
         stalls.begin();
         player->engine->play(items, items.front().id);
         stalls.end();
-        if (!runUntil([&] { return player->probe->heard().has_value(); }))
-            state.SkipWithError("the track was never heard");
+        if (!waitOrSkip(state, [&] { return player->probe->heard().has_value(); }, "the track to be heard"))
+            break;
         state.SetIterationTime(std::chrono::duration<double>(*player->probe->heard() - start).count());
-        runUntil([&] { return player->engine->isPlaying(); });
+        if (!waitOrSkip(state, [&] { return player->engine->isPlaying(); }, "the player to read playing"))
+            break;
         longestStall = std::max(longestStall, stalls.longest());
         longestBusy = std::max(longestBusy, stalls.longestCpu());
     }
+    if (state.error_occurred())
+        return;
     state.counters["longest_gui_stall_ms"] = longestStall.count();
     state.counters["longest_gui_stall_cpu_ms"] = longestBusy.count();
 }
@@ -194,14 +208,17 @@ BENCHMARK(BM_PlayFlacToFirstSound)->ArgName("deviceOpen")->Arg(0)->Arg(1)->UseMa
 // track is heard. The first track is silent, so the first sound is the second track's.
 void BM_SkipToTenMinuteMp3(benchmark::State& state)
 {
-    const QList<MediaItem> items{mediaItem("silence-10min.mp3"), mediaItem("tone-10min.mp3")};
+    const QList<MediaItem> items = playable(state, {"silence-10min.mp3", "tone-10min.mp3"});
+    if (items.empty())
+        return;
     Player player = makePlayer();
     Milliseconds longestStall{0};
     Milliseconds longestBusy{0};
     for (auto _ : state) {
         state.PauseTiming();
         player.engine->play(items, items.front().id);
-        runUntil([&] { return player.engine->isPlaying(); });
+        if (!waitOrSkip(state, [&] { return player.engine->isPlaying(); }, "the first track to play"))
+            break;
         runFor(std::chrono::milliseconds(100));
         state.ResumeTiming();
         StallMonitor stalls;
@@ -210,12 +227,14 @@ void BM_SkipToTenMinuteMp3(benchmark::State& state)
         stalls.begin();
         player.engine->next();
         stalls.end();
-        if (!runUntil([&] { return player.probe->heard().has_value(); }))
-            state.SkipWithError("the next track was never heard");
+        if (!waitOrSkip(state, [&] { return player.probe->heard().has_value(); }, "the next track to be heard"))
+            break;
         state.SetIterationTime(std::chrono::duration<double>(*player.probe->heard() - start).count());
         longestStall = std::max(longestStall, stalls.longest());
         longestBusy = std::max(longestBusy, stalls.longestCpu());
     }
+    if (state.error_occurred())
+        return;
     state.counters["longest_gui_stall_ms"] = longestStall.count();
     state.counters["longest_gui_stall_cpu_ms"] = longestBusy.count();
 }
@@ -244,30 +263,36 @@ double residentKilobytes()
 // second round leaves behind is what it leaked.
 void BM_HundredSkips(benchmark::State& state)
 {
-    QList<MediaItem> items;
-    for (int i = 0; i < 4; ++i)
-        items.append(mediaItem(i % 2 ? "tone-10min.mp3" : "silence-10min.mp3"));
+    const QList<MediaItem> items = playable(state, {"silence-10min.mp3", "tone-10min.mp3", "silence-10min.mp3", "tone-10min.mp3"});
+    if (items.empty())
+        return;
     Player player = makePlayer();
     const auto settled = [&] { return player.engine->isPlaying() && !player.engine->isLoading(); };
+    // False once a skip never settled, which ends the benchmark.
     const auto round = [&] {
         for (int skip = 0; skip < 100; ++skip) {
             player.engine->next();
-            runUntil(settled);
+            if (!waitOrSkip(state, settled, "a skip to play"))
+                return false;
         }
         for (int skip = 0; skip < 100; ++skip)
             player.engine->next();
-        runUntil(settled);
+        if (!waitOrSkip(state, settled, "the last of a hundred skips to play"))
+            return false;
         runFor(std::chrono::milliseconds(500));
+        return true;
     };
     player.engine->setRepeatMode(zivo::RepeatMode::all);
     player.engine->play(items, items.front().id);
-    runUntil(settled);
-    round();
+    if (!waitOrSkip(state, settled, "the first track to play") || !round())
+        return;
     const auto files = entriesIn("/proc/self/fd");
     const auto threads = entriesIn("/proc/self/task");
     const double resident = residentKilobytes();
-    for (auto _ : state)
-        round();
+    for (auto _ : state) {
+        if (!round())
+            return;
+    }
     state.counters["open_files_delta"] = static_cast<double>(entriesIn("/proc/self/fd") - files);
     state.counters["threads_delta"] = static_cast<double>(entriesIn("/proc/self/task") - threads);
     state.counters["resident_kb_delta"] = residentKilobytes() - resident;
@@ -282,11 +307,14 @@ BENCHMARK(BM_HundredSkips)->Iterations(1)->UseRealTime()->Unit(benchmark::kMilli
 void BM_SteadyPlaybackCpu(benchmark::State& state)
 {
     const double speed = static_cast<double>(state.range(0)) / 100;
-    const QList<MediaItem> items{mediaItem("tone-10min.mp3")};
+    const QList<MediaItem> items = playable(state, {"tone-10min.mp3"});
+    if (items.empty())
+        return;
     Player player = makePlayer();
     player.engine->setSpeed(speed);
     player.engine->play(items, items.front().id);
-    runUntil([&] { return player.engine->isPlaying(); });
+    if (!waitOrSkip(state, [&] { return player.engine->isPlaying(); }, "the track to play"))
+        return;
     runFor(std::chrono::seconds(1));
     double share = 0;
     for (auto _ : state) {

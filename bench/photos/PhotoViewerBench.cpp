@@ -5,6 +5,7 @@
 #include "ZIVOPlayer/Photos/PhotoPicture.h"
 #include "ZIVOPlayer/Photos/PhotoViewerModel.h"
 
+#include "bench/support/GuiBenchmarks.h"
 #include "bench/support/PhotoBenchSupport.h"
 
 #include <QElapsedTimer>
@@ -18,8 +19,10 @@
 #include <QtQml/QQmlExtensionPlugin>
 
 #include <algorithm>
+#include <chrono>
 #include <fstream>
 #include <memory>
+#include <optional>
 
 #include <benchmark/benchmark.h>
 
@@ -47,18 +50,8 @@ QGuiApplication& application()
     return *app;
 }
 
-template <typename Predicate>
-bool waitFor(Predicate done, int timeoutMs = 30'000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
-}
+using namespace std::chrono_literals;
+using bench::waitOrSkip;
 
 // The peak resident memory since the last reset, in MiB.
 double peakResidentMiB()
@@ -105,7 +98,13 @@ public:
         // The basic render loop syncs, draws and swaps on this thread: what the scene holds when a
         // frame is swapped is what that frame shows.
         QObject::connect(&m_window, &QQuickWindow::frameSwapped, &m_window, [this] { m_shown = pictureSet(); });
-        waitFor([this] { return m_shown && neighboursReady(); });
+    }
+
+    // Waits for the first page to show with the next one decoded ahead; false, and the benchmark ended,
+    // when it never did.
+    bool open(benchmark::State& state)
+    {
+        return waitOrSkip(state, [this] { return m_shown && neighboursReady(); }, "the first photo", 30s);
     }
 
     ~Viewer() { m_viewer.reset(); }
@@ -126,14 +125,16 @@ public:
         return next >= m_pages->count() || m_pages->loader().page(next) != nullptr;
     }
 
-    // Turns to `index` and waits for the frame that shows its picture; the time it took in seconds.
-    double turnTo(qint64 index)
+    // Turns to `index` and waits for the frame that shows its picture; the time it took in seconds, or
+    // none, and the benchmark ended, when no frame showed it.
+    std::optional<double> turnTo(benchmark::State& state, qint64 index)
     {
         QElapsedTimer timer;
         timer.start();
         m_shown = false;
         m_pages->setIndex(index);
-        waitFor([&] { return m_shown; });
+        if (!waitOrSkip(state, [&] { return m_shown; }, "the page's photo", 30s))
+            return std::nullopt;
         return static_cast<double>(timer.nsecsElapsed()) / 1e9;
     }
 
@@ -169,8 +170,8 @@ void BM_DecodeA12MegapixelPhoto(benchmark::State& state)
     const bench::ProcessCpu cpu(state);
     for (auto _ : state) {
         auto image = downsampledImage(photo, static_cast<double>(state.range(0)));
-        if (!image)
-            state.SkipWithError("no picture");
+        if (!bench::ensure(state, image.has_value(), "no picture"))
+            break;
         benchmark::DoNotOptimize(image);
     }
 }
@@ -180,11 +181,16 @@ BENCHMARK(BM_DecodeA12MegapixelPhoto)->Arg(1100)->Arg(PhotoPageLoader::pictureMa
 void BM_PageToAPhotoDecodedAhead(benchmark::State& state)
 {
     Viewer viewer;
+    if (!viewer.open(state))
+        return;
     const bench::ProcessCpu cpu(state);
     for (auto _ : state) {
-        if (!waitFor([&] { return viewer.neighboursReady(); }))
-            state.SkipWithError("the next page was never decoded ahead");
-        state.SetIterationTime(viewer.turnTo(viewer.pages().index() + 1));
+        if (!waitOrSkip(state, [&] { return viewer.neighboursReady(); }, "the next page to be decoded ahead", 30s))
+            break;
+        const auto took = viewer.turnTo(state, viewer.pages().index() + 1);
+        if (!took)
+            break;
+        state.SetIterationTime(*took);
     }
 }
 BENCHMARK(BM_PageToAPhotoDecodedAhead)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
@@ -193,12 +199,17 @@ BENCHMARK(BM_PageToAPhotoDecodedAhead)->UseManualTime()->Unit(benchmark::kMillis
 void BM_PageToAPhotoNotDecoded(benchmark::State& state)
 {
     Viewer viewer;
+    if (!viewer.open(state))
+        return;
     const bench::ProcessCpu cpu(state);
     for (auto _ : state) {
         const qint64 far = (viewer.pages().index() + 5) % photoCount;
-        if (viewer.pages().loader().page(far))
-            state.SkipWithError("the page was decoded ahead");
-        state.SetIterationTime(viewer.turnTo(far));
+        if (!bench::ensure(state, viewer.pages().loader().page(far) == nullptr, "the page was decoded ahead"))
+            break;
+        const auto took = viewer.turnTo(state, far);
+        if (!took)
+            break;
+        state.SetIterationTime(*took);
     }
 }
 BENCHMARK(BM_PageToAPhotoNotDecoded)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
@@ -208,24 +219,32 @@ BENCHMARK(BM_PageToAPhotoNotDecoded)->UseManualTime()->Unit(benchmark::kMillisec
 void BM_PageThroughFiveHundredPhotos(benchmark::State& state, bool waitForEachPhoto)
 {
     Viewer viewer;
+    if (!viewer.open(state))
+        return;
     for (auto _ : state) {
         viewer.pages().setIndex(0);
-        waitFor([&] { return viewer.pictureShown(); });
+        if (!waitOrSkip(state, [&] { return viewer.pictureShown(); }, "the first photo", 30s))
+            break;
         resetPeakResident();
         const double before = bench::residentMiB();
         double highest = before;
-        while (viewer.pages().canGoForward()) {
-            if (waitForEachPhoto) {
-                viewer.turnTo(viewer.pages().index() + 1);
-            } else {
-                viewer.pages().next();
-                QElapsedTimer repeat;
-                repeat.start();
-                waitFor([&] { return repeat.elapsed() >= 33; });
+        // Through the pages; false, and the benchmark ended, once one was never shown.
+        const auto pagedThrough = [&] {
+            while (viewer.pages().canGoForward()) {
+                if (waitForEachPhoto) {
+                    if (!viewer.turnTo(state, viewer.pages().index() + 1))
+                        return false;
+                } else {
+                    viewer.pages().next();
+                    bench::runFor(33ms);
+                }
+                highest = std::max(highest, bench::residentMiB());
             }
-            highest = std::max(highest, bench::residentMiB());
-        }
-        waitFor([&] { return viewer.pages().loader().decodesInFlight() == 0; }, 60'000);
+            return true;
+        };
+        if (!pagedThrough()
+            || !waitOrSkip(state, [&] { return viewer.pages().loader().decodesInFlight() == 0; }, "the last decodes", 60s))
+            break;
         state.counters["resident_before_MiB"] = before;
         state.counters["resident_highest_MiB"] = highest;
         state.counters["resident_peak_MiB"] = peakResidentMiB();

@@ -9,7 +9,6 @@
 
 #include "bench/support/PlayerBenchSupport.h"
 
-#include <QFileInfo>
 #include <QImage>
 #include <QPainter>
 #include <QQuickItem>
@@ -22,7 +21,6 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
-#include <stdexcept>
 #include <vector>
 
 Q_IMPORT_QML_PLUGIN(ZIVOPlayerPlugin)
@@ -31,7 +29,7 @@ namespace {
 
 using zivo::bench::Milliseconds;
 using zivo::bench::runFor;
-using zivo::bench::runUntil;
+using zivo::bench::waitOrSkip;
 
 // A 440 Hz sine at 44.1 kHz sampled as the player samples its traces: 128 points of a 1024-frame block.
 std::vector<float> sineTrace(float amplitude)
@@ -111,19 +109,23 @@ private:
 // The program as the user runs it, with the ten-minute tone playing and the now-playing screen open.
 void BM_NowPlayingWhilePlaying(benchmark::State& state)
 {
-    const QString track = QStringLiteral(ZIVO_TEST_MEDIA "/tone-10min.mp3");
-    if (!QFileInfo::exists(track))
-        throw std::runtime_error("tone-10min.mp3 is missing: scripts/bench makes it");
+    const auto track = zivo::bench::mediaFile(state, "tone-10min.mp3");
+    if (!track || !zivo::bench::Servers::ready(state))
+        return;
     zivo::ZIVOPlayerApp app;
     app.windows().launch();
     auto* main = qobject_cast<QQuickWindow*>(app.windows().window(QStringLiteral("main")));
-    runUntil([&] { return main->isExposed(); });
-    app.playFile(track);
+    if (!waitOrSkip(state, [&] { return main->isExposed(); }, "the main window to show"))
+        return;
+    app.playFile(*track);
     zivo::AudioPlayerEngine& engine = app.audioEngine();
-    runUntil([&] { return engine.isPlaying(); });
+    if (!waitOrSkip(state, [&] { return engine.isPlaying(); }, "the track to play"))
+        return;
     main->setProperty("showingNowPlaying", true);
     const auto* layer = main->findChild<QQuickItem*>(QStringLiteral("nowPlayingLayer"));
-    runUntil([&] { return layer->y() == 0; });
+    if (!zivo::bench::ensure(state, layer != nullptr, "the main window has no now-playing screen")
+        || !waitOrSkip(state, [&] { return layer->y() == 0; }, "the now-playing screen to open"))
+        return;
     runFor(std::chrono::seconds(1));
 
     FrameClock frames(*main);

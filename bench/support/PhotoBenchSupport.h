@@ -54,8 +54,11 @@ inline double processCpuMilliseconds()
 class ProcessCpu {
 public:
     explicit ProcessCpu(benchmark::State& state) : m_state(state), m_start(processCpuMilliseconds()) {}
+    // Nothing for a benchmark that ended with an error.
     ~ProcessCpu()
     {
+        if (m_state.error_occurred())
+            return;
         m_state.counters["process_cpu_ms"] = benchmark::Counter(processCpuMilliseconds() - m_start,
                                                                 benchmark::Counter::kAvgIterations);
     }

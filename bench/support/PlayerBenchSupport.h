@@ -5,6 +5,7 @@
 #pragma once
 
 #include "bench/support/GuiBenchmarks.h"
+#include "bench/support/SoundServer.h"
 #include "tests/support/ChildProcess.h"
 
 #include <QCoreApplication>
@@ -18,7 +19,6 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <filesystem>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -60,19 +60,7 @@ public:
         if (!m_runtime.isValid())
             throw std::runtime_error("no temporary folder");
         const std::string dir = m_runtime.path().toStdString();
-        if (zivo::test::onPath("pulseaudio")) {
-            setenv("XDG_RUNTIME_DIR", dir.c_str(), 1);
-            setenv("PULSE_SERVER", ("unix:" + dir + "/pulse/native").c_str(), 1);
-            setenv("SDL_AUDIODRIVER", "pulseaudio", 1);
-            m_pulse = std::make_unique<zivo::test::ChildProcess>(
-                std::vector<std::string>{"pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1", "-L",
-                                         "module-native-protocol-unix auth-anonymous=1", "-L",
-                                         "module-null-sink sink_name=benchsink norewinds=1"},
-                false);
-            runUntil([&] { return std::filesystem::exists(dir + "/pulse/native"); });
-        } else {
-            setenv("SDL_AUDIODRIVER", "dummy", 1);
-        }
+        m_sound = std::make_unique<SoundServer>(dir);
         if (zivo::test::onPath("dbus-daemon")) {
             m_bus = std::make_unique<zivo::test::ChildProcess>(
                 std::vector<std::string>{"dbus-daemon", "--session", "--nofork", "--print-address=1"}, true);
@@ -81,6 +69,8 @@ public:
             if (::poll(&ready, 1, 10000) == 1 && ::read(m_bus->output(), address, sizeof address - 1) > 0) {
                 const std::string line(address);
                 setenv("DBUS_SESSION_BUS_ADDRESS", line.substr(0, line.find('\n')).c_str(), 1);
+            } else {
+                s_busFailure = "the private D-Bus session bus gave no address";
             }
         }
         setenv("ZIVO_CACHE_DIR", (dir + "/cache").c_str(), 1);
@@ -89,9 +79,19 @@ public:
     // Where the run may keep files of its own.
     QString folder() const { return m_runtime.path(); }
 
+    // Whether sound and the session bus are there for a benchmark that plays: else it would time a
+    // player without them, and it ends as ensure() does.
+    static bool ready(benchmark::State& state)
+    {
+        return SoundServer::ready(state) && ensure(state, s_busFailure.empty(), s_busFailure);
+    }
+
 private:
+    // The process's, as the environment through which every client finds the bus.
+    static inline std::string s_busFailure;
+
     QTemporaryDir m_runtime;
-    std::unique_ptr<zivo::test::ChildProcess> m_pulse;
+    std::unique_ptr<SoundServer> m_sound;
     std::unique_ptr<zivo::test::ChildProcess> m_bus;
 };
 

@@ -4,6 +4,7 @@
 #include "ZIVOPlayer/Photos/DownsampledImage.h"
 #include "platform/media/VideoFrameGrabber.h"
 
+#include "bench/support/GuiBenchmarks.h"
 #include "bench/support/PhotoBenchSupport.h"
 
 #include <QImage>
@@ -26,8 +27,8 @@ void BM_PhotoTo200Pixels(benchmark::State& state)
     const ProcessCpu cpu(state);
     for (auto _ : state) {
         auto image = downsampledImage(photo, ThumbnailCache::photoPixelSize);
-        if (!image)
-            state.SkipWithError("no thumbnail");
+        if (!bench::ensure(state, image.has_value(), "no thumbnail"))
+            break;
         benchmark::DoNotOptimize(image);
     }
 }
@@ -35,15 +36,15 @@ BENCHMARK(BM_PhotoTo200Pixels)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_VideoFrameAtOneSecond(benchmark::State& state, const char* name)
 {
-    const QString path = QStringLiteral(ZIVO_TEST_MEDIA "/") + QString::fromLatin1(name);
+    const auto path = bench::mediaFile(state, name);
     // The first grab also loads the decoders, as the first thumbnail of a run does.
-    if (!media::grabVideoFrame(path))
-        state.SkipWithError("no frame: run tests/fixtures/make-media first");
+    if (!path || !bench::ensure(state, media::grabVideoFrame(*path).has_value(), "no frame"))
+        return;
     const ProcessCpu cpu(state);
     for (auto _ : state) {
-        auto frame = media::grabVideoFrame(path);
-        if (!frame)
-            state.SkipWithError("no frame");
+        auto frame = media::grabVideoFrame(*path);
+        if (!bench::ensure(state, frame.has_value(), "no frame"))
+            break;
         benchmark::DoNotOptimize(frame);
     }
 }

@@ -10,16 +10,15 @@
 #include "ZIVOPlayer/Video/VideoSession.h"
 #include "bench/support/ApplicationBenchmarks.h"
 #include "bench/support/GuiBenchmarks.h"
+#include "bench/support/SoundServer.h"
 #include "platform/bookmarks/Bookmark.h"
 #include "tests/support/ChildProcess.h"
-#include "tests/support/PulseServer.h"
 
 #include "Kordo/Player/Player.h"
 #include "Kordo/Video/VideoSurface.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QQuickWindow>
 #include <QTemporaryDir>
@@ -35,7 +34,7 @@
 #include <fstream>
 #include <map>
 #include <memory>
-#include <stdexcept>
+#include <optional>
 #include <string>
 
 #include <sys/resource.h>
@@ -49,27 +48,26 @@ using Clock = std::chrono::steady_clock;
 using Milliseconds = std::chrono::duration<double, std::milli>;
 using namespace std::chrono_literals;
 using zivo::bench::runFor;
-using zivo::bench::runUntil;
+using zivo::bench::waitOrSkip;
 
-QString mediaPath(const char* name)
+// The item of the video named, once sound has somewhere to go; else the benchmark ends as
+// zivo::bench::ensure() does.
+std::optional<zivo::MediaItem> videoItem(benchmark::State& state, const char* name)
 {
-    const QString path = QStringLiteral(ZIVO_TEST_MEDIA "/") + QString::fromLatin1(name);
-    if (!QFileInfo::exists(path))
-        throw std::runtime_error(std::string(name) + " is missing: scripts/bench makes it");
-    return path;
-}
-
-zivo::MediaItem videoItem(const char* name)
-{
-    return {.id = QUuid::createUuid(), .displayName = QString::fromLatin1(name), .kind = zivo::MediaKind::video,
-            .bookmark = zivo::bookmarks::createBookmark(mediaPath(name)), .localName = std::nullopt, .dateAdded = 0};
+    const auto path = zivo::bench::mediaFile(state, name);
+    if (!path || !zivo::bench::SoundServer::ready(state))
+        return std::nullopt;
+    return zivo::MediaItem{.id = QUuid::createUuid(), .displayName = QString::fromLatin1(name), .kind = zivo::MediaKind::video,
+                           .bookmark = zivo::bookmarks::createBookmark(*path), .localName = std::nullopt, .dateAdded = 0};
 }
 
 // Open to first picture on the platform player: the session examines the file, the player makes it
 // ready, and its first frame reaches the window's picture.
 void BM_OpenToFirstFramePlatform(benchmark::State& state)
 {
-    const zivo::MediaItem item = videoItem("film-1080p30.mp4");
+    const auto item = videoItem(state, "film-1080p30.mp4");
+    if (!item)
+        return;
     for (auto _ : state) {
         zivo::VideoSession session;
         zivo::PlayerLayerView picture;
@@ -77,9 +75,9 @@ void BM_OpenToFirstFramePlatform(benchmark::State& state)
         bool shown = false;
         QObject::connect(&picture, &kordo::VideoSurface::framePresented, [&] { shown = true; });
         const auto start = Clock::now();
-        session.start(item);
-        if (!runUntil([&] { return shown; }))
-            state.SkipWithError("no picture");
+        session.start(*item);
+        if (!waitOrSkip(state, [&] { return shown; }, "the first picture"))
+            break;
         state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
         session.stop();
     }
@@ -90,7 +88,9 @@ BENCHMARK(BM_OpenToFirstFramePlatform)->Iterations(10)->UseManualTime()->Unit(be
 // player, the surface starts the media and the engine's first picture reaches it.
 void BM_OpenToFirstFrameEngine(benchmark::State& state)
 {
-    const zivo::MediaItem item = videoItem("film-1080p30.mkv");
+    const auto item = videoItem(state, "film-1080p30.mkv");
+    if (!item)
+        return;
     for (auto _ : state) {
         zivo::VideoSession session;
         kordo::VideoSurface picture;
@@ -98,17 +98,15 @@ void BM_OpenToFirstFrameEngine(benchmark::State& state)
         bool shown = false;
         QObject::connect(&picture, &kordo::VideoSurface::framePresented, [&] { shown = true; });
         const auto start = Clock::now();
-        session.start(item);
-        if (!runUntil([&] { return session.vlcPlayer() != nullptr; })) {
-            state.SkipWithError("no engine player");
+        session.start(*item);
+        if (!waitOrSkip(state, [&] { return session.vlcPlayer() != nullptr; }, "the engine's player"))
             break;
-        }
         picture.attach(session.vlcPlayer());
         surface.setPlayer(session.vlcPlayer());
         surface.setURL(session.vlcURL());
         surface.start();
-        if (!runUntil([&] { return shown; }))
-            state.SkipWithError("no picture");
+        if (!waitOrSkip(state, [&] { return shown; }, "the first picture"))
+            break;
         state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
         picture.attach(nullptr);
         session.stop();
@@ -119,15 +117,16 @@ BENCHMARK(BM_OpenToFirstFrameEngine)->Iterations(10)->UseManualTime()->Unit(benc
 // Peers: whole programs that open the file and stop at its first picture.
 void BM_PeerFirstFrame(benchmark::State& state, std::vector<std::string> (*command)(const std::string&))
 {
-    const std::string path = mediaPath("film-1080p30.mp4").toStdString();
-    if (!zivo::test::onPath(command(path).front())) {
-        state.SkipWithError("not installed");
+    const auto file = zivo::bench::mediaFile(state, "film-1080p30.mp4");
+    if (!file)
         return;
-    }
+    const std::string path = file->toStdString();
+    if (!zivo::bench::ensure(state, zivo::test::onPath(command(path).front()), "not installed"))
+        return;
     for (auto _ : state) {
         zivo::test::ChildProcess peer(command(path), false);
-        if (!peer.succeeds())
-            state.SkipWithError("the peer failed");
+        if (!zivo::bench::ensure(state, peer.succeeds(), "the peer failed"))
+            break;
     }
 }
 BENCHMARK_CAPTURE(BM_PeerFirstFrame, gst_launch_playbin, [](const std::string& path) {
@@ -195,18 +194,20 @@ T* below(QQuickItem* parent)
 // the three bands raised.
 void BM_Playback1080p30(benchmark::State& state)
 {
+    const auto item = videoItem(state, "film-1080p30.mp4");
+    if (!item)
+        return;
     QTemporaryDir folders;
     qputenv("ZIVO_DATA_DIR", QFile::encodeName(folders.filePath(QStringLiteral("data"))));
     qputenv("ZIVO_DOCUMENTS_DIR", QFile::encodeName(folders.filePath(QStringLiteral("documents"))));
     zivo::ZIVOPlayerApp app;
     for (auto _ : state) {
-        app.openVideo(videoItem("film-1080p30.mp4"));
+        app.openVideo(*item);
         auto* window = qobject_cast<QQuickWindow*>(app.windows().window(QStringLiteral("video")));
         zivo::PlayerLayerView* picture = nullptr;
-        if (!window || !runUntil([&] { return (picture = below<zivo::PlayerLayerView>(window->contentItem())); })) {
-            state.SkipWithError("no video window");
+        if (!zivo::bench::ensure(state, window != nullptr, "no video window")
+            || !waitOrSkip(state, [&] { return (picture = below<zivo::PlayerLayerView>(window->contentItem())); }, "the video's picture"))
             break;
-        }
         window->resize(1100, 680);
         below<zivo::VideoChromeModel>(window->contentItem())->setHideDelay(std::numeric_limits<int>::max());
         QQuickItem* surface = picture->parentItem();
@@ -215,10 +216,8 @@ void BM_Playback1080p30(benchmark::State& state)
         surface->setProperty("high", 4);
         int presented = 0;
         QObject::connect(picture, &kordo::VideoSurface::framePresented, [&] { ++presented; });
-        if (!runUntil([&] { return presented > 0; })) {
-            state.SkipWithError("no picture");
+        if (!waitOrSkip(state, [&] { return presented > 0; }, "the first picture"))
             break;
-        }
         runFor(1s);
         const int atFirstSecond = presented;
         const auto replacedBefore = picture->drawable()->renderer()->enqueueCounts().replacedFrames;
@@ -246,19 +245,9 @@ void BM_Playback1080p30(benchmark::State& state)
 BENCHMARK(BM_Playback1080p30)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // Sound goes into a private PulseAudio server's null sink.
-class Servers {
-public:
-    Servers()
-    {
-        if (zivo::test::onPath("pulseaudio")) {
-            m_pulse = std::make_unique<zivo::test::PulseServer>(m_runtime.path().toStdString(), "benchsink");
-            runUntil([&] { return m_pulse->listens(); });
-        }
-    }
-
-private:
-    QTemporaryDir m_runtime;
-    std::unique_ptr<zivo::test::PulseServer> m_pulse;
+struct Servers {
+    QTemporaryDir runtime;
+    zivo::bench::SoundServer sound{runtime.path().toStdString()};
 };
 
 } // namespace
