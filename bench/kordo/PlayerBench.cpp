@@ -6,6 +6,7 @@
 #include "Kordo/Player/Player.h"
 #include "bench/kordo/PlayerBenchSupport.h"
 #include "bench/support/ApplicationBenchmarks.h"
+#include "bench/support/GuiBenchmarks.h"
 
 #include <QCoreApplication>
 
@@ -88,25 +89,53 @@ void BM_PlayToPlaying(benchmark::State& state)
 BENCHMARK(BM_PlayToPlaying)->ArgName("newPlayer")->Arg(1)->Arg(0)->UseManualTime()->Iterations(50)->Unit(benchmark::kMillisecond);
 
 // When the engine reported each playback time, by time; filled on the engine's thread.
+//
+// The engine calls the listeners of an event in the order they were attached, and the Player's bridge was
+// attached when the native player was made, before anything here could be. A stamp taken in a listener of
+// ours for the time's own event would come after the bridge had handed the time on, and the GUI thread may
+// have shown it by then: a span below zero. The engine sends each time right after the position of the same
+// moment, from the same thread, so the position's event is the earliest hook before any listener hears of
+// the time: the stamp is taken there, and the time that follows it is what it stamps.
 struct EngineTimeReports {
     std::mutex mutex;
+    std::optional<Clock::time_point> announced;
     std::unordered_map<std::int64_t, Clock::time_point> at;
 
-    static void record(const libvlc_event_t* event, void* reports)
+    static void positionChanged(const libvlc_event_t*, void* reports)
     {
         const auto now = Clock::now();
         auto& self = *static_cast<EngineTimeReports*>(reports);
         std::lock_guard lock(self.mutex);
-        self.at.try_emplace(event->u.media_player_time_changed.new_time, now);
+        self.announced = now;
+    }
+
+    // A time whose position came before these listeners were attached is not counted.
+    static void timeChanged(const libvlc_event_t* event, void* reports)
+    {
+        auto& self = *static_cast<EngineTimeReports*>(reports);
+        std::lock_guard lock(self.mutex);
+        if (const auto stamp = std::exchange(self.announced, std::nullopt))
+            self.at.try_emplace(event->u.media_player_time_changed.new_time, *stamp);
+    }
+
+    void attach(libvlc_event_manager_t* events)
+    {
+        libvlc_event_attach(events, libvlc_MediaPlayerTimeChanged, &timeChanged, this);
+        libvlc_event_attach(events, libvlc_MediaPlayerPositionChanged, &positionChanged, this);
+    }
+
+    void detach(libvlc_event_manager_t* events)
+    {
+        libvlc_event_detach(events, libvlc_MediaPlayerPositionChanged, &positionChanged, this);
+        libvlc_event_detach(events, libvlc_MediaPlayerTimeChanged, &timeChanged, this);
     }
 };
 
-// From the engine reporting a playback time to the Player's currentTimeChanged with that time, on
-// the GUI thread. The listener here was attached after the Player's own, so the engine calls it right
-// after the Player's bridge has taken the event: the span leaves out the bridge's decoding (a few
-// microseconds, measured by the bridge's own benchmark). Each iteration plays the two-second tone to
-// its end; its time is the mean over its reports, and the counters give the single reports'
-// distribution.
+// From the engine reporting a playback time to the Player's currentTimeChanged with that time, on the GUI
+// thread. The span holds the bridge's handling of the position that comes with each time (a few
+// microseconds, as its own benchmark measures). Each iteration plays the two-second tone to its end; its
+// time is the mean over its reports, and the counters give the single reports' distribution. Only changes
+// while playing count: the stop's return to zero answers no report.
 void BM_EngineTimeToCurrentTime(benchmark::State& state)
 {
     const auto media = tone();
@@ -117,18 +146,18 @@ void BM_EngineTimeToCurrentTime(benchmark::State& state)
         std::vector<std::pair<std::int64_t, Clock::time_point>> observed;
         bool played = false;
         const auto timeConnection = QObject::connect(player.get(), &Player::currentTimeChanged, [&] {
-            observed.emplace_back(player->currentTime().millisecondsReportingOverflow().value, Clock::now());
+            if (player->state() == PlayerState::playing)
+                observed.emplace_back(player->currentTime().millisecondsReportingOverflow().value, Clock::now());
         });
         const auto stateConnection = QObject::connect(player.get(), &Player::stateChanged, [&] {
             played = played || player->state() == PlayerState::playing;
         });
         play(*player, media);
-        // Attached once play() has settled which native player plays; a report made before is not
-        // counted.
+        // Attached once play() has settled which native player plays.
         libvlc_event_manager_t* events = libvlc_media_player_event_manager(player->pointer());
-        libvlc_event_attach(events, libvlc_MediaPlayerTimeChanged, &EngineTimeReports::record, &engine);
+        engine.attach(events);
         runEventLoopUntil([&] { return played && player->state() == PlayerState::stopped; }, "the end of the tone");
-        libvlc_event_detach(events, libvlc_MediaPlayerTimeChanged, &EngineTimeReports::record, &engine);
+        engine.detach(events);
         QObject::disconnect(timeConnection);
         QObject::disconnect(stateConnection);
 
@@ -143,8 +172,9 @@ void BM_EngineTimeToCurrentTime(benchmark::State& state)
             sum += latency;
             ++count;
         }
-        if (count == 0)
-            throw std::runtime_error("no playback time reached the Player");
+        if (!zivo::bench::ensure(state, count > 0, "no playback time reached the Player")
+            || !zivo::bench::ensure(state, std::ranges::min(latencies) >= 0, "a time was shown before the engine reported it"))
+            return;
         state.SetIterationTime(sum.count() / count / 1000);
     }
     reportDistribution(state, std::move(latencies));
