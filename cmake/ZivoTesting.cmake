@@ -15,7 +15,8 @@
 #   GLIB_STACKS records full allocation stacks (slower), so leak reports through GLib, which is built
 #   without frame pointers, reach the frames that the leak suppressions name.
 # zivo_add_bench(<name> SOURCES <files...> LIBS <targets...>)
-#   One Google Benchmark executable, run by scripts/bench.
+#   One Google Benchmark executable, run by scripts/bench. Building it makes the media it plays
+#   (bench_media, in bench/CMakeLists.txt).
 
 find_package(GTest REQUIRED)
 find_package(benchmark REQUIRED)
@@ -101,4 +102,5 @@ function(zivo_add_bench name)
   target_link_libraries(${name} PRIVATE ${arg_LIBS} benchmark::benchmark_main)
   target_compile_definitions(${name} PRIVATE ZIVO_TEST_MEDIA="${ZIVO_TEST_MEDIA_DIR}"
                                              ZIVO_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+  add_dependencies(${name} bench_media)
 endfunction()
