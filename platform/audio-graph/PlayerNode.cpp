@@ -41,16 +41,9 @@ struct PlayerNode::Segment {
     std::int64_t framesDecoded = 0; // feeder only
 
     std::atomic<bool> inputEnded{false};   // no more frames will enter the ring
-    std::atomic<std::uint32_t> progress{0}; // bumped with every change an offline render waits for
     std::atomic<bool> cancelled{false};
     std::atomic<bool> playedOut{false};
     std::atomic<bool> completed{false};
-
-    void signalProgress() noexcept
-    {
-        progress.fetch_add(1, std::memory_order_release);
-        progress.notify_all();
-    }
 };
 
 PlayerNode::PlayerNode(CallbackQueue& callbacks)
@@ -150,29 +143,37 @@ void PlayerNode::setOutputLatency(std::chrono::nanoseconds latency)
 
 int PlayerNode::pull(float* destination, int frames) noexcept
 {
-    RenderEpoch::Visit visit(epoch_);
-    Segment* segment = renderSegment_.load();
-    if (!segment || frames <= 0 || !playable(*segment))
-        return 0;
-    const auto channels = static_cast<std::size_t>(segment->channels);
+    const auto wanted = static_cast<std::size_t>(std::max(frames, 0));
     std::size_t got = 0;
-    const auto wanted = static_cast<std::size_t>(frames);
-    for (;;) {
-        const auto seen = segment->progress.load(std::memory_order_acquire);
-        const bool ended = segment->inputEnded.load(std::memory_order_acquire);
-        const auto count = std::min(segment->ring.readAvailable() / channels, wanted - got);
-        segment->ring.read(destination + got * channels, count * channels);
-        got += count;
-        if (got == wanted || ended || segment->cancelled.load())
-            break;
-        if (!waitsForInput_.load(std::memory_order_relaxed)) {
-            // The decoder may have reached the end just now: that is no under-run.
-            if (!segment->inputEnded.load(std::memory_order_acquire))
-                underruns_.fetch_add(1, std::memory_order_relaxed);
-            break;
+    std::uint64_t segmentId = 0;
+    while (got < wanted) {
+        std::uint32_t seen = 0;
+        {
+            RenderEpoch::Visit visit(epoch_);
+            Segment* segment = renderSegment_.load();
+            // Frames of a segment scheduled during an offline wait belong to the next pull.
+            if (!segment || !playable(*segment) || (segmentId != 0 && segment->id != segmentId))
+                break;
+            segmentId = segment->id;
+            seen = inputProgress_.load(std::memory_order_acquire);
+            const bool ended = segment->inputEnded.load(std::memory_order_acquire);
+            const auto channels = static_cast<std::size_t>(segment->channels);
+            const auto count = std::min(segment->ring.readAvailable() / channels, wanted - got);
+            segment->ring.read(destination + got * channels, count * channels);
+            got += count;
+            if (got == wanted || ended || segment->cancelled.load())
+                break;
+            if (!waitsForInput_.load(std::memory_order_relaxed)) {
+                // The decoder may have reached the end just now: that is no under-run.
+                if (!segment->inputEnded.load(std::memory_order_acquire))
+                    underruns_.fetch_add(1, std::memory_order_relaxed);
+                break;
+            }
         }
+        // Offline, the wait for input happens outside the visit: the feeder may be waiting for visits to
+        // end before it decodes again.
         wakeFeeder();
-        segment->progress.wait(seen, std::memory_order_acquire);
+        inputProgress_.wait(seen, std::memory_order_acquire);
     }
     if (got > 0) {
         sampleTime_.fetch_add(static_cast<std::int64_t>(got), std::memory_order_relaxed);
@@ -250,9 +251,9 @@ void PlayerNode::feed(std::stop_token stop)
 // Decodes one chunk when the ring has room for it; false when there was nothing to do.
 bool PlayerNode::decode(Segment& segment, std::vector<float>& buffer)
 {
-    const auto endInput = [&segment] {
+    const auto endInput = [this, &segment] {
         segment.inputEnded.store(true, std::memory_order_release);
-        segment.signalProgress();
+        signalInputProgress();
         return true;
     };
     if (!segment.positioned) {
@@ -276,7 +277,7 @@ bool PlayerNode::decode(Segment& segment, std::vector<float>& buffer)
     segment.framesDecoded += frames;
     if (segment.framesDecoded >= segment.frameCount)
         return endInput();
-    segment.signalProgress();
+    signalInputProgress();
     return true;
 }
 
@@ -299,9 +300,15 @@ std::shared_ptr<PlayerNode::Segment> PlayerNode::unpublishLocked()
     renderSegment_.store(nullptr);
     if (segment) {
         segment->cancelled.store(true);
-        segment->signalProgress();
+        signalInputProgress();
     }
     return segment;
+}
+
+void PlayerNode::signalInputProgress() noexcept
+{
+    inputProgress_.fetch_add(1, std::memory_order_release);
+    inputProgress_.notify_all();
 }
 
 void PlayerNode::wakeFeeder() noexcept

@@ -75,6 +75,7 @@ private:
     void complete(Segment& segment, CompletionKind kind);
     std::shared_ptr<Segment> unpublishLocked();
     void wakeFeeder() noexcept;
+    void signalInputProgress() noexcept;
 
     CallbackQueue& callbacks_;
     mutable RenderEpoch epoch_;
@@ -93,6 +94,7 @@ private:
     std::atomic<std::uint32_t> resetRequests_{0};
     std::uint32_t resetsTaken_ = 0;  // render thread only
     std::atomic<std::uint32_t> feederWake_{0};
+    std::atomic<std::uint32_t> inputProgress_{0};  // bumped with every change an offline render waits for
 
     std::jthread feeder_;
 };

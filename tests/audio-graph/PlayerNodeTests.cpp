@@ -5,7 +5,9 @@
 
 #include <condition_variable>
 #include <fstream>
+#include <functional>
 #include <mutex>
+#include <span>
 #include <thread>
 
 namespace zivo::audio::test {
@@ -245,6 +247,53 @@ TEST(PlayerGraph, ANewSegmentDropsTheOneScheduledBefore)
     EXPECT_TRUE(waitUntil([&] { return first.dropped.load() == 1; }));
     EXPECT_EQ(first.playedBack.load(), 0);
     EXPECT_EQ(second.playedBack.load(), 1);
+}
+
+// As the audio player does: each segment's completion schedules the next, while an offline render waits
+// for input. The render must never wait on the decoder while the decoder waits for the render to end.
+TEST(PlayerGraph, SegmentsScheduledFromCompletionsPlayOneAfterAnotherOffline)
+{
+    const auto reference = decodeWhole(mediaPath("tone.wav"));
+    auto file = openShared(mediaPath("tone.wav"));
+    constexpr int segments = 2000;
+    constexpr std::int64_t frames = 40;
+    OfflineGraph graph;
+    std::atomic<int> playedBack{0};
+    std::function<void(int)> schedule = [&](int index) {
+        graph.node().scheduleSegment(file, index * frames, frames, [&, index](CompletionKind kind) {
+            if (kind != CompletionKind::playedBack)
+                return;
+            playedBack.fetch_add(1);
+            if (index + 1 < segments)
+                schedule(index + 1);
+        });
+    };
+    graph.start(file->processingFormat());
+    schedule(0);
+    graph.node().play();
+    // Completions run on a thread of their own, so silence may come between segments, but every frame of
+    // every segment comes, in order.
+    const auto appendAudible = [](std::vector<float>& to, std::span<const float> stereo) {
+        bool any = false;
+        for (std::size_t i = 0; i + 1 < stereo.size(); i += 2) {
+            if (stereo[i] != 0.0f || stereo[i + 1] != 0.0f) {
+                to.insert(to.end(), {stereo[i], stereo[i + 1]});
+                any = true;
+            }
+        }
+        return any;
+    };
+    std::vector<float> heard;
+    const auto deadline = std::chrono::steady_clock::now() + zivo::test::timeBound(std::chrono::seconds(30));
+    while (playedBack.load() < segments && std::chrono::steady_clock::now() < deadline) {
+        if (!appendAudible(heard, graph.output().pull(256)))
+            std::this_thread::yield();  // the completion's thread schedules the next segment
+    }
+    ASSERT_EQ(playedBack.load(), segments);
+    std::vector<float> expected;
+    appendAudible(expected, slice(reference, 0, segments * frames, 2));
+    EXPECT_EQ(heard, expected);
+    graph.engine().stop();
 }
 
 TEST(PlayerGraph, ASegmentWithAnotherChannelCountThanTheGraphPlaysNothingAndCompletes)
