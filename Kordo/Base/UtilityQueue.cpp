@@ -21,6 +21,12 @@ public:
         m_finished.wait(lock, [this] { return m_running == 0; });
     }
 
+    bool waitUntilIdle(std::chrono::milliseconds timeout)
+    {
+        std::unique_lock lock(m_mutex);
+        return m_finished.wait_for(lock, timeout, [this] { return m_running == 0; });
+    }
+
     void start(std::function<void()> job)
     {
         {
@@ -43,12 +49,22 @@ private:
     std::size_t m_running = 0;
 };
 
+Jobs& jobs()
+{
+    static Jobs jobs;
+    return jobs;
+}
+
 } // namespace
 
 void async(std::function<void()> job)
 {
-    static Jobs jobs;
-    jobs.start(std::move(job));
+    jobs().start(std::move(job));
+}
+
+bool waitUntilIdle(std::chrono::milliseconds timeout)
+{
+    return jobs().waitUntilIdle(timeout);
 }
 
 } // namespace kordo::UtilityQueue

@@ -246,15 +246,11 @@ TEST_F(PiPControllerTest, SkipsLandWithinTheMediaAndMoveTheTimebase)
 TEST_F(PiPControllerTest, TheTimebaseFollowsADriftingPlayerOnlyOnceASkipHasSettled)
 {
     ASSERT_TRUE(playing("chapters.mkv"));
-    const auto skipped = std::chrono::steady_clock::now();
     controller->skip(0);
     controller->controlTimebase().setTime(player->currentTime().inSeconds() + 5);
-    QSignalSpy times(player.get(), &Player::currentTimeChanged);
-    ASSERT_TRUE(waitUntil([&] { return times.count() >= 1; }));
-    // A report within the settling time leaves the timebase alone (a busy machine may miss it).
-    if (std::chrono::steady_clock::now() - skipped < PiPController::skipSettling) {
-        EXPECT_GT(controller->controlTimebase().time() - player->currentTime().inSeconds(), PiPController::driftBoundSeconds);
-    }
+    // A report at once after the skip, well within the settling time, leaves the timebase alone.
+    emit player->currentTimeChanged();
+    EXPECT_GT(controller->controlTimebase().time() - player->currentTime().inSeconds(), PiPController::driftBoundSeconds);
 
     QTest::qWait(int(PiPController::skipSettling.count()));
     controller->controlTimebase().setTime(player->currentTime().inSeconds() + 5);

@@ -143,18 +143,29 @@ TEST_F(VideoChrome, AKnobChangeRestartsTheTimer)
 {
     QQuickItem* root = showChrome(true, 0, 60);
     ASSERT_TRUE(root);
-    find<VideoChromeModel>("chromeState")->setHideDelay(400);
-    // Changes every 150 ms keep the controls up for longer than one delay.
-    QElapsedTimer elapsed;
-    elapsed.start();
-    for (double volume : {0.9, 0.8, 0.7, 0.6, 0.5}) {
+    auto* state = find<VideoChromeModel>("chromeState");
+    const int delay = 300;
+    state->setHideDelay(delay);
+    state->scheduleHide();
+    // Knob changes every 100 ms for three delays: the controls may hide only a whole delay after the
+    // change before (a timer fires late on a busy machine, never early but for a coarse timer's 5 %).
+    QElapsedTimer sinceFirstChange;
+    QElapsedTimer sinceChange;
+    std::vector<qint64> hiddenAfter;
+    QObject::connect(state, &VideoChromeModel::controlsVisibleChanged, state, [&] {
+        if (!state->controlsVisible())
+            hiddenAfter.push_back(sinceChange.elapsed());
+    });
+    sinceFirstChange.start();
+    for (double volume = 0.9; sinceFirstChange.elapsed() < 3 * delay; volume -= 0.01) {
+        sinceChange.start();
         root->setProperty("volume", volume);
-        waitUntil([] { return false; }, std::chrono::milliseconds(150));
-        if (elapsed.elapsed() < 350) {
-            EXPECT_TRUE(controlsShown());
-        }
+        waitUntil([&] { return sinceChange.elapsed() >= 100; });
     }
-    EXPECT_TRUE(waitUntil([&] { return !controlsShown(); }));
+    ASSERT_TRUE(waitUntil([&] { return !controlsShown(); }));
+    ASSERT_FALSE(hiddenAfter.empty());
+    for (qint64 after : hiddenAfter)
+        EXPECT_GE(after, delay * 95 / 100) << "hidden before a whole delay had passed since a knob change";
 }
 
 TEST_F(VideoChrome, SpaceTogglesPlayAndFTogglesFullScreen)

@@ -255,7 +255,10 @@ TEST(VideoAudioTap, ANotANumberSampleDoesNotSilenceTheRest)
 TEST(VideoAudioTapInPlayer, TheVolumeKnobActsOnWhatIsPlayed)
 {
     const QString path = QString::fromStdString(test::mediaPath("clip.mp4").string());
-    const auto asset = media::URLAsset::load(path);
+    // A discovery that timed out on a busy machine would find no audio track, attach no tap and compare
+    // the unchanged sound with itself.
+    const auto asset = media::URLAsset::load(path, test::timeBound(std::chrono::milliseconds(10000)));
+    ASSERT_EQ(asset.audioTrackCount(), 1);
     const auto rmsAtGain = [&](float gain) {
         QTemporaryDir folder;
         const QString output = folder.filePath("out.raw");

@@ -3,6 +3,8 @@
 #include "ZIVOPlayer/Video/VideoWindowModel.h"
 #include "ZIVOPlayer/App/AppNotifier.h"
 
+#include "Kordo/Base/GuiThread.h"
+#include "Kordo/Base/UtilityQueue.h"
 #include "Kordo/Player/Player.h"
 
 #include "tests/support/FixtureItem.h"
@@ -21,6 +23,7 @@ namespace zivo {
 namespace {
 
 using test::fixtureItem;
+using test::timeBound;
 using test::waitUntil;
 
 media::PlayerOutputs silent()
@@ -122,12 +125,17 @@ TEST(VideoSession, NothingStartsOnceStoppedAndASessionServesOneItem)
         session.stop();
         EXPECT_FALSE(waitUntil([&] { return session.vlcPlayer() != nullptr; }, examination));
     }
-    // Gone before the worker answers: the answer is dropped.
+    // Gone before the worker answers: the answer finds no session (an answer that reached the destroyed
+    // one would be a use after free, which the address sanitizer reports).
     {
         auto session = std::make_unique<VideoSession>(silent());
         session->start(fixtureItem("two-languages.mp4", MediaKind::video));
         session.reset();
-        EXPECT_FALSE(waitUntil([] { return false; }, examination));
+        ASSERT_TRUE(kordo::UtilityQueue::waitUntilIdle(timeBound(examination)));
+        // The worker handed its answer to the GUI thread before it ended: it runs before this.
+        bool answered = false;
+        kordo::dispatchToGuiThread([&] { answered = true; });
+        EXPECT_TRUE(waitUntil([&] { return answered; }));
     }
     // A second item is not taken.
     VideoSession session(silent());
