@@ -1,7 +1,7 @@
 # Shared helpers for tests and benchmarks.
 #
 # zivo_add_gtest(<name> SOURCES <files...> LIBS <targets...> [MAIN gtest|core|gui] [MEDIA] [TSAN]
-#                [SINGLE_THREADED <files...>] [PROCESS_PER_CASE <suites...>] [GLIB_STACKS])
+#                [SINGLE_THREADED <files...>] [PROCESS_PER_CASE <suites...>])
 #   One GoogleTest executable. Each of its suites is one CTest test, <name>/<suite>, that runs the
 #   suite's cases in one process: a sanitized process costs seconds to start and to check for leaks at
 #   exit, too much to pay for every case. `ctest -j` spreads the suites over the cores. MAIN core or
@@ -12,8 +12,6 @@
 #   engine: the thread-sanitizer build has nothing to watch there and leaves them out.
 #   PROCESS_PER_CASE names suites whose cases each need a fresh process (process-wide state that a case
 #   cannot reset, such as Qt's session-bus connection): each of their cases is a test of its own.
-#   GLIB_STACKS records full allocation stacks (slower), so leak reports through GLib, which is built
-#   without frame pointers, reach the frames that the leak suppressions name.
 # zivo_add_bench(<name> SOURCES <files...> LIBS <targets...>)
 #   One Google Benchmark executable, run by scripts/bench. Building it makes the media it plays
 #   (bench_media, in bench/CMakeLists.txt).
@@ -28,11 +26,11 @@ set(ZIVO_SANITIZER_SUPPRESSIONS ${CMAKE_SOURCE_DIR}/tests/sanitizers)
 # write through the C library's memory functions: their own locks, futexes and atomics are invisible to
 # it, so their hand-overs between their own threads would read as races. Our own code's accesses are
 # still checked.
-function(zivo_test_environment out asan_extra)
+function(zivo_test_environment out)
   set(env
     QT_QPA_PLATFORM=offscreen
     ZIVO_TEST_MEDIA=${ZIVO_TEST_MEDIA_DIR}
-    ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1${asan_extra}
+    ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1
     LSAN_OPTIONS=suppressions=${ZIVO_SANITIZER_SUPPRESSIONS}/lsan.supp:print_suppressions=0
     UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:suppressions=${ZIVO_SANITIZER_SUPPRESSIONS}/ubsan.supp
     TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:ignore_noninstrumented_modules=1:suppressions=${ZIVO_SANITIZER_SUPPRESSIONS}/tsan.supp)
@@ -40,7 +38,7 @@ function(zivo_test_environment out asan_extra)
 endfunction()
 
 function(zivo_add_gtest name)
-  cmake_parse_arguments(arg "MEDIA;TSAN;GLIB_STACKS" "MAIN" "SOURCES;LIBS;SINGLE_THREADED;PROCESS_PER_CASE" ${ARGN})
+  cmake_parse_arguments(arg "MEDIA;TSAN" "MAIN" "SOURCES;LIBS;SINGLE_THREADED;PROCESS_PER_CASE" ${ARGN})
   if(ZIVO_TSAN_BUILD AND NOT arg_TSAN)
     return()
   endif()
@@ -71,11 +69,7 @@ function(zivo_add_gtest name)
       <gtest/gtest.h> <QCoreApplication> <QString>
       <algorithm> <atomic> <chrono> <functional> <memory> <optional> <string> <thread> <vector>)
   endif()
-  set(asan_extra "")
-  if(arg_GLIB_STACKS)
-    set(asan_extra ":fast_unwind_on_malloc=0")
-  endif()
-  zivo_test_environment(env "${asan_extra}")
+  zivo_test_environment(env)
   set(fixtures "")
   if(arg_MEDIA)
     set(fixtures media)

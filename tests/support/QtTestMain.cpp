@@ -1,4 +1,6 @@
 // GoogleTest main for tests that need a Qt application object (queued invocations, timers, models).
+#include "tests/support/GLibQuarkArrays.h"
+
 #include <gtest/gtest.h>
 
 #ifdef ZIVO_TEST_GUI_APPLICATION
@@ -11,6 +13,7 @@ using TestApplication = QCoreApplication;
 
 int main(int argc, char** argv)
 {
+    zivo::test::keepOutgrownGLibQuarkArrays();
     testing::InitGoogleTest(&argc, argv);
     // CTest lists the cases without the tests' environment; no display is needed for that either.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
