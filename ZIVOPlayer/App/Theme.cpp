@@ -36,7 +36,7 @@ struct BundledFonts {
     QString signature;
 };
 
-BundledFonts& bundledFonts()
+BundledFonts& loadedFonts()
 {
     static BundledFonts fonts;
     return fonts;
@@ -64,7 +64,7 @@ void Theme::loadBundledFonts()
 {
     static std::once_flag once;
     std::call_once(once, [] {
-        bundledFonts() = {addFont(u":/fonts/MaterialIcons-Regular.ttf"_s), addFont(u":/fonts/DancingScript-Bold.otf"_s)};
+        loadedFonts() = {addFont(u":/fonts/MaterialIcons-Regular.ttf"_s), addFont(u":/fonts/DancingScript-Bold.otf"_s)};
     });
 }
 
@@ -139,12 +139,12 @@ QString Theme::glyph(const QString& symbolName)
 
 QString Theme::iconFontFamily()
 {
-    return bundledFonts().icons;
+    return loadedFonts().icons;
 }
 
 QString Theme::signatureFontFamily()
 {
-    return bundledFonts().signature;
+    return loadedFonts().signature;
 }
 
 } // namespace zivo

@@ -18,8 +18,8 @@
 namespace zivo::audio {
 namespace {
 
-constexpr double sampleRate = 44100;
-constexpr int channels = 2;
+constexpr double testRate = 44100;
+constexpr int testChannels = 2;
 
 // The three bands as the audio engine sets them up.
 void configureAsTheEngineDoes(EQUnit& eq, float low, float mid, float high)
@@ -29,40 +29,40 @@ void configureAsTheEngineDoes(EQUnit& eq, float low, float mid, float high)
     eq.setBand(2, {EQFilterType::highShelf, 8000, 0.5f, high, false});
 }
 
-std::vector<float> noise(int frames, unsigned seed = 7)
+std::vector<float> loudNoise(int frames, unsigned seed = 7)
 {
     std::mt19937 rng(seed);
     std::uniform_real_distribution<float> sample(-0.9f, 0.9f);
-    std::vector<float> out(static_cast<std::size_t>(frames * channels));
+    std::vector<float> out(static_cast<std::size_t>(frames * testChannels));
     for (float& s : out)
         s = sample(rng);
     return out;
 }
 
-std::vector<float> sine(double frequency, int frames, int channel = -1)
+std::vector<float> quietSine(double frequency, int frames, int channel = -1)
 {
-    std::vector<float> out(static_cast<std::size_t>(frames * channels));
+    std::vector<float> out(static_cast<std::size_t>(frames * testChannels));
     for (int i = 0; i < frames; ++i)
-        for (int c = 0; c < channels; ++c)
+        for (int c = 0; c < testChannels; ++c)
             if (channel < 0 || channel == c)
-                out[static_cast<std::size_t>(i * channels + c)] =
-                    static_cast<float>(0.25 * std::sin(2 * std::numbers::pi * frequency * i / sampleRate));
+                out[static_cast<std::size_t>(i * testChannels + c)] =
+                    static_cast<float>(0.25 * std::sin(2 * std::numbers::pi * frequency * i / testRate));
     return out;
 }
 
 // Runs `samples` through the unit in blocks of the given size, as the render thread would.
 void processInBlocks(EQUnit& eq, std::vector<float>& samples, int block = 512)
 {
-    const int frames = static_cast<int>(samples.size()) / channels;
+    const int frames = static_cast<int>(samples.size()) / testChannels;
     for (int done = 0; done < frames; done += block)
-        eq.process(samples.data() + done * channels, std::min(block, frames - done));
+        eq.process(samples.data() + done * testChannels, std::min(block, frames - done));
 }
 
 double rms(const std::vector<float>& samples, int fromFrame, int channel)
 {
     double sum = 0;
     int count = 0;
-    for (std::size_t i = static_cast<std::size_t>(fromFrame * channels + channel); i < samples.size(); i += channels) {
+    for (std::size_t i = static_cast<std::size_t>(fromFrame * testChannels + channel); i < samples.size(); i += testChannels) {
         sum += double(samples[i]) * samples[i];
         ++count;
     }
@@ -71,7 +71,7 @@ double rms(const std::vector<float>& samples, int fromFrame, int channel)
 
 double magnitude(const BiquadCoefficients& c, double frequency)
 {
-    const std::complex<double> z = std::polar(1.0, -2 * std::numbers::pi * frequency / sampleRate);
+    const std::complex<double> z = std::polar(1.0, -2 * std::numbers::pi * frequency / testRate);
     return std::abs((double(c.b0) + double(c.b1) * z + double(c.b2) * z * z) / (1.0 + double(c.a1) * z + double(c.a2) * z * z));
 }
 
@@ -80,16 +80,16 @@ TEST(EQUnit, MeasuredResponseMatchesTheBiquadsOfEveryBand)
     const float low = 9, mid = -7, high = 6;
     EQUnit eq;
     configureAsTheEngineDoes(eq, low, mid, high);
-    eq.prepare({sampleRate, channels}, 512);
+    eq.prepare({testRate, testChannels}, 512);
     const BiquadCoefficients sections[] = {
-        BiquadCoefficients::lowShelf(110, low, sampleRate),
-        BiquadCoefficients::peaking(1000, 1.2, mid, sampleRate),
-        BiquadCoefficients::highShelf(8000, high, sampleRate),
+        BiquadCoefficients::lowShelf(110, low, testRate),
+        BiquadCoefficients::peaking(1000, 1.2, mid, testRate),
+        BiquadCoefficients::highShelf(8000, high, testRate),
     };
     for (double frequency : {55.0, 110.0, 1000.0, 8000.0, 16000.0}) {
         SCOPED_TRACE(frequency);
         eq.reset();
-        std::vector<float> samples = sine(frequency, 22050);
+        std::vector<float> samples = quietSine(frequency, 22050);
         processInBlocks(eq, samples);
         double expected = 1;
         for (const auto& section : sections)
@@ -124,8 +124,8 @@ TEST(EQUnit, FlatOrBypassedBandsPassTheSignalBitExact)
             b.bypass = c.bypass;
             eq.setBand(band, b);
         }
-        eq.prepare({sampleRate, channels}, 512);
-        const std::vector<float> input = noise(10000);
+        eq.prepare({testRate, testChannels}, 512);
+        const std::vector<float> input = loudNoise(10000);
         std::vector<float> samples = input;
         processInBlocks(eq, samples);
         EXPECT_EQ(samples, input);
@@ -143,7 +143,7 @@ TEST(EQUnit, EveryChannelIsFilteredAloneAndAlike)
         SCOPED_TRACE(count);
         EQUnit eq;
         configureAsTheEngineDoes(eq, 5, -4, 3);
-        eq.prepare({sampleRate, count}, 512);
+        eq.prepare({testRate, count}, 512);
         // Channel c carries the signal scaled by c + 1, so a channel that picks up another's state shows.
         std::vector<float> samples(static_cast<std::size_t>(frames * count));
         for (int i = 0; i < frames; ++i)
@@ -165,16 +165,16 @@ TEST(EQUnit, EachBandIsBypassedOnItsOwn)
 {
     EQUnit eq;
     configureAsTheEngineDoes(eq, 0, 12, 0);
-    eq.prepare({sampleRate, channels}, 512);
+    eq.prepare({testRate, testChannels}, 512);
     EQBand mid = eq.band(1);
 
-    std::vector<float> samples = sine(1000, 11025);
+    std::vector<float> samples = quietSine(1000, 11025);
     processInBlocks(eq, samples);
     EXPECT_NEAR(rms(samples, 5000, 0), 0.25 / std::numbers::sqrt2 * std::pow(10.0, 12.0 / 20), 0.01);
 
     mid.bypass = true;
     eq.setBand(1, mid);
-    const std::vector<float> input = sine(1000, 11025);
+    const std::vector<float> input = quietSine(1000, 11025);
     samples = input;
     processInBlocks(eq, samples);
     EXPECT_EQ(samples, input);
@@ -186,13 +186,13 @@ TEST(EQUnit, GainChangesReachTheRenderSide)
 {
     EQUnit eq;
     configureAsTheEngineDoes(eq, 0, 0, 0);
-    eq.prepare({sampleRate, channels}, 512);
+    eq.prepare({testRate, testChannels}, 512);
     for (float gain : {6.0f, -12.0f, 0.0f}) {
         SCOPED_TRACE(gain);
         eq.setGain(1, gain);
         EXPECT_EQ(eq.band(1).gain, gain);
         eq.reset();
-        std::vector<float> samples = sine(1000, 11025);
+        std::vector<float> samples = quietSine(1000, 11025);
         processInBlocks(eq, samples);
         EXPECT_NEAR(20 * std::log10(rms(samples, 5000, 0) / (0.25 / std::numbers::sqrt2)), gain, 0.05);
     }
@@ -202,11 +202,11 @@ TEST(EQUnit, ResetClearsTheFilterState)
 {
     EQUnit eq;
     configureAsTheEngineDoes(eq, 12, 12, 12);
-    eq.prepare({sampleRate, channels}, 512);
-    const std::vector<float> silence(4096 * channels, 0.0f);
+    eq.prepare({testRate, testChannels}, 512);
+    const std::vector<float> silence(4096 * testChannels, 0.0f);
     for (const bool reset : {false, true}) {
         SCOPED_TRACE(reset ? "reset" : "no reset");
-        std::vector<float> loud = noise(4096);
+        std::vector<float> loud = loudNoise(4096);
         processInBlocks(eq, loud);
         if (reset)
             eq.reset();
@@ -235,8 +235,8 @@ TEST(EQUnit, OutOfRangeSettingsNeverProduceNonNumbers)
         SCOPED_TRACE(testing::Message() << band.frequency << " Hz " << band.bandwidth << " oct " << band.gain << " dB");
         EQUnit eq(1);
         eq.setBand(0, band);
-        eq.prepare({sampleRate, channels}, 512);
-        std::vector<float> samples = noise(8192);
+        eq.prepare({testRate, testChannels}, 512);
+        std::vector<float> samples = loudNoise(8192);
         processInBlocks(eq, samples);
         EXPECT_TRUE(std::ranges::all_of(samples, [](float s) { return std::isfinite(s); }));
     }
@@ -260,8 +260,8 @@ TEST(EQUnit, ProcessingAllocatesNothing)
 {
     EQUnit eq;
     configureAsTheEngineDoes(eq, 3, -3, 6);
-    eq.prepare({sampleRate, channels}, 512);
-    std::vector<float> samples = noise(512);
+    eq.prepare({testRate, testChannels}, 512);
+    std::vector<float> samples = loudNoise(512);
     const std::int64_t before = test::allocationsOnThisThread();
     for (int i = 0; i < 10; ++i) {
         eq.process(samples.data(), 512);
@@ -275,7 +275,7 @@ TEST(EQUnit, SettingsChangeWhileTheRenderThreadProcesses)
 {
     EQUnit eq;
     configureAsTheEngineDoes(eq, 0, 0, 0);
-    eq.prepare({sampleRate, channels}, 512);
+    eq.prepare({testRate, testChannels}, 512);
     std::atomic<bool> done{false};
     std::thread knobs([&] {
         for (int i = 0; !done.load(); ++i) {
@@ -284,7 +284,7 @@ TEST(EQUnit, SettingsChangeWhileTheRenderThreadProcesses)
                 eq.reset();
         }
     });
-    std::vector<float> samples = noise(512);
+    std::vector<float> samples = loudNoise(512);
     for (int block = 0; block < 2000; ++block) {
         eq.process(samples.data(), 512);
         for (float& s : samples)

@@ -17,4 +17,13 @@ inline std::shared_ptr<VLCInstance> headlessInstance()
     return instance->value_or(nullptr);
 }
 
+// Sound goes to the sound system's null device, so the engine keeps and reports its volume and mute as
+// with a loudspeaker. Never released, for the reason above.
+inline std::shared_ptr<VLCInstance> nullDeviceInstance()
+{
+    static const auto* const instance =
+        new VLCInstance::Result(VLCInstance::create({"--aout=alsa", "--alsa-audio-device=null", "--vout=vdummy", "--file-caching=0"}));
+    return instance->value_or(nullptr);
+}
+
 } // namespace kordo::test

@@ -1,3 +1,4 @@
+#include "Kordo/Base/GuiThread.h"
 #include "Kordo/Player/NativePlayerHandleLease.h"
 #include "Kordo/Player/NativePlayerHandleLifetime.h"
 #include "tests/kordo/TestDrawable.h"
@@ -32,11 +33,6 @@ libvlc_media_player_t* handleStandIn()
 std::shared_ptr<NativePlayerHandleLifetime> makeLifetime()
 {
     return std::make_shared<NativePlayerHandleLifetime>(handleStandIn());
-}
-
-bool isGuiThread()
-{
-    return QThread::currentThread() == QCoreApplication::instance()->thread();
 }
 
 void onOtherThread(const std::function<void()>& body)
@@ -183,7 +179,7 @@ TEST(NativePlayerHandleLifetimeTests, WaitersResumeInOrderOnTheGuiThreadAfterThe
     };
     std::vector<Resumption> resumptions;
     for (int waiter = 1; waiter <= 2; ++waiter)
-        lifetime->waitUntilReleased([&, waiter] { resumptions.push_back({waiter, actionsRan, viewRecord->destroyed, isGuiThread()}); });
+        lifetime->waitUntilReleased([&, waiter] { resumptions.push_back({waiter, actionsRan, viewRecord->destroyed, kordo::isOnGuiThread()}); });
     QCoreApplication::processEvents();
     EXPECT_TRUE(resumptions.empty());
 

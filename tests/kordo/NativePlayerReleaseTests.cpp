@@ -1,3 +1,4 @@
+#include "Kordo/Base/GuiThread.h"
 #include "Kordo/Player/NativePlayerHandleLease.h"
 #include "Kordo/Player/NativePlayerHandleLifetime.h"
 #include "Kordo/Player/NativePlayerRelease.h"
@@ -24,11 +25,6 @@ using kordo::test::TestDrawable;
 using kordo::test::waitForNativeState;
 
 namespace {
-
-bool isGuiThread()
-{
-    return QThread::currentThread() == QCoreApplication::instance()->thread();
-}
 
 enum class Before { neverPlayed, playing, paused, pauseInFlight, ended };
 
@@ -86,7 +82,7 @@ TEST_P(ReleaseSequence, ReleasesTheHandleOffTheGuiThreadThenDropsItsViews)
     std::atomic<int> actionRuns {0};
     std::atomic<bool> actionOnGuiThread {true};
     lifetime->addReleaseAction([&] {
-        actionOnGuiThread = isGuiThread();
+        actionOnGuiThread = kordo::isOnGuiThread();
         ++actionRuns;
     });
     bool resumed = false;
@@ -122,7 +118,7 @@ TEST(NativePlayerReleaseTests, ALeasedHandleIsReleasedWhenItsLeaseEnds)
     int actionRuns = 0;
     bool actionOnGuiThread = false;
     lifetime->addReleaseAction([&] {
-        actionOnGuiThread = isGuiThread();
+        actionOnGuiThread = kordo::isOnGuiThread();
         ++actionRuns;
     });
 

@@ -17,6 +17,7 @@ using namespace kordo;
 using kordo::test::dropPlayer;
 using kordo::test::fixtureMedia;
 using kordo::test::framesArrive;
+using kordo::test::nullDeviceInstance;
 using kordo::test::PlayerTest;
 using kordo::test::TestDrawable;
 using zivo::test::waitUntil;
@@ -138,14 +139,6 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A native player that hosted a view is not played again after a stop: a fresh one takes over
 // with the view and every setting, and the view the old one may still hold goes with it.
-// Sound goes to the sound system's null device, so the engine keeps and reports volume and mute as
-// with a loudspeaker. Never released, for the reason the headless instance gives.
-std::shared_ptr<VLCInstance> nullDeviceInstance()
-{
-    static const auto* const instance =
-        new VLCInstance::Result(VLCInstance::create({"--aout=alsa", "--alsa-audio-device=null", "--vout=vdummy", "--file-caching=0"}));
-    return instance->value_or(nullptr);
-}
 
 TEST(PlayerReplacement, PlayAfterStopGivesAFreshNativePlayerTheViewAndTheSettings)
 {

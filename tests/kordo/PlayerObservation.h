@@ -2,6 +2,7 @@
 // where things were destroyed.
 #pragma once
 
+#include "Kordo/Base/GuiThread.h"
 #include "Kordo/Player/NativePlayerHandleLifetime.h"
 #include "Kordo/Player/Player.h"
 #include "tests/kordo/PlayerTestSupport.h"
@@ -15,11 +16,6 @@
 #include <memory>
 
 namespace kordo::test {
-
-inline bool isGuiThread()
-{
-    return QThread::currentThread() == QCoreApplication::instance()->thread();
-}
 
 // True once the view has received `more` pictures beyond those it had.
 inline bool framesArrive(const TestDrawable::Record& record, int more = 1)
@@ -61,7 +57,7 @@ struct Destruction {
     void watch(QObject& object)
     {
         QObject::connect(&object, &QObject::destroyed, [this] {
-            onGuiThread = isGuiThread();
+            onGuiThread = kordo::isOnGuiThread();
             happened = true;
         });
     }

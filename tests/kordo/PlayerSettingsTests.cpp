@@ -30,20 +30,12 @@ using kordo::test::fixtureMedia;
 using kordo::test::headlessInstance;
 using kordo::test::nativePlayerFloat;
 using kordo::test::nativePlayerText;
+using kordo::test::nullDeviceInstance;
 using kordo::test::PausedInputTest;
 using kordo::test::PlayerTest;
 using zivo::test::waitUntil;
 
 namespace {
-
-// Sound goes to the sound system's null device, so the engine keeps and reports its volume and
-// mute as with a loudspeaker. Never released, for the reason the headless instance gives.
-std::shared_ptr<VLCInstance> nullDeviceInstance()
-{
-    static const auto* const instance =
-        new VLCInstance::Result(VLCInstance::create({"--aout=alsa", "--alsa-audio-device=null", "--vout=vdummy", "--file-caching=0"}));
-    return instance->value_or(nullptr);
-}
 
 // A machine without any usable sound output: the engine refuses every volume.
 std::shared_ptr<VLCInstance> soundlessInstance()

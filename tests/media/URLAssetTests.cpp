@@ -6,12 +6,9 @@
 
 namespace {
 
-using zivo::media::URLAsset;
+using zivo::test::mediaFile;
 
-QString media(const char* name)
-{
-    return QString::fromStdString(zivo::test::mediaPath(name).string());
-}
+using zivo::media::URLAsset;
 
 TEST(URLAsset, ThePlatformPlaysItsContainersOnly)
 {
@@ -26,26 +23,26 @@ TEST(URLAsset, ThePlatformPlaysItsContainersOnly)
         {"photo.jpg", false},        {"no-such-file.mp4", false},
     };
     for (const auto& [name, playable] : cases)
-        EXPECT_EQ(URLAsset::load(media(name)).isPlayable(), playable) << name;
+        EXPECT_EQ(URLAsset::load(mediaFile(name)).isPlayable(), playable) << name;
 }
 
 TEST(URLAsset, KnowsTheLengthAndTheAudioTracks)
 {
-    const URLAsset twoLanguages = URLAsset::load(media("two-languages.mp4"));
+    const URLAsset twoLanguages = URLAsset::load(mediaFile("two-languages.mp4"));
     ASSERT_TRUE(twoLanguages.duration().has_value());
     EXPECT_NEAR(*twoLanguages.duration(), 3.0, 0.1);
     EXPECT_EQ(twoLanguages.audioTrackCount(), 2);
     EXPECT_EQ(twoLanguages.container().toStdString(), "video/quicktime");
 
-    const URLAsset silent = URLAsset::load(media("clip-1080p.mp4"));
+    const URLAsset silent = URLAsset::load(mediaFile("clip-1080p.mp4"));
     EXPECT_TRUE(silent.isPlayable());
     EXPECT_EQ(silent.audioTrackCount(), 0);
 
     // Behind its ID3 tag, an MP3 is the stream itself.
-    EXPECT_EQ(URLAsset::load(media("tagged.mp3")).container().toStdString(), "audio/mpeg");
-    EXPECT_TRUE(URLAsset::load(media("photo-as-video.mp4")).isStillImage());
-    EXPECT_FALSE(URLAsset::load(media("clip.mp4")).isStillImage());
-    const URLAsset missing = URLAsset::load(media("no-such-file.mp4"));
+    EXPECT_EQ(URLAsset::load(mediaFile("tagged.mp3")).container().toStdString(), "audio/mpeg");
+    EXPECT_TRUE(URLAsset::load(mediaFile("photo-as-video.mp4")).isStillImage());
+    EXPECT_FALSE(URLAsset::load(mediaFile("clip.mp4")).isStillImage());
+    const URLAsset missing = URLAsset::load(mediaFile("no-such-file.mp4"));
     EXPECT_FALSE(missing.duration().has_value());
     EXPECT_EQ(missing.audioTrackCount(), 0);
 }

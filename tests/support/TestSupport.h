@@ -40,6 +40,12 @@ inline std::filesystem::path mediaPath(const std::string& name)
     return std::filesystem::path(dir) / name;
 }
 
+// The same, as Qt takes a file name.
+inline QString mediaFile(const std::string& name)
+{
+    return QString::fromStdString(mediaPath(name).string());
+}
+
 // Runs the Qt event loop until `done()` holds or the deadline passes; returns `done()`.
 // Waits on events, never for a fixed time: it returns as soon as the condition is met, so the
 // deadline, scaled like every bound, costs only a test that fails.
