@@ -186,6 +186,8 @@ TEST(AudioFile, DamagedFilesEndCleanly)
         {"repeated-serial.ogg", true, 88200},
         // Decoding goes on after the damaged stretch in the middle.
         {"corrupt-frame.mp3", true, 70000},
+        // Every reader is tried, and none keeps anything of it.
+        {"header-cut.ogg", false, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
