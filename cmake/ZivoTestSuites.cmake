@@ -9,12 +9,14 @@
 # The cases are listed again only when the executable is newer than the cache, so a run after a build
 # sees added or renamed cases without a new CMake configure.
 
-# Five minutes a case, as much as a case had when each ran alone, but a hung case ends its suite
-# within twenty minutes, so a run on a busy two-core machine still ends in time to report it.
+# Half a minute a case, at least two minutes and at most five a suite: the slowest suite needs about
+# twenty seconds on two cores, a few times that on a busy machine, and a hung case fails in minutes.
 function(zivo_register test filter cases)
-  math(EXPR timeout "300 * ${cases}")
-  if(timeout GREATER 1200)
-    set(timeout 1200)
+  math(EXPR timeout "30 * ${cases}")
+  if(timeout LESS 120)
+    set(timeout 120)
+  elseif(timeout GREATER 300)
+    set(timeout 300)
   endif()
   string(APPEND registrations
     "add_test([==[${test}]==] [==[${zivo_exe}]==] [==[--gtest_filter=${filter}]==])\n"
