@@ -1,6 +1,7 @@
 #include "Kordo/Media/DialogHandler.h"
 
 #include "Kordo/Media/DialogIDRegistry.h"
+#include "Kordo/Base/EngineValues.h"
 #include "Kordo/Base/VLCInstance.h"
 
 #include <utility>
@@ -15,13 +16,6 @@ constexpr std::int64_t eventBufferSize = 16;
 QString engineText(const char* text)
 {
     return QString::fromUtf8(text);
-}
-
-std::optional<QString> optionalEngineText(const char* text)
-{
-    if (!text)
-        return std::nullopt;
-    return engineText(text);
 }
 
 QuestionType questionType(libvlc_dialog_question_type type)

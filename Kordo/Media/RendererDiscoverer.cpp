@@ -12,7 +12,7 @@ namespace kordo {
 
 namespace {
 
-constexpr std::int64_t eventBufferSize = 16;
+constexpr std::int64_t discoveryEventBufferSize = 16;
 
 } // namespace
 
@@ -30,7 +30,7 @@ RendererDiscoverer::Result RendererDiscoverer::create(const QString& name, std::
 RendererDiscoverer::RendererDiscoverer(libvlc_renderer_discoverer_t* pointer, std::shared_ptr<VLCInstance> instance)
     : m_pointer(pointer)
     , m_instance(std::move(instance))
-    , m_broadcaster(std::make_shared<Broadcaster<RendererEvent>>(eventBufferSize))
+    , m_broadcaster(std::make_shared<Broadcaster<RendererEvent>>(discoveryEventBufferSize))
 {
     libvlc_event_manager_t* events = libvlc_renderer_discoverer_event_manager(m_pointer);
     m_addedAttached = libvlc_event_attach(events, libvlc_RendererDiscovererItemAdded, &handleEngineEvent, opaque()) == 0;

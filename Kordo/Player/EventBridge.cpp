@@ -1,5 +1,6 @@
 #include "Kordo/Player/EventBridge.h"
 
+#include "Kordo/Base/EngineValues.h"
 #include "Kordo/Base/Signposts.h"
 
 #include <vlc/vlc.h>
@@ -44,18 +45,6 @@ constexpr std::array eventTypeTable{
     libvlc_MediaPlayerTitleChanged,
     libvlc_MediaPlayerSnapshotTaken,
 };
-
-std::optional<QString> engineText(const char* text)
-{
-    if (!text)
-        return std::nullopt;
-    return QString::fromUtf8(text);
-}
-
-Duration engineMilliseconds(libvlc_time_t milliseconds)
-{
-    return Duration(std::chrono::milliseconds(milliseconds));
-}
 
 // The events that map one to one. Engine integers widen with their sign.
 std::optional<PlayerEvent> decode(const libvlc_event_t& event)
@@ -102,14 +91,14 @@ std::optional<PlayerEvent> decode(const libvlc_event_t& event)
     case libvlc_MediaPlayerAudioVolume:
         return PlayerEvent::volumeChanged(payload.media_player_audio_volume.volume);
     case libvlc_MediaPlayerAudioDevice:
-        return PlayerEvent::audioDeviceChanged(engineText(payload.media_player_audio_device.device));
+        return PlayerEvent::audioDeviceChanged(optionalEngineText(payload.media_player_audio_device.device));
     case libvlc_MediaPlayerChapterChanged:
         return PlayerEvent::chapterChanged(payload.media_player_chapter_changed.new_chapter);
     case libvlc_MediaPlayerTitleChanged:
         return PlayerEvent::titleSelectionChanged(payload.media_player_title_changed.new_title);
     case libvlc_MediaPlayerSnapshotTaken:
         // A snapshot without a file tells nobody anything.
-        if (const auto fileName = engineText(payload.media_player_snapshot_taken.psz_filename))
+        if (const auto fileName = optionalEngineText(payload.media_player_snapshot_taken.psz_filename))
             return PlayerEvent::snapshotTaken(*fileName);
         return std::nullopt;
     default:

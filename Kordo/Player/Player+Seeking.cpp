@@ -1,6 +1,7 @@
 #include "Kordo/Player/Player.h"
 
 #include "Kordo/Base/ArgumentChecks.h"
+#include "Kordo/Base/EngineValues.h"
 
 #include "engine-shim/shim_core.h"
 
@@ -17,11 +18,6 @@ namespace {
 
 // The engine counts time in microseconds.
 constexpr std::int64_t engineMillisecondLimit = std::numeric_limits<std::int64_t>::max() / 1000;
-
-Duration engineMilliseconds(std::int64_t milliseconds)
-{
-    return Duration(std::chrono::milliseconds(milliseconds));
-}
 
 } // namespace
 

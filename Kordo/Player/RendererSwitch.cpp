@@ -16,7 +16,7 @@ using namespace std::chrono_literals;
 constexpr auto playbackLimit = 10s;
 constexpr auto seekabilityLimit = 2s;
 constexpr auto tracksLimit = 3s;
-constexpr auto pollInterval = 50ms;
+constexpr auto readinessPollInterval = 50ms;
 
 } // namespace
 
@@ -146,7 +146,7 @@ void RendererSwitch::pollUntil(std::function<bool()> ready, std::chrono::millise
             return;
         }
         if (const auto again = weakPoll.lock())
-            QTimer::singleShot(pollInterval, self->m_player, [again] { (*again)(); });
+            QTimer::singleShot(readinessPollInterval, self->m_player, [again] { (*again)(); });
     };
     (*poll)();
 }

@@ -1,6 +1,7 @@
 #include "ZIVOPlayer/Controls/OscilloscopeView.h"
 
 #include "ZIVOPlayer/Controls/EaseOut.h"
+#include "ZIVOPlayer/Controls/ColorOpacity.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -29,12 +30,6 @@ QColor overBlack(const QColor& color, double opacity)
 {
     const float share = static_cast<float>(color.alphaF() * opacity);
     return QColor::fromRgbF(color.redF() * share, color.greenF() * share, color.blueF() * share);
-}
-
-QColor withOpacity(QColor color, double opacity)
-{
-    color.setAlphaF(static_cast<float>(color.alphaF() * opacity));
-    return color;
 }
 
 } // namespace

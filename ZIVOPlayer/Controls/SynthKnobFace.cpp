@@ -1,6 +1,7 @@
 #include "ZIVOPlayer/Controls/SynthKnobFace.h"
 
 #include "ZIVOPlayer/Controls/SoftShadow.h"
+#include "ZIVOPlayer/Controls/ColorOpacity.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -46,12 +47,6 @@ void fillRadial(QPainter& painter, double angle, double distance, QSizeF size, c
     painter.rotate(angle);
     painter.fillRect(QRectF(-size.width() / 2, -distance - size.height() / 2, size.width(), size.height()), color);
     painter.restore();
-}
-
-QColor withOpacity(QColor color, double opacity)
-{
-    color.setAlphaF(static_cast<float>(color.alphaF() * opacity));
-    return color;
 }
 
 // A transparent image for the face's whole item at this scale, with a painter in base-size points

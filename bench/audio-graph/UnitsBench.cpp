@@ -20,7 +20,7 @@ namespace {
 
 using namespace zivo::audio;
 
-constexpr double sampleRate = 44100;
+constexpr double unitSampleRate = 44100;
 constexpr int channels = 2;
 constexpr int block = 512;
 
@@ -29,11 +29,11 @@ std::vector<float> tone(int frames)
     std::vector<float> out(static_cast<std::size_t>(frames * channels));
     for (int i = 0; i < frames; ++i)
         out[static_cast<std::size_t>(i * channels)] = out[static_cast<std::size_t>(i * channels + 1)] =
-            static_cast<float>(0.3 * std::sin(2 * std::numbers::pi * 440 * i / sampleRate));
+            static_cast<float>(0.3 * std::sin(2 * std::numbers::pi * 440 * i / unitSampleRate));
     return out;
 }
 
-void reportRealtime(benchmark::State& state, std::int64_t framesPerIteration, double rate = sampleRate)
+void reportRealtime(benchmark::State& state, std::int64_t framesPerIteration, double rate = unitSampleRate)
 {
     state.counters["realtime"] =
         benchmark::Counter(double(state.iterations()) * double(framesPerIteration) / rate, benchmark::Counter::kIsRate);
@@ -45,7 +45,7 @@ void BM_EQThreeBands(benchmark::State& state)
     eq.setBand(0, {EQFilterType::lowShelf, 110, 0.5f, 4, false});
     eq.setBand(1, {EQFilterType::parametric, 1000, 1.2f, -3, false});
     eq.setBand(2, {EQFilterType::highShelf, 8000, 0.5f, 6, false});
-    eq.prepare({sampleRate, channels}, block);
+    eq.prepare({unitSampleRate, channels}, block);
     std::vector<float> samples = tone(block);
     for (auto _ : state) {
         eq.process(samples.data(), block);
@@ -75,7 +75,7 @@ void BM_TimePitch(benchmark::State& state)
 {
     TimePitchUnit unit;
     unit.setRate(static_cast<float>(state.range(0)) / 100);
-    unit.prepare({sampleRate, channels}, block);
+    unit.prepare({unitSampleRate, channels}, block);
     Loop source;
     std::vector<float> out(block * channels);
     for (auto _ : state)

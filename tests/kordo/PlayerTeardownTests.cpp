@@ -30,11 +30,11 @@ using zivo::test::waitUntil;
 
 namespace {
 
-enum class Before { idle, playing, paused, pauseInFlight };
+enum class BeforeTeardown { idle, playing, paused, pauseInFlight };
 
 struct TeardownCase {
     const char* name;
-    Before before;
+    BeforeTeardown before;
 };
 
 void PrintTo(const TeardownCase& teardown, std::ostream* out)
@@ -47,26 +47,26 @@ std::string caseName(const testing::TestParamInfo<TeardownCase>& info)
     return info.param.name;
 }
 
-const auto teardownCases = testing::Values(TeardownCase{"Idle", Before::idle}, TeardownCase{"Playing", Before::playing},
-                                           TeardownCase{"Paused", Before::paused}, TeardownCase{"PauseInFlight", Before::pauseInFlight});
+const auto teardownCases = testing::Values(TeardownCase{"Idle", BeforeTeardown::idle}, TeardownCase{"Playing", BeforeTeardown::playing},
+                                           TeardownCase{"Paused", BeforeTeardown::paused}, TeardownCase{"PauseInFlight", BeforeTeardown::pauseInFlight});
 
 // A player with a view of the tests' own, brought into the state the case names; the view's record,
 // or null when it did not get there. Only the Player keeps the view.
-std::shared_ptr<TestDrawable::Record> bringTo(Player& player, Before before)
+std::shared_ptr<TestDrawable::Record> bringTo(Player& player, BeforeTeardown before)
 {
-    if (before == Before::idle) {
+    if (before == BeforeTeardown::idle) {
         auto view = std::make_shared<TestDrawable>();
         auto record = view->record();
         player.setDrawable(std::move(view));
         return record;
     }
     auto record = showVideo(player);
-    if (!record || before == Before::playing)
+    if (!record || before == BeforeTeardown::playing)
         return record;
     // The engine loses a pause that comes before its first sound.
     if (!waitUntil([&] { return player.state() == PlayerState::playing && player.currentTime() > Duration(); }) || !player.pause())
         return nullptr;
-    if (before == Before::pauseInFlight)
+    if (before == BeforeTeardown::pauseInFlight)
         return player.pauseTransition() == Player::PauseTransition::pausing ? record : nullptr;
     return waitUntil([&] { return player.state() == PlayerState::paused; }) ? record : nullptr;
 }

@@ -32,7 +32,7 @@ namespace {
 using Transition = Player::PauseTransition;
 using Deferred = Player::DeferredPauseCommand;
 
-const PlayerEvent stopped = PlayerEvent::stateChanged(PlayerState::stopped);
+const PlayerEvent stoppedEvent = PlayerEvent::stateChanged(PlayerState::stopped);
 
 // The last half second of the two-second tone.
 std::shared_ptr<Media> toneEnding()
@@ -134,7 +134,7 @@ TEST_F(PlayerTransportTest, AStopBeforeTheEndIsNoEnd)
     EXPECT_TRUE(player->endCoordinator().endState().libraryStopPending);
     EXPECT_FALSE(player->isPlaybackRequestedActive());
     const auto reported = reportedUntilStopped();
-    EXPECT_EQ(count(reported, stopped), 1);
+    EXPECT_EQ(count(reported, stoppedEvent), 1);
     EXPECT_EQ(count(reported, PlayerEvent::endReached()), 0);
 
     ASSERT_TRUE(waitForState(PlayerState::stopped));
@@ -151,7 +151,7 @@ TEST_F(PlayerTransportTest, AStopAfterTheEndKeepsTheEndAndPlaysAgain)
     player->stop();
     EXPECT_FALSE(player->endCoordinator().endState().libraryStopPending);
     const auto reported = reportedUntilStopped();
-    EXPECT_EQ(count(reported, stopped), 1);
+    EXPECT_EQ(count(reported, stoppedEvent), 1);
     EXPECT_EQ(count(reported, PlayerEvent::endReached()), 1);
     EXPECT_TRUE(player->didReachEnd());
 
@@ -168,7 +168,7 @@ TEST_F(PlayerTransportTest, AStopOfAnIdlePlayerMarksNoStopOfItsOwn)
     player->load(fixtureMedia("tone.wav"));
     player->stop();
     EXPECT_FALSE(player->endCoordinator().endState().libraryStopPending);
-    EXPECT_EQ(count(reportedUntilStopped(), stopped), 0);
+    EXPECT_EQ(count(reportedUntilStopped(), stoppedEvent), 0);
     ASSERT_TRUE(player->play());
     EXPECT_TRUE(waitForState(PlayerState::playing));
 }
@@ -190,7 +190,7 @@ TEST_F(PlayerTransportTest, AStopWhileOpeningSettlesAndPlaysAgain)
         const auto reported = reportedUntilStopped();
         const bool opened = count(reported, PlayerEvent::stateChanged(PlayerState::opening)) > 0;
         EXPECT_TRUE(opened || !openingApplied);
-        EXPECT_EQ(count(reported, stopped), opened ? 1 : 0);
+        EXPECT_EQ(count(reported, stoppedEvent), opened ? 1 : 0);
         EXPECT_EQ(count(reported, PlayerEvent::endReached()), 0);
         EXPECT_TRUE(waitForState(opened ? PlayerState::stopped : PlayerState::idle));
         EXPECT_FALSE(player->isPlaybackRequestedActive());
