@@ -19,7 +19,9 @@
 find_package(GTest REQUIRED)
 find_package(benchmark REQUIRED)
 
-set(ZIVO_TEST_MEDIA_DIR ${CMAKE_BINARY_DIR}/media)
+# Build trees of one checkout may share the generated media (scripts/test makes them once for both
+# sanitizer trees).
+set(ZIVO_TEST_MEDIA_DIR ${CMAKE_BINARY_DIR}/media CACHE PATH "Where the generated test media are made")
 set(ZIVO_SANITIZER_SUPPRESSIONS ${CMAKE_SOURCE_DIR}/tests/sanitizers)
 
 # The thread sanitizer ignores what uninstrumented libraries (the engine, its decoders, Qt) read and
@@ -60,6 +62,11 @@ function(zivo_add_gtest name)
   add_executable(${name} ${arg_SOURCES})
   target_link_libraries(${name} PRIVATE ${arg_LIBS} zivo_test_support GTest::gmock ${main})
   target_compile_definitions(${name} PRIVATE ZIVO_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+  if(ZIVO_SANITIZER)
+    # The tests' own code only drives the product, which keeps its optimisation; unoptimised, it
+    # compiles in two thirds of the time.
+    target_compile_options(${name} PRIVATE -O0)
+  endif()
   # GoogleTest's, Qt's and the standard headers, parsed once per executable: the cost of the parse is
   # paid back from the second source file on.
   list(FILTER arg_SOURCES INCLUDE REGEX "\\.cpp$")
