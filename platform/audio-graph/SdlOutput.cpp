@@ -22,18 +22,13 @@ std::mutex& sdlAudioLock()
     return lock;
 }
 
-// The default output device and every other one by name. Not every SDL backend tells which device is the
-// default, so a device that comes or goes counts as a change too.
+// Every output device by name: a device that comes or goes is a change. The default device is not asked
+// for: SDL's sound-server backend frees the default's name on its own thread while SDL_GetDefaultAudioInfo
+// copies it, and the sound server moves a stream opened on its default to a new default by itself.
 std::string outputDevices()
 {
     const std::lock_guard lock(sdlAudioLock());
     std::string devices;
-    char* name = nullptr;
-    SDL_AudioSpec spec;
-    if (SDL_GetDefaultAudioInfo(&name, &spec, 0) == 0 && name) {
-        devices = name;
-        SDL_free(name);
-    }
     const int count = SDL_GetNumAudioDevices(0);
     for (int i = 0; i < count; ++i) {
         const char* other = SDL_GetAudioDeviceName(i, 0);
