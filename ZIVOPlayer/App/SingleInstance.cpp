@@ -1,12 +1,17 @@
 #include "ZIVOPlayer/App/SingleInstance.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QLocalSocket>
 #include <QLoggingCategory>
 #include <QStandardPaths>
+#include <QThread>
 
+#include <algorithm>
 #include <memory>
 #include <unistd.h>
+
+using namespace Qt::StringLiterals;
 
 namespace zivo {
 
@@ -17,6 +22,15 @@ Q_LOGGING_CATEGORY(instanceLog, "zivo.single-instance")
 // A launch's message: one encoded URL per line. Anything longer is no launch of ours.
 constexpr qint64 largestMessage = 1 << 20;
 constexpr int connectTimeoutMs = 2000;
+// Between two attempts to reach a program that holds the lock but does not take connections yet.
+constexpr std::chrono::milliseconds retryInterval(50);
+
+// Beside the socket; a name without a folder is a socket in the temporary folder.
+QString lockFileFor(const QString& serverName)
+{
+    const QString socket = QDir::isAbsolutePath(serverName) ? serverName : QDir(QDir::tempPath()).filePath(serverName);
+    return socket + u".lock"_s;
+}
 
 } // namespace
 
@@ -42,28 +56,62 @@ QList<QUrl> SingleInstance::openedFiles(const QStringList& arguments, const QStr
 SingleInstance::SingleInstance(QString serverName, QObject* parent)
     : QObject(parent)
     , m_serverName(std::move(serverName))
+    , m_lock(lockFileFor(m_serverName))
 {
+    // Held for the whole run: only a holder that no longer lives leaves a stale lock.
+    m_lock.setStaleLockTime(0);
     m_server.setSocketOptions(QLocalServer::UserAccessOption);
     connect(&m_server, &QLocalServer::newConnection, this, &SingleInstance::receive);
 }
 
-SingleInstance::Role SingleInstance::claim(const QList<QUrl>& files)
+SingleInstance::Role SingleInstance::claim(const QList<QUrl>& files, std::chrono::milliseconds patience)
 {
-    if (forward(files))
-        return Role::forwarded;
-    if (m_server.listen(m_serverName))
-        return Role::primary;
-    // Another launch may have started listening meanwhile.
-    if (forward(files))
-        return Role::forwarded;
-    // Nobody answers on the name: a program that ended without removing its socket left it behind.
-    QLocalServer::removeServer(m_serverName);
+    const QDeadlineTimer deadline(patience);
+    for (;;) {
+        if (m_lock.tryLock(0))
+            return serve(true);
+        if (forward(files, deadline))
+            return Role::forwarded;
+        if (m_lock.error() != QLockFile::LockFailedError) {
+            // Without the lock nobody can tell whether a socket under the name is left over: none is taken over.
+            qCWarning(instanceLog) << "The lock that decides which launch serves cannot be made:" << m_lock.fileName()
+                                   << m_lock.error();
+            return serve(false);
+        }
+        if (deadline.hasExpired()) {
+            qCCritical(instanceLog).noquote()
+                << u"The player that runs did not answer within %1 s: the files were not handed to it, and no second player was started."_s
+                       .arg(static_cast<double>(patience.count()) / 1000.0);
+            return Role::unreachable;
+        }
+        QThread::msleep(static_cast<unsigned long>(std::min<qint64>(retryInterval.count(), deadline.remainingTime())));
+    }
+}
+
+std::optional<int> SingleInstance::exitStatus(Role role)
+{
+    switch (role) {
+    case Role::primary:
+        return std::nullopt;
+    case Role::forwarded:
+        return 0;
+    case Role::unreachable:
+        return 1;
+    }
+    return 1;
+}
+
+SingleInstance::Role SingleInstance::serve(bool removeLeftover)
+{
+    // With the lock held, no program that lives serves the name: a socket under it was left by one that ended.
+    if (removeLeftover)
+        QLocalServer::removeServer(m_serverName);
     if (!m_server.listen(m_serverName))
         qCWarning(instanceLog) << "Later launches cannot reach this one:" << m_server.errorString();
     return Role::primary;
 }
 
-bool SingleInstance::forward(const QList<QUrl>& files) const
+bool SingleInstance::forward(const QList<QUrl>& files, const QDeadlineTimer& deadline) const
 {
     QLocalSocket socket;
     socket.connectToServer(m_serverName);
@@ -71,8 +119,10 @@ bool SingleInstance::forward(const QList<QUrl>& files) const
         return false;
     for (const QUrl& file : files)
         socket.write(file.toEncoded() + '\n');
+    // A program that is busy takes the bytes only once it is free again.
     socket.disconnectFromServer();
-    return socket.state() == QLocalSocket::UnconnectedState || socket.waitForDisconnected(connectTimeoutMs);
+    return socket.state() == QLocalSocket::UnconnectedState
+        || socket.waitForDisconnected(static_cast<int>(std::max<qint64>(deadline.remainingTime(), connectTimeoutMs)));
 }
 
 void SingleInstance::receive()

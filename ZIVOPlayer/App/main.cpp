@@ -38,8 +38,8 @@ int main(int argc, char** argv)
     // A second launch hands its files to the program that runs and ends.
     const QList<QUrl> files = zivo::SingleInstance::openedFiles(arguments.positionalArguments(), QDir::currentPath());
     zivo::SingleInstance instance(zivo::SingleInstance::defaultServerName());
-    if (instance.claim(files) == zivo::SingleInstance::Role::forwarded)
-        return 0;
+    if (const auto status = zivo::SingleInstance::exitStatus(instance.claim(files)))
+        return *status;
 
     // Quitting the loop ends `app` in order: the library writes what is still waiting.
     const zivo::TerminationSignals termination;

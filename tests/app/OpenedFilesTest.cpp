@@ -13,12 +13,18 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLocalServer>
 #include <QLocalSocket>
+#include <QLockFile>
 #include <QMimeDatabase>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstring>
+#include <memory>
+#include <vector>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -105,6 +111,130 @@ TEST_F(Instances, ALongMessageIsRefused)
     flood.disconnectFromServer();
     ASSERT_TRUE(zivo::test::waitUntil([&] { return first.findChildren<QLocalSocket*>().isEmpty(); }));
     EXPECT_TRUE(opened.isEmpty());
+}
+
+// Programs that start as the player does (tests/app/SingleInstanceProbe.cpp), launched together, on a
+// runtime folder of the test's own.
+class Launches : public testing::Test {
+protected:
+    Launches() { QFile::setPermissions(m_runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner); }
+
+    ~Launches() override
+    {
+        for (const auto& process : m_launches) {
+            process->terminate();
+            process->waitForFinished();
+        }
+    }
+
+    // A launch that, when it serves, is busy for `busy` before it takes connections.
+    QProcess& launch(std::chrono::milliseconds busy, std::chrono::milliseconds patience, const QStringList& files = {})
+    {
+        QProcess& process = *m_launches.emplace_back(std::make_unique<QProcess>());
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(u"XDG_RUNTIME_DIR"_s, m_runtime.path());
+        process.setProcessEnvironment(environment);
+        process.start(QStringLiteral(SINGLE_INSTANCE_PROBE),
+                      QStringList{QString::number(busy.count()), QString::number(patience.count())} + files);
+        return process;
+    }
+
+    // What it printed so far: "serving" first when it serves, then the files it took.
+    static QStringList printed(QProcess& process)
+    {
+        return QString::fromUtf8(process.peek(process.bytesAvailable())).split(u'\n', Qt::SkipEmptyParts);
+    }
+
+    static bool serves(QProcess& process) { return printed(process).value(0) == u"serving"_s; }
+
+    QString runtimeFile(const QString& name) const { return m_runtime.filePath(name); }
+    QString socket() const { return runtimeFile(u"zivo-player.socket"_s); }
+    QString lock() const { return runtimeFile(u"zivo-player.socket.lock"_s); }
+
+    QTemporaryDir m_runtime;
+    std::vector<std::unique_ptr<QProcess>> m_launches;
+};
+
+TEST_F(Launches, ManyAtOnceWhileTheFirstIsBusyLeaveOneProgramThatTakesEveryFile)
+{
+    // More than a socket's queue of connections not yet taken holds (50).
+    constexpr int count = 64;
+    QStringList files;
+    for (int i = 0; i < count; ++i) {
+        files.append(runtimeFile(u"song %1.mp3"_s.arg(i)));
+        launch(std::chrono::seconds(3), SingleInstance::handOverPatience, {files.last()});
+    }
+    const auto settled = [](const auto& process) { return process->state() == QProcess::NotRunning || serves(*process); };
+    ASSERT_TRUE(zivo::test::waitUntil([&] { return std::ranges::all_of(m_launches, settled); },
+                                      zivo::test::timeBound(std::chrono::seconds(60))));
+
+    std::vector<QProcess*> servers;
+    for (const auto& process : m_launches) {
+        if (process->state() != QProcess::NotRunning)
+            servers.push_back(process.get());
+        else
+            EXPECT_TRUE(process->exitStatus() == QProcess::NormalExit && process->exitCode() == 0)
+                << process->readAllStandardError().toStdString();
+    }
+    ASSERT_EQ(servers.size(), 1u);
+    const auto taken = [&] {
+        QStringList lines = printed(*servers.front()).mid(1);
+        lines.sort();
+        return lines;
+    };
+    files.sort();
+    EXPECT_TRUE(zivo::test::waitUntil([&] { return taken().size() >= count; }));
+    EXPECT_EQ(taken(), files);
+}
+
+TEST_F(Launches, TheLockOfAProgramThatDiedIsTakenOver)
+{
+    QProcess& first = launch(std::chrono::milliseconds(0), SingleInstance::handOverPatience);
+    ASSERT_TRUE(zivo::test::waitUntil([&] { return serves(first); }));
+    // Killed, it leaves its lock and its socket behind.
+    first.kill();
+    ASSERT_TRUE(first.waitForFinished());
+    ASSERT_TRUE(QFile::exists(lock()));
+    ASSERT_TRUE(QFile::exists(socket()));
+
+    const QString song = runtimeFile(u"song.mp3"_s);
+    QProcess& next = launch(std::chrono::milliseconds(0), SingleInstance::handOverPatience, {song});
+    ASSERT_TRUE(zivo::test::waitUntil([&] { return printed(next) == QStringList{u"serving"_s, song}; }));
+    const QString later = runtimeFile(u"later.mp3"_s);
+    QProcess& handing = launch(std::chrono::milliseconds(0), SingleInstance::handOverPatience, {later});
+    ASSERT_TRUE(zivo::test::waitUntil([&] { return handing.state() == QProcess::NotRunning; }));
+    EXPECT_EQ(handing.exitCode(), 0);
+    EXPECT_TRUE(zivo::test::waitUntil([&] { return printed(next) == QStringList{u"serving"_s, song, later}; }));
+}
+
+TEST_F(Launches, ALaunchWaitsForAProgramThatRunsAndSaysSoWhenItNeverAnswers)
+{
+    // A program that runs and has not begun to serve: this test holds the lock.
+    QLockFile held(lock());
+    held.setStaleLockTime(0);
+    ASSERT_TRUE(held.tryLock(0));
+
+    QProcess& impatient = launch(std::chrono::milliseconds(0), std::chrono::milliseconds(500), {runtimeFile(u"a.mp3"_s)});
+    ASSERT_TRUE(zivo::test::waitUntil([&] { return impatient.state() == QProcess::NotRunning; }));
+    EXPECT_EQ(impatient.exitCode(), 1);
+    EXPECT_TRUE(impatient.readAllStandardError().contains("did not answer within 0.5 s"));
+    EXPECT_FALSE(serves(impatient));
+    EXPECT_FALSE(QFile::exists(socket()));
+
+    // One that waits hands its files over once the program serves.
+    const QString song = runtimeFile(u"b.mp3"_s);
+    QProcess& patient = launch(std::chrono::milliseconds(0), SingleInstance::handOverPatience, {song});
+    ASSERT_TRUE(patient.waitForStarted());
+    QLocalServer server;
+    ASSERT_TRUE(server.listen(socket()));
+    QByteArray received;
+    QObject::connect(&server, &QLocalServer::newConnection, [&] {
+        QLocalSocket* connection = server.nextPendingConnection();
+        QObject::connect(connection, &QLocalSocket::readyRead, [&, connection] { received += connection->readAll(); });
+    });
+    ASSERT_TRUE(zivo::test::waitUntil([&] { return patient.state() == QProcess::NotRunning; }));
+    EXPECT_EQ(patient.exitCode(), 0);
+    EXPECT_TRUE(zivo::test::waitUntil([&] { return received == QUrl::fromLocalFile(song).toEncoded() + '\n'; }));
 }
 
 // The player itself, started twice as a user would start it.
