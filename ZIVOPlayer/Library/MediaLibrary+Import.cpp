@@ -93,12 +93,8 @@ std::optional<QStringList> audioFilesBelow(const QString& folder)
 int MediaLibrary::importFiles(const QList<QUrl>& urls)
 {
     int added = 0;
-    int notTaken = 0;
     QStringList namesNotTaken;
-    const auto reject = [&](const QUrl& url) {
-        ++notTaken;
-        namesNotTaken.append(lastPathComponent(url));
-    };
+    QStringList namesMissing;
 
     // Candidates for the duplicate test by name, so that only items whose name and kind match have
     // their bookmark resolved.
@@ -115,7 +111,7 @@ int MediaLibrary::importFiles(const QList<QUrl>& urls)
         const bookmarks::ScopedSecurityAccess access(path);
         const auto kind = classify(url);
         if (!kind) {
-            reject(url);
+            (QFileInfo::exists(path) ? namesNotTaken : namesMissing).append(lastPathComponent(url));
             continue;
         }
         const QList<qsizetype> sameName = itemsByName.value(comparisonForm(lastPathComponent(url)));
@@ -127,7 +123,7 @@ int MediaLibrary::importFiles(const QList<QUrl>& urls)
             continue;
         auto bookmark = bookmarks::createBookmark(path);
         if (!bookmark) {
-            reject(url);
+            namesMissing.append(lastPathComponent(url));
             continue;
         }
         m_items.append(newItem(url, *kind, std::move(*bookmark)));
@@ -140,11 +136,18 @@ int MediaLibrary::importFiles(const QList<QUrl>& urls)
         saveItems();
     }
     reconcile();
-    if (notTaken == 1)
-        setLastMessage(tr("%1 wasn't recognised as audio, video or a photo.").arg(quotedNames(namesNotTaken)));
-    else if (notTaken > 1)
-        setLastMessage(tr("%1 files weren't recognised as audio, video or photos (%2).")
-                           .arg(QString::number(notTaken), quotedNames(namesNotTaken)));
+    QStringList sentences;
+    if (namesNotTaken.size() == 1)
+        sentences.append(tr("%1 wasn't recognised as audio, video or a photo.").arg(quotedNames(namesNotTaken)));
+    else if (namesNotTaken.size() > 1)
+        sentences.append(tr("%1 files weren't recognised as audio, video or photos (%2).")
+                             .arg(QString::number(namesNotTaken.size()), quotedNames(namesNotTaken)));
+    if (namesMissing.size() == 1)
+        sentences.append(tr("“%1” can't be found any more. It may have been moved or deleted.").arg(namesMissing.front()));
+    else if (namesMissing.size() > 1)
+        sentences.append(tr("%1 files can't be found (%2).").arg(QString::number(namesMissing.size()), quotedNames(namesMissing)));
+    if (!sentences.isEmpty())
+        setLastMessage(sentences.join(u' '));
     return added;
 }
 

@@ -761,6 +761,14 @@
         <translation>%1 archivos no se han reconocido como audio, vídeo ni fotos (%2).</translation>
     </message>
     <message>
+        <source>“%1” can&apos;t be found any more. It may have been moved or deleted.</source>
+        <translation>Ya no se encuentra “%1”. Puede que se haya movido o eliminado.</translation>
+    </message>
+    <message>
+        <source>%1 files can&apos;t be found (%2).</source>
+        <translation>No se encuentran %1 archivos (%2).</translation>
+    </message>
+    <message>
         <source>No audio files were found in “%1”.</source>
         <translation>No se han encontrado archivos de audio en “%1”.</translation>
     </message>

@@ -84,14 +84,20 @@ TEST_F(ImportFilesTest, FilesNotTakenAreReportedInOneMessage)
         {{QStringLiteral("a.txt"), QStringLiteral("b"), QStringLiteral("c.doc"), QStringLiteral("d.zip"),
           QStringLiteral("e.txt")},
          QStringLiteral("5 files weren't recognised as audio, video or photos (“a.txt”, “b”, “c.doc”).")},
+        // Names that begin with "missing" are of files that do not exist.
+        {{QStringLiteral("missing.mp3")},
+         QStringLiteral("“missing.mp3” can't be found any more. It may have been moved or deleted.")},
+        {{QStringLiteral("missing notes.txt"), QStringLiteral("missing.flac")},
+         QStringLiteral("2 files can't be found (“missing notes.txt”, “missing.flac”).")},
         {{QStringLiteral("%2.txt"), QStringLiteral("missing.mp3")},
-         QStringLiteral("2 files weren't recognised as audio, video or photos (“%2.txt”, “missing.mp3”).")},
+         QStringLiteral("“%2.txt” wasn't recognised as audio, video or a photo. “missing.mp3” can't be found any more. "
+                        "It may have been moved or deleted.")},
     };
     for (const auto& test : cases) {
         MediaLibrary library;
         QList<QUrl> urls{makeUserFile(QStringLiteral("good.wav"))};
         for (const QString& name : test.names) {
-            urls.append(name == u"missing.mp3" ? QUrl::fromLocalFile(userPath(name)) : makeUserFile(name));
+            urls.append(name.startsWith(u"missing") ? QUrl::fromLocalFile(userPath(name)) : makeUserFile(name));
         }
         library.importFiles(urls);
         EXPECT_EQ(library.lastMessage(), test.message);
