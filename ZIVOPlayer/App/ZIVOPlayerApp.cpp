@@ -103,10 +103,19 @@ void ZIVOPlayerApp::openURLs(const QList<QUrl>& urls)
     m_windows.openWindow(u"main"_s);
     QWindow* main = m_windows.window(u"main"_s);
     auto* view = main ? main->property("libraryView").value<LibraryView*>() : nullptr;
-    if (!view)
+    if (view) {
+        for (const QUrl& url : urls)
+            view->handleOpenedURL(url);
         return;
-    for (const QUrl& url : urls)
-        view->handleOpenedURL(url);
+    }
+    // Without the screen that would open them, the library still takes them: none is dropped.
+    qWarning() << "The main window has no library screen; the files opened are only added to the library";
+    for (const QUrl& url : urls) {
+        if (LibraryView::isFolder(url))
+            m_library.importFolderAsPlaylist(url);
+        else
+            m_library.importFiles({url});
+    }
 }
 
 } // namespace zivo

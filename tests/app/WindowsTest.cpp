@@ -2,6 +2,7 @@
 #include "tests/app/QStringPrinter.h"
 #include "tests/app/UserFolders.h"
 #include "ZIVOPlayer/App/ZIVOPlayerApp.h"
+#include "ZIVOPlayer/Library/LibraryView.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QPointer>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QWindow>
 #include <QtQml/QQmlExtensionPlugin>
@@ -141,6 +143,30 @@ TEST_F(Windows, ContentsShareTheApplicationsModelsAndReceiveOnlyTheirOwn)
         EXPECT_FALSE(window(u"video"_s)->property(name).isValid()) << name;
     for (const char* name : {"library", "videoWindow"})
         EXPECT_FALSE(window(u"photos"_s)->property(name).isValid()) << name;
+}
+
+TEST_F(Windows, FilesTheSystemOpensJoinTheLibraryEvenWhenMainHasNoLibraryScreen)
+{
+    QTemporaryDir user;
+    const QString song = user.filePath(u"song.mp3"_s);
+    const QString folder = user.filePath(u"Alps"_s);
+    ASSERT_TRUE(QDir().mkpath(folder));
+    for (const QString& path : {song, QDir(folder).filePath(u"x.mp3"_s)}) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    // The window loses its library screen (its bindings complain of it).
+    delete window(u"main"_s)->findChild<zivo::LibraryView*>();
+    ASSERT_EQ(window(u"main"_s)->property("libraryView").value<zivo::LibraryView*>(), nullptr);
+
+    app.openURLs({QUrl::fromLocalFile(song), QUrl::fromLocalFile(folder)});
+    QStringList names;
+    for (const zivo::MediaItem& item : app.library().items())
+        names.append(item.displayName);
+    names.sort();
+    EXPECT_EQ(names, (QStringList{u"song.mp3"_s, u"x.mp3"_s}));
+    ASSERT_EQ(app.library().playlists().size(), 1);
+    EXPECT_EQ(app.library().playlists().front().name, u"Alps"_s);
 }
 
 TEST(Launch, TheLibraryIsLoadedWhenMainFirstShows)
