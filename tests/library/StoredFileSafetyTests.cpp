@@ -4,6 +4,9 @@
 
 #include "ZIVOPlayer/Library/ItemIDHash.h"
 #include "ZIVOPlayer/Library/LibraryCoding.h"
+#include "ZIVOPlayer/Library/LibraryRows.h"
+#include "ZIVOPlayer/Library/LibraryView.h"
+#include "tests/library/CollidingItemIDs.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,7 +21,10 @@
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <thread>
+#include <type_traits>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace zivo::test {
 namespace {
@@ -297,19 +303,41 @@ TEST_F(StoredFileSafetyTest, OnlyACopyKnownToBeAbsentDropsItsItem)
     EXPECT_EQ(decodeItems(readDataFile(QStringLiteral("library.json"))), kept);
 }
 
+// How many buckets of the container the ids fill.
+template <typename Container>
+std::size_t bucketsFilled(Container& container, const std::vector<QUuid>& ids)
+{
+    for (const QUuid& id : ids) {
+        if constexpr (std::is_same_v<typename Container::value_type, QUuid>)
+            container.insert(id);
+        else
+            container.emplace(id, typename Container::mapped_type{});
+    }
+    std::set<std::size_t> buckets;
+    for (const QUuid& id : ids)
+        buckets.insert(container.bucket(id));
+    return buckets.size();
+}
+
 TEST(ItemIDHash, IdsThatQtsHashFoldsTogetherSpreadOut)
 {
-    // Qt's hash of a UUID cancels the first four bytes against the last four: all of these collide there.
+    std::vector<QUuid> ids;
     std::set<std::size_t> qtHashes;
     std::set<std::size_t> hashes;
     for (uint index = 0; index < 1000; ++index) {
-        const uint word = index * 2654435761u;
-        const QUuid id(word, 0x1234, 0x5678, 1, 2, 3, 4, uchar(word >> 24), uchar(word >> 16), uchar(word >> 8), uchar(word));
-        qtHashes.insert(qHash(id));
-        hashes.insert(ItemIDHash{}(id));
+        ids.push_back(collidingItemID(index));
+        qtHashes.insert(qHash(ids.back()));
+        hashes.insert(ItemIDHash{}(ids.back()));
     }
     EXPECT_EQ(qtHashes.size(), 1u);
     EXPECT_EQ(hashes.size(), 1000u);
+
+    // The library screen's containers of item ids: its rows' index, filled at every start, and its selection.
+    // Random hashes fill about 63 % of as many buckets as keys; colliding ones would fill one.
+    LibraryRows::RowIndex rows;
+    EXPECT_GT(bucketsFilled(rows, ids), 500u);
+    std::remove_cvref_t<decltype(std::declval<LibraryView>().selectedIDs())> selection;
+    EXPECT_GT(bucketsFilled(selection, ids), 500u);
 }
 
 TEST_F(StoredFileSafetyTest, TheFileOnDiskIsAlwaysOneWholeStateAndTheNewestOnceIdle)
