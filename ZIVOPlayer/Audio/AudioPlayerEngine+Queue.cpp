@@ -1,12 +1,12 @@
 #include "ZIVOPlayer/Audio/AudioPlayerEngine.h"
 
+#include "ZIVOPlayer/Library/ItemIDHash.h"
 #include "ZIVOPlayer/Library/ListMove.h"
 
 #include "Kordo/Player/Player.h"
 #include "platform/audio-graph/AudioEngine.h"
 
 #include <QRandomGenerator>
-#include <QSet>
 
 #include <numeric>
 #include <set>
@@ -127,7 +127,7 @@ void AudioPlayerEngine::moveInQueue(const QList<qsizetype>& offsets, qsizetype t
 
 void AudioPlayerEngine::removeItems(const QList<QUuid>& ids)
 {
-    const QSet<QUuid> removed(ids.cbegin(), ids.cend());
+    const ItemIDSet removed(ids.cbegin(), ids.cend());
     const auto isRemoved = [&removed](const MediaItem& item) { return removed.contains(item.id); };
     if (std::none_of(m_queue.cbegin(), m_queue.cend(), isRemoved))
         return;

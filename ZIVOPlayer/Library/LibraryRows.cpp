@@ -2,7 +2,7 @@
 
 namespace zivo {
 
-LibraryRows::LibraryRows(const QSet<QUuid>& selection, QObject* parent)
+LibraryRows::LibraryRows(const ItemIDSet& selection, QObject* parent)
     : QAbstractListModel(parent)
     , m_selection(selection)
 {
@@ -13,9 +13,9 @@ void LibraryRows::setItems(QList<MediaItem> items)
     beginResetModel();
     m_items = std::move(items);
     m_rowByID.clear();
-    m_rowByID.reserve(m_items.size());
+    m_rowByID.reserve(static_cast<std::size_t>(m_items.size()));
     for (int row = 0; row < m_items.size(); ++row)
-        m_rowByID.insert(m_items[row].id, row);
+        m_rowByID.insert_or_assign(m_items[row].id, row);
     endResetModel();
 }
 
@@ -45,9 +45,9 @@ void LibraryRows::setNowPlaying(const std::optional<QUuid>& currentItemID, bool 
 
 void LibraryRows::rowsChanged(const QUuid& itemID, int role)
 {
-    const auto row = m_rowByID.constFind(itemID);
+    const auto row = m_rowByID.find(itemID);
     if (row != m_rowByID.cend())
-        emit dataChanged(index(*row), index(*row), {role});
+        emit dataChanged(index(row->second), index(row->second), {role});
 }
 
 int LibraryRows::rowCount(const QModelIndex& parent) const

@@ -3,12 +3,12 @@
 // cost nothing in a large library.
 #pragma once
 
+#include "ZIVOPlayer/Library/ItemIDHash.h"
 #include "ZIVOPlayer/Library/MediaItem.h"
 
 #include <QAbstractListModel>
 #include <QHash>
 #include <QList>
-#include <QSet>
 #include <QUuid>
 #include <QtQml/qqmlregistration.h>
 
@@ -33,8 +33,11 @@ public:
         markerRole,
     };
 
+    // Each item's row, by its id.
+    using RowIndex = ItemIDMap<int>;
+
     // Rows read whether they are selected from `selection`, which outlives them.
-    explicit LibraryRows(const QSet<QUuid>& selection, QObject* parent = nullptr);
+    explicit LibraryRows(const ItemIDSet& selection, QObject* parent = nullptr);
 
     const QList<MediaItem>& items() const { return m_items; }
     void setItems(QList<MediaItem> items);
@@ -58,9 +61,9 @@ public:
 private:
     void rowsChanged(const QUuid& itemID, int role);
 
-    const QSet<QUuid>& m_selection;
+    const ItemIDSet& m_selection;
     QList<MediaItem> m_items;
-    QHash<QUuid, int> m_rowByID;
+    RowIndex m_rowByID;
     std::optional<QUuid> m_currentItemID;
     bool m_isPlaying = false;
 };

@@ -116,7 +116,7 @@ QString LibraryView::emptyTitle() const
 QList<MediaItem> LibraryView::selectedItems() const
 {
     QList<MediaItem> selected;
-    if (!m_library || m_selectedIDs.isEmpty())
+    if (!m_library || m_selectedIDs.empty())
         return selected;
     for (const MediaItem& item : m_library->items()) {
         if (m_selectedIDs.contains(item.id))
@@ -133,9 +133,9 @@ bool LibraryView::selectionHasAudio() const
 
 void LibraryView::pruneSelection()
 {
-    if (m_selectedIDs.isEmpty())
+    if (m_selectedIDs.empty())
         return;
-    QSet<QUuid> existing;
+    ItemIDSet existing;
     for (const MediaItem& item : selectedItems())
         existing.insert(item.id);
     if (existing.size() != m_selectedIDs.size())
@@ -150,7 +150,7 @@ void LibraryView::setSelecting(bool selecting)
     emit selectingChanged();
 }
 
-void LibraryView::setSelectedIDs(QSet<QUuid> ids)
+void LibraryView::setSelectedIDs(ItemIDSet ids)
 {
     if (ids == m_selectedIDs)
         return;
@@ -181,8 +181,8 @@ void LibraryView::handleTap(const QUuid& itemID)
         openItem(itemID);
         return;
     }
-    QSet<QUuid> ids = m_selectedIDs;
-    if (!ids.remove(itemID))
+    ItemIDSet ids = m_selectedIDs;
+    if (ids.erase(itemID) == 0)
         ids.insert(itemID);
     setSelectedIDs(std::move(ids));
 }
@@ -359,11 +359,11 @@ void LibraryView::removePending()
         m_engine->removeItems(ids);
     if (m_library)
         m_library->remove(items);
-    QSet<QUuid> selected = m_selectedIDs;
+    ItemIDSet selected = m_selectedIDs;
     for (const QUuid& id : std::as_const(ids))
-        selected.remove(id);
+        selected.erase(id);
     setSelectedIDs(std::move(selected));
-    if (m_selectedIDs.isEmpty())
+    if (m_selectedIDs.empty())
         setSelecting(false);
 }
 

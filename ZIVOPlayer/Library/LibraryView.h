@@ -8,7 +8,6 @@
 // Qt first: moc reads this header.
 #include <QObject>
 #include <QPointer>
-#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
@@ -104,7 +103,7 @@ public:
     bool hasPlaylists() const { return m_playlistRows->rowCount() > 0; }
 
     bool selecting() const { return m_selecting; }
-    const QSet<QUuid>& selectedIDs() const { return m_selectedIDs; }
+    const ItemIDSet& selectedIDs() const { return m_selectedIDs; }
     // The selected library items, in library order.
     QList<MediaItem> selectedItems() const;
     // Only items the library still has count: their ids leave the selection with them.
@@ -217,7 +216,7 @@ private:
     // Drops the ids of items the library no longer has.
     void pruneSelection();
     void setSelecting(bool selecting);
-    void setSelectedIDs(QSet<QUuid> ids);
+    void setSelectedIDs(ItemIDSet ids);
     void setShowingNewPlaylist(bool showing);
     void setRenameTarget(std::optional<Playlist> target);
     void setPendingRemoval(std::optional<QList<MediaItem>> items);
@@ -235,7 +234,7 @@ private:
     bool m_pickingFolder = false;
     bool m_showingNowPlaying = false;
     bool m_selecting = false;
-    QSet<QUuid> m_selectedIDs;
+    ItemIDSet m_selectedIDs;
     std::optional<QList<MediaItem>> m_pendingRemoval;
     bool m_showingNewPlaylist = false;
     QString m_newPlaylistName;

@@ -6,8 +6,12 @@
 #include "ZIVOPlayer/Library/StandardFolders.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QThread>
+
+#include <cerrno>
+#include <sys/stat.h>
 
 namespace zivo {
 
@@ -48,6 +52,14 @@ LoadResult load(const QString& path, Decode decode, QList<Record>& records)
         break;
     }
     return {false, !setLibraryFileAside(path)};
+}
+
+// Only a search that finds no such name tells that a file is gone. A folder that cannot be searched, a link loop or
+// a name too long for the system says nothing about the file.
+bool isKnownAbsent(const QString& path)
+{
+    struct stat status {};
+    return ::stat(QFile::encodeName(path).constData(), &status) != 0 && errno == ENOENT;
 }
 
 std::unique_ptr<LibraryFileWriter> writer(const QString& path, const LoadResult& load)
@@ -129,7 +141,7 @@ void MediaLibrary::reconcile()
             if (!item.localName)
                 return false;
             const auto location = item.resolvedURL();
-            return !location || !QFileInfo::exists(location->toLocalFile());
+            return !location || isKnownAbsent(location->toLocalFile());
         };
         if (std::any_of(m_items.cbegin(), m_items.cend(), copyIsGone)) {
             m_items.removeIf(copyIsGone);

@@ -68,8 +68,8 @@ QFuture<std::optional<QImage>> ThumbnailCache::thumbnail(const MediaItem& item)
         return QtFuture::makeReadyFuture(std::optional<QImage>(std::move(*image)));
     if (item.kind == MediaKind::audio && m_noArtwork.contains(item.id))
         return QtFuture::makeReadyFuture(std::optional<QImage>());
-    if (const auto running = m_inFlight.constFind(item.id); running != m_inFlight.cend())
-        return *running;
+    if (const auto running = m_inFlight.find(item.id); running != m_inFlight.cend())
+        return running->second;
     ++m_decodes;
     // The newest request goes first: after a fast scroll the rows on screen are decoded before the
     // rows passed on the way, whose decodes still run and fill the cache.
@@ -80,7 +80,7 @@ QFuture<std::optional<QImage>> ThumbnailCache::thumbnail(const MediaItem& item)
                       .onThreadPool(m_pool)
                       .withPriority(priority)
                       .spawn();
-    m_inFlight.insert(item.id, future);
+    m_inFlight.emplace(item.id, future);
     return future;
 }
 
@@ -104,7 +104,7 @@ std::optional<QImage> ThumbnailCache::finish(const MediaItem& item, std::optiona
         m_images.insert(item.id, *image, image->sizeInBytes());
     else if (item.kind == MediaKind::audio)
         m_noArtwork.insert(item.id, true, 1);
-    m_inFlight.remove(item.id);
+    m_inFlight.erase(item.id);
     return image;
 }
 

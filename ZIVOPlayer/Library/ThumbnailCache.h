@@ -7,10 +7,10 @@
 #pragma once
 
 #include "ZIVOPlayer/Library/BoundedCache.h"
+#include "ZIVOPlayer/Library/ItemIDHash.h"
 #include "ZIVOPlayer/Library/MediaItem.h"
 
 #include <QFuture>
-#include <QHash>
 #include <QImage>
 #include <QThreadPool>
 #include <QUuid>
@@ -59,9 +59,9 @@ private:
     std::optional<QImage> finish(const MediaItem& item, std::optional<QImage> image);
 
     mutable std::mutex m_mutex;
-    BoundedCache<QUuid, QImage> m_images;
-    BoundedCache<QUuid, bool> m_noArtwork;
-    QHash<QUuid, QFuture<std::optional<QImage>>> m_inFlight;
+    BoundedCache<QUuid, QImage, ItemIDHash> m_images;
+    BoundedCache<QUuid, bool, ItemIDHash> m_noArtwork;
+    ItemIDMap<QFuture<std::optional<QImage>>> m_inFlight;
     qsizetype m_decodes = 0;
     QThreadPool m_pool;
 };

@@ -1,15 +1,17 @@
 // Loading, saving and importing at the sizes a large personal library reaches.
 #include "platform/bookmarks/Bookmark.h"
 #include "ZIVOPlayer/Library/LibraryCoding.h"
+#include "ZIVOPlayer/Library/LibraryView.h"
 #include "ZIVOPlayer/Library/MediaLibrary.h"
+#include "tests/library/CollidingItemIDs.h"
 
 #include <QDir>
 #include <QFile>
-#include <QRandomGenerator>
 #include <QTemporaryDir>
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 
 #include <benchmark/benchmark.h>
 
@@ -133,32 +135,68 @@ void BM_GuiThreadStallPerEdit(benchmark::State& state)
 }
 BENCHMARK(BM_GuiThreadStallPerEdit)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-// A start with 40,000 items whose ids a weak hash folds together against one with random ids: the ratio of the
-// two stays near 1 when every set of ids hashes all of their bits.
-void BM_StartWithCraftedIds(benchmark::State& state)
+// The two stored files of 80,000 items and one playlist of them all.
+struct StoredLibrary {
+    QByteArray items;
+    QByteArray playlists;
+};
+
+StoredLibrary storedLibrary(QUuid (*itemID)(uint index))
 {
-    const bool crafted = state.range(0) != 0;
-    const LibraryFolders folders;
     QList<MediaItem> items;
     Playlist playlist{QUuid::createUuid(), QStringLiteral("All"), {}, 1.0};
-    for (uint index = 0; index < 40'000; ++index) {
-        const uint word = crafted ? index * 2654435761u : QRandomGenerator::global()->generate();
-        // The first four bytes equal the last four: Qt's own hash of these is one value for all.
-        const QUuid id = crafted ? QUuid(word, 0x1234, 0x5678, 1, 2, 3, 4, uchar(word >> 24), uchar(word >> 16),
-                                         uchar(word >> 8), uchar(word))
-                                 : QUuid::createUuid();
+    for (uint index = 0; index < 80'000; ++index) {
+        const QUuid id = itemID(index);
         items.append(MediaItem{id, QStringLiteral("Track %1.mp3").arg(index), MediaKind::audio, std::nullopt,
                                std::nullopt, 1.0});
         playlist.itemIDs.append(id);
     }
-    folders.writeDataFile(QStringLiteral("library.json"), encodeItems(items).value());
-    folders.writeDataFile(QStringLiteral("playlists.json"), encodePlaylists({playlist}).value());
-    for (auto _ : state) {
-        MediaLibrary library;
-        benchmark::DoNotOptimize(library.items(library.playlists().first()).size());
-    }
+    return {encodeItems(items).value(), encodePlaylists({playlist}).value()};
 }
-BENCHMARK(BM_StartWithCraftedIds)->Arg(0)->Arg(1)->ArgNames({"crafted"})->Unit(benchmark::kMillisecond);
+
+double processCpuMilliseconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+// A start as the main window makes it: the store loads both files and prunes the playlists, then the library
+// screen's state builds its rows. Returns the CPU time it took.
+double startCpuMilliseconds(const LibraryFolders& folders, const StoredLibrary& stored)
+{
+    folders.writeDataFile(QStringLiteral("library.json"), stored.items);
+    folders.writeDataFile(QStringLiteral("playlists.json"), stored.playlists);
+    const double start = processCpuMilliseconds();
+    MediaLibrary library;
+    LibraryView view;
+    view.setLibrary(&library);
+    benchmark::DoNotOptimize(view.visibleCount());
+    return processCpuMilliseconds() - start;
+}
+
+// Ids that Qt's own hash of a UUID folds to one value beside random ones, each start measured next to the other:
+// "crafted_to_random" stays near 1 while every container keyed by an item id hashes all of its bits.
+void BM_StartWithCraftedIds(benchmark::State& state)
+{
+    const LibraryFolders folders;
+    const StoredLibrary random = storedLibrary([](uint) { return QUuid::createUuid(); });
+    const StoredLibrary crafted = storedLibrary(test::collidingItemID);
+    double randomCpu = 0;
+    double craftedCpu = 0;
+    for (auto _ : state) {
+        const double randomStart = startCpuMilliseconds(folders, random);
+        const double craftedStart = startCpuMilliseconds(folders, crafted);
+        randomCpu += randomStart;
+        craftedCpu += craftedStart;
+        state.SetIterationTime((randomStart + craftedStart) / 1e3);
+    }
+    const auto starts = static_cast<double>(state.iterations());
+    state.counters["random_cpu_ms"] = randomCpu / starts;
+    state.counters["crafted_cpu_ms"] = craftedCpu / starts;
+    state.counters["crafted_to_random"] = craftedCpu / randomCpu;
+}
+BENCHMARK(BM_StartWithCraftedIds)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
 void BM_ImportNewFiles(benchmark::State& state)
 {

@@ -4,6 +4,9 @@
 
 #include "ZIVOPlayer/Library/ItemIDHash.h"
 #include "ZIVOPlayer/Library/LibraryCoding.h"
+#include "ZIVOPlayer/Library/LibraryRows.h"
+#include "ZIVOPlayer/Library/LibraryView.h"
+#include "tests/library/CollidingItemIDs.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,13 +14,38 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <atomic>
+#include <linux/capability.h>
 #include <set>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <thread>
+#include <type_traits>
+#include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace zivo::test {
 namespace {
+
+// Runs the work on a thread of its own that is held to file permissions as any user is, root too: a folder
+// without search permission cannot be searched there. Capabilities belong to each thread: the others keep theirs.
+template <typename Work>
+void withFilePermissionsEnforced(Work work)
+{
+    std::thread thread([&work] {
+        __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+        std::array<__user_cap_data_struct, _LINUX_CAPABILITY_U32S_3> capabilities{};
+        ASSERT_EQ(::syscall(SYS_capget, &header, capabilities.data()), 0);
+        constexpr auto overrides = (1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH);
+        capabilities[0].effective &= ~overrides;
+        capabilities[0].permitted &= ~overrides;
+        ASSERT_EQ(::syscall(SYS_capset, &header, capabilities.data()), 0);
+        work();
+    });
+    thread.join();
+}
 
 class StoredFileSafetyTest : public LibraryTest {
 protected:
@@ -211,19 +239,105 @@ TEST_F(StoredFileSafetyTest, WithoutADocumentsFolderNoItemIsDroppedForAMissingCo
     EXPECT_EQ(decodeItems(readDataFile(QStringLiteral("library.json"))), library.items());
 }
 
+TEST_F(StoredFileSafetyTest, OnlyACopyKnownToBeAbsentDropsItsItem)
+{
+    const QString regularFile = makeUserFile(QStringLiteral("regular")).toLocalFile();
+    const QString tooLong(300, u'n');
+    // The copies as a lookup meets them: only "no such name" in a folder that was searched tells that one is gone.
+    const struct {
+        QString localName;
+        QString linkTarget;
+        bool isKept;
+    } copies[] = {
+        {QStringLiteral("present.mp3"), {}, true},
+        {QStringLiteral("missing.mp3"), {}, false},
+        {QStringLiteral("dangling.mp3"), documentsPath(QStringLiteral("nothing.mp3")), false},
+        {QStringLiteral("loop.mp3"), documentsPath(QStringLiteral("loop.mp3")), true},
+        {QStringLiteral("through-a-file.mp3"), regularFile + QStringLiteral("/song.mp3"), true},
+        {tooLong + QStringLiteral(".mp3"), {}, true},
+    };
+    QList<MediaItem> kept;
+    for (const auto& copy : copies) {
+        m_items.append(localItem(copy.localName));
+        if (copy.isKept)
+            kept.append(m_items.last());
+        if (!copy.linkTarget.isEmpty()) {
+            ASSERT_TRUE(QFile::link(copy.linkTarget, documentsPath(copy.localName)));
+        }
+    }
+    makeDocumentsFile(QStringLiteral("present.mp3"));
+    writeStoredItems(m_items);
+    const QByteArray libraryFile = readDataFile(QStringLiteral("library.json"));
+
+    // A Documents folder that cannot be searched, or whose own lookup fails, can tell of no copy.
+    const QString documents = documentsPath(QString());
+    const QString loop = userPath(QStringLiteral("loop"));
+    ASSERT_TRUE(QFile::link(loop, loop));
+    const struct {
+        QString path;
+        bool isSearchable;
+    } folders[] = {
+        {documents, false},
+        {regularFile + QStringLiteral("/Documents"), true},
+        {loop + QStringLiteral("/Documents"), true},
+        {userPath(tooLong + QStringLiteral("/Documents")), true},
+    };
+    for (const auto& folder : folders) {
+        SCOPED_TRACE(folder.path.toStdString());
+        qputenv("ZIVO_DOCUMENTS_DIR", QFile::encodeName(folder.path));
+        ASSERT_EQ(::chmod(QFile::encodeName(documents).constData(), folder.isSearchable ? 0755 : 0), 0);
+        QList<MediaItem> items;
+        withFilePermissionsEnforced([&items] {
+            const MediaLibrary library;
+            library.flush();
+            items = library.items();
+        });
+        EXPECT_EQ(items, m_items);
+        EXPECT_EQ(readDataFile(QStringLiteral("library.json")), libraryFile);
+    }
+
+    qputenv("ZIVO_DOCUMENTS_DIR", QFile::encodeName(documents));
+    const MediaLibrary library;
+    library.flush();
+    EXPECT_EQ(library.items(), kept);
+    EXPECT_EQ(decodeItems(readDataFile(QStringLiteral("library.json"))), kept);
+}
+
+// How many buckets of the container the ids fill.
+template <typename Container>
+std::size_t bucketsFilled(Container& container, const std::vector<QUuid>& ids)
+{
+    for (const QUuid& id : ids) {
+        if constexpr (std::is_same_v<typename Container::value_type, QUuid>)
+            container.insert(id);
+        else
+            container.emplace(id, typename Container::mapped_type{});
+    }
+    std::set<std::size_t> buckets;
+    for (const QUuid& id : ids)
+        buckets.insert(container.bucket(id));
+    return buckets.size();
+}
+
 TEST(ItemIDHash, IdsThatQtsHashFoldsTogetherSpreadOut)
 {
-    // Qt's hash of a UUID cancels the first four bytes against the last four: all of these collide there.
+    std::vector<QUuid> ids;
     std::set<std::size_t> qtHashes;
     std::set<std::size_t> hashes;
     for (uint index = 0; index < 1000; ++index) {
-        const uint word = index * 2654435761u;
-        const QUuid id(word, 0x1234, 0x5678, 1, 2, 3, 4, uchar(word >> 24), uchar(word >> 16), uchar(word >> 8), uchar(word));
-        qtHashes.insert(qHash(id));
-        hashes.insert(ItemIDHash{}(id));
+        ids.push_back(collidingItemID(index));
+        qtHashes.insert(qHash(ids.back()));
+        hashes.insert(ItemIDHash{}(ids.back()));
     }
     EXPECT_EQ(qtHashes.size(), 1u);
     EXPECT_EQ(hashes.size(), 1000u);
+
+    // The library screen's containers of item ids: its rows' index, filled at every start, and its selection.
+    // Random hashes fill about 63 % of as many buckets as keys; colliding ones would fill one.
+    LibraryRows::RowIndex rows;
+    EXPECT_GT(bucketsFilled(rows, ids), 500u);
+    std::remove_cvref_t<decltype(std::declval<LibraryView>().selectedIDs())> selection;
+    EXPECT_GT(bucketsFilled(selection, ids), 500u);
 }
 
 TEST_F(StoredFileSafetyTest, TheFileOnDiskIsAlwaysOneWholeStateAndTheNewestOnceIdle)

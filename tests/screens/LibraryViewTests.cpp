@@ -247,7 +247,7 @@ TEST_F(LibraryViewTest, TheSelectionHoldsOnlyItemsTheLibraryStillHas)
 
     // Removed elsewhere: the screen's own removal is not the only way items leave the library.
     library().remove({items[0]});
-    EXPECT_EQ(view().selectedIDs(), QSet<QUuid>{items[1].id});
+    EXPECT_EQ(view().selectedIDs(), ItemIDSet{items[1].id});
     EXPECT_EQ(view().selectedCount(), 1);
     view().removeSelection();
     EXPECT_EQ(view().removalTitle(), u"Remove “b”?"_s);
