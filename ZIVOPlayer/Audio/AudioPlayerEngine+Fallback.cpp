@@ -70,6 +70,13 @@ void AudioPlayerEngine::syncVLCEqualizer()
 // reports.
 void AudioPlayerEngine::watchVLC()
 {
+    // The length is known only once the wrapper's engine has opened the media.
+    connect(m_vlc.get(), &kordo::Player::durationChanged, this, [this] {
+        if (const auto length = m_vlc->duration(); length && m_duration != length->inSeconds()) {
+            setDuration(length->inSeconds());
+            updateNowPlaying();
+        }
+    });
     const std::weak_ptr<kordo::Player> watched = m_vlc;
     connect(m_vlc.get(), &kordo::Player::stateChanged, this, [this, watched] {
         const auto player = watched.lock();

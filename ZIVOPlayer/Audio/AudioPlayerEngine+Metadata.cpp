@@ -79,7 +79,11 @@ void AudioPlayerEngine::loadVLCMetadata(const QUrl& url, const QUuid& itemID)
         const auto metadata = (*media)->parse(kordo::Duration(std::chrono::seconds(10)), **instance);
         if (!metadata)
             return;
-        onGuiThread(receiver, [itemID, title = text(metadata->title), artist = text(metadata->artist)](AudioPlayerEngine& self) {
+        // Without a title tag the engine answers the file's name, which the title rule shortens instead.
+        QString title = text(metadata->title);
+        if (title == url.fileName())
+            title = QString();
+        onGuiThread(receiver, [itemID, title, artist = text(metadata->artist)](AudioPlayerEngine& self) {
             const auto item = self.currentItem();
             if (!item || item->id != itemID || !self.m_usingVLC)
                 return;

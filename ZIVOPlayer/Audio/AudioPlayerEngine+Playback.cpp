@@ -66,6 +66,7 @@ void AudioPlayerEngine::clearTrack()
     setIsPlaying(false);
     setPosition(0);
     setDuration(0);
+    resetMeters();
     clearTags();
     releaseFile(std::exchange(m_file, nullptr));
     m_access->close();
@@ -81,8 +82,7 @@ void AudioPlayerEngine::finishOpening(std::uint64_t token, OpenedTrack& opened, 
     }
     const MediaItem item = m_load->item;
     if (!opened.location) {
-        m_load.reset();
-        setErrorMessage(missingFileMessage(item));
+        failLoad(missingFileMessage(item));
         return;
     }
     m_access = std::move(opened.access);
@@ -149,6 +149,7 @@ void AudioPlayerEngine::failLoad(const QString& message)
     m_load.reset();
     m_access->close();
     setErrorMessage(message);
+    updateNowPlaying();
 }
 
 void AudioPlayerEngine::startOutput(std::function<void(AudioPlayerEngine&, bool)> then)
@@ -240,11 +241,7 @@ void AudioPlayerEngine::tick()
     if (!m_isPlaying)
         return;
     setPosition(currentPosition());
-    if (!m_vlc)
-        return;
-    if (const auto length = m_vlc->duration())
-        setDuration(length->inSeconds());
-    if (!m_vlc->didReachEnd())
+    if (!m_vlc || !m_vlc->didReachEnd())
         return;
     // A file the wrapper's engine found no sound in ends at once, before it ever knew a length.
     if (!m_vlc->duration())

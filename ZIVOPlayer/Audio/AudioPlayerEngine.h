@@ -266,6 +266,7 @@ private:
 
     // Now playing.
     void updateNowPlaying();
+    void updateRemoteControls();
     void setupRemoteCommands();
     void observeEngineConfigurationChanges();
 

@@ -112,6 +112,13 @@ void NowPlayingCenter::setNowPlayingInfo(const std::optional<NowPlayingInfo>& in
     announcePropertyChanges(before);
 }
 
+void NowPlayingCenter::setControls(const PlayerControls& controls)
+{
+    const QVariantMap before = announcedProperties();
+    m_controls = controls;
+    announcePropertyChanges(before);
+}
+
 void NowPlayingCenter::setElapsedTimeSource(std::function<double()> source)
 {
     m_elapsedTimeSource = std::move(source);
@@ -124,9 +131,15 @@ void NowPlayingCenter::announceSeek(double elapsed)
 
 QString NowPlayingCenter::playbackStatus() const
 {
-    if (!m_info)
-        return u"Stopped"_s;
-    return m_info->isPlaying ? u"Playing"_s : u"Paused"_s;
+    switch (m_info ? m_info->status : PlaybackStatus::stopped) {
+    case PlaybackStatus::playing:
+        return u"Playing"_s;
+    case PlaybackStatus::paused:
+        return u"Paused"_s;
+    case PlaybackStatus::stopped:
+        break;
+    }
+    return u"Stopped"_s;
 }
 
 double NowPlayingCenter::rate() const
@@ -167,7 +180,21 @@ qint64 NowPlayingCenter::positionMicroseconds() const
 
 QVariantMap NowPlayingCenter::announcedProperties() const
 {
-    return {{u"PlaybackStatus"_s, playbackStatus()}, {u"Rate"_s, rate()}, {u"Metadata"_s, metadata()}};
+    return {
+        {u"PlaybackStatus"_s, playbackStatus()},
+        {u"Rate"_s, rate()},
+        {u"Metadata"_s, metadata()},
+        {u"Volume"_s, m_controls.volume},
+        {u"LoopStatus"_s, loopStatusName(m_controls.loopStatus)},
+        {u"Shuffle"_s, m_controls.shuffle},
+        {u"MinimumRate"_s, m_controls.minimumRate},
+        {u"MaximumRate"_s, m_controls.maximumRate},
+        {u"CanGoNext"_s, m_controls.canGoNext},
+        {u"CanGoPrevious"_s, m_controls.canGoPrevious},
+        {u"CanPlay"_s, m_controls.canPlay},
+        {u"CanPause"_s, m_controls.canPause},
+        {u"CanSeek"_s, m_controls.canSeek},
+    };
 }
 
 // Clients keep the properties they read and follow their changes; the position is read, never announced.

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "platform/now-playing/NowPlayingInfo.h"
+#include "platform/now-playing/PlayerControls.h"
 
 #include <QObject>
 #include <QString>
@@ -27,6 +28,8 @@ public:
     // Nothing removes the track from the display.
     void setNowPlayingInfo(const std::optional<NowPlayingInfo>& info);
     const std::optional<NowPlayingInfo>& nowPlayingInfo() const { return m_info; }
+    void setControls(const PlayerControls& controls);
+    const PlayerControls& controls() const { return m_controls; }
     // Asked whenever a client reads the position, for the elapsed time of this moment in seconds; without
     // one the last given elapsed time is told.
     void setElapsedTimeSource(std::function<double()> source);
@@ -53,6 +56,11 @@ signals:
     void previousTrackCommand();
     // Seconds, as the client gave them; nothing is clamped here.
     void changePlaybackPositionCommand(double seconds);
+    // Within the controls' range, each; what the player has no setting for never arrives.
+    void changeVolumeCommand(double volume);
+    void changePlaybackRateCommand(double rate);
+    void changeLoopStatusCommand(zivo::nowplaying::LoopStatus status);
+    void changeShuffleCommand(bool shuffle);
 
 private:
     friend class MprisPlayerAdaptor;
@@ -65,6 +73,7 @@ private:
     const QString m_identity;
     MprisPlayerAdaptor* m_player = nullptr;
     std::optional<NowPlayingInfo> m_info;
+    PlayerControls m_controls;
     std::function<double()> m_elapsedTimeSource;
     bool m_objectRegistered = false;
     bool m_onBus = false;

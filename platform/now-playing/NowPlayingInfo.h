@@ -8,6 +8,8 @@
 
 namespace zivo::nowplaying {
 
+enum class PlaybackStatus { stopped, paused, playing };
+
 struct NowPlayingInfo {
     // Stays the same for one track and differs between tracks: letters, digits and '_' only.
     QString trackID;
@@ -17,7 +19,8 @@ struct NowPlayingInfo {
     double elapsed = 0;
     // The speed, 1 = normal; it shows while playing.
     double rate = 1;
-    bool isPlaying = false;
+    // Stopped: the track is current but nothing of it is loaded (it failed, say).
+    PlaybackStatus status = PlaybackStatus::stopped;
     std::optional<QString> artist;
     // A picture file of the cover.
     std::optional<QUrl> artworkURL;

@@ -19,6 +19,8 @@
 #include <memory>
 #include <ostream>
 
+#include <sys/stat.h>
+
 inline void PrintTo(const QString& text, std::ostream* out)
 {
     *out << '"' << text.toStdString() << '"';
@@ -67,6 +69,18 @@ protected:
     }
 
     QString folderPath(const QString& name) const { return m_folder.filePath(name); }
+
+    // An item of a FIFO made in the test's own folder.
+    MediaItem fifoItem(const QString& name)
+    {
+        const QString path = m_folder.filePath(name);
+        EXPECT_EQ(::mkfifo(path.toLocal8Bit().constData(), 0600), 0);
+        MediaItem fifo = item("tone.wav");
+        fifo.displayName = name;
+        fifo.bookmark = bookmarks::createBookmark(path);
+        EXPECT_TRUE(fifo.bookmark);
+        return fifo;
+    }
 
     // Plays `items` from the first and waits until it plays.
     void playAll(const QList<MediaItem>& items)

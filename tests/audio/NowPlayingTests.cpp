@@ -8,6 +8,10 @@
 
 #include <QDBusConnection>
 #include <QSignalSpy>
+#include <QThreadPool>
+
+#include <cctype>
+#include <map>
 
 #include <poll.h>
 
@@ -36,13 +40,13 @@ TEST_F(NowPlaying, TheDisplayShowsTheCurrentTrackAndNothingWithoutOne)
     EXPECT_EQ(info->duration, 40);
     EXPECT_EQ(info->elapsed, 39.95);
     EXPECT_EQ(info->rate, 1.5);
-    EXPECT_FALSE(info->isPlaying);
+    EXPECT_EQ(info->status, nowplaying::PlaybackStatus::paused);
     EXPECT_FALSE(info->artist);
     EXPECT_FALSE(info->artworkURL);
     EXPECT_EQ(engine().nowPlaying().playbackStatus(), QStringLiteral("Paused"));
 
     engine().play();
-    EXPECT_TRUE(engine().nowPlaying().nowPlayingInfo()->isPlaying);
+    EXPECT_EQ(engine().nowPlaying().nowPlayingInfo()->status, nowplaying::PlaybackStatus::playing);
     EXPECT_EQ(engine().nowPlaying().playbackStatus(), QStringLiteral("Playing"));
     EXPECT_EQ(engine().nowPlaying().rate(), 1.5);
 }
@@ -107,7 +111,68 @@ protected:
         return run(std::move(arguments));
     }
 
+    // What a property of the player interface reads, its type and value: "double 0.5", "boolean true".
+    std::string property(const std::string& name)
+    {
+        const std::string reply = run({"dbus-send", "--session", "--print-reply", "--dest=org.mpris.MediaPlayer2.zivoplayer",
+                                       "/org/mpris/MediaPlayer2", "org.freedesktop.DBus.Properties.Get",
+                                       "string:org.mpris.MediaPlayer2.Player", "string:" + name});
+        const auto variant = reply.find("variant");
+        if (variant == std::string::npos)
+            return reply;
+        return collapsed(reply.substr(variant + 7));
+    }
+
+    // `value` as dbus-send writes it: "double:1.5".
+    void setProperty(const std::string& name, const std::string& value)
+    {
+        run({"dbus-send", "--session", "--print-reply", "--dest=org.mpris.MediaPlayer2.zivoplayer", "/org/mpris/MediaPlayer2",
+             "org.freedesktop.DBus.Properties.Set", "string:org.mpris.MediaPlayer2.Player", "string:" + name,
+             "variant:" + value});
+    }
+
+    // Runs of white space as one space, none at the ends.
+    static std::string collapsed(const std::string& text)
+    {
+        std::string result;
+        for (const char c : text) {
+            if (!std::isspace(static_cast<unsigned char>(c)))
+                result += c;
+            else if (!result.empty() && result.back() != ' ')
+                result += ' ';
+        }
+        while (!result.empty() && result.back() == ' ')
+            result.pop_back();
+        return result;
+    }
+
+    // A monitor of the bus's signals that match `rule`, listening once this returns.
+    std::unique_ptr<ChildProcess> monitor(const std::string& rule)
+    {
+        auto started = std::make_unique<ChildProcess>(std::vector<std::string>{"dbus-monitor", "--session", rule}, true);
+        EXPECT_TRUE(sawOutput(*started, "NameLost")) << "the monitor never started listening";
+        return started;
+    }
+
+    // Waits until what `program` printed, white space collapsed, holds `text`.
+    bool sawOutput(const ChildProcess& program, const std::string& text)
+    {
+        std::string& seen = m_printed[&program];
+        return waitUntil([&] {
+            char block[4096];
+            pollfd ready{program.output(), POLLIN, 0};
+            while (::poll(&ready, 1, 0) == 1) {
+                const ssize_t got = ::read(program.output(), block, sizeof block);
+                if (got <= 0)
+                    break;
+                seen.append(block, static_cast<std::size_t>(got));
+            }
+            return collapsed(seen).find(text) != std::string::npos;
+        });
+    }
+
     std::unique_ptr<PrivateSessionBus> m_bus;
+    std::map<const ChildProcess*, std::string> m_printed;
 };
 
 TEST_F(NowPlayingOnTheBus, PlayerctlReadsWhatPlaysAndDrivesThePlayer)
@@ -156,22 +221,136 @@ TEST_F(NowPlayingOnTheBus, APositionForAnotherTrackIsDroppedAndSeeksAreAnnounced
     setPosition("/org/mpris/MediaPlayer2/TrackList/NoTrack", "5000000");
     EXPECT_EQ(engine().position(), 0);
 
-    ChildProcess monitor({"dbus-monitor", "--session", "type='signal',member='Seeked'"}, true);
-    ASSERT_TRUE(waitUntil([&] { return !playerctl({"status"}).empty(); }));
+    const auto seeks = monitor("type='signal',member='Seeked'");
     setPosition("/org/zivoplayer/track/" + song.id.toString(QUuid::Id128).toStdString(), "5000000");
     ASSERT_TRUE(waitUntil([&] { return engine().position() == 5; }));
-    std::string seen;
-    ASSERT_TRUE(waitUntil([&] {
-        char block[4096];
-        pollfd ready{monitor.output(), POLLIN, 0};
-        while (::poll(&ready, 1, 0) == 1) {
-            const ssize_t got = ::read(monitor.output(), block, sizeof block);
-            if (got <= 0)
-                break;
-            seen.append(block, static_cast<std::size_t>(got));
-        }
-        return seen.find("int64 5000000") != std::string::npos;
-    })) << seen;
+    EXPECT_TRUE(sawOutput(*seeks, "int64 5000000")) << m_printed[seeks.get()];
+}
+
+TEST_F(NowPlayingOnTheBus, TheDesktopReadsAndChangesVolumeLoopAndShuffle)
+{
+    EXPECT_DOUBLE_EQ(std::stod(playerctl({"volume"})), 0.85);
+    EXPECT_EQ(playerctl({"loop"}), "None\n");
+    EXPECT_EQ(playerctl({"shuffle"}), "Off\n");
+
+    playerctl({"volume", "0.4"});
+    ASSERT_TRUE(waitUntil([&] { return engine().volume() == 0.4; }));
+    EXPECT_DOUBLE_EQ(std::stod(playerctl({"volume"})), 0.4);
+    const struct {
+        std::string status;
+        RepeatMode mode;
+    } loops[] = {{"Track", RepeatMode::one}, {"Playlist", RepeatMode::all}, {"None", RepeatMode::off}};
+    for (const auto& [status, mode] : loops) {
+        SCOPED_TRACE(status);
+        playerctl({"loop", status});
+        ASSERT_TRUE(waitUntil([&] { return engine().repeatMode() == mode; }));
+        EXPECT_EQ(playerctl({"loop"}), status + "\n");
+    }
+    playerctl({"shuffle", "On"});
+    ASSERT_TRUE(waitUntil([&] { return engine().shuffle(); }));
+    EXPECT_EQ(playerctl({"shuffle"}), "On\n");
+
+    // The player's own changes are announced to the desktop.
+    const auto changes = monitor("type='signal',member='PropertiesChanged'");
+    engine().setVolume(0.7);
+    engine().setRepeatMode(RepeatMode::one);
+    engine().setShuffle(false);
+    EXPECT_TRUE(sawOutput(*changes, R"(string "Volume" variant double 0.7)")) << m_printed[changes.get()];
+    EXPECT_TRUE(sawOutput(*changes, R"(string "LoopStatus" variant string "Track")")) << m_printed[changes.get()];
+    EXPECT_TRUE(sawOutput(*changes, R"(string "Shuffle" variant boolean false)")) << m_printed[changes.get()];
+    EXPECT_EQ(playerctl({"loop"}), "Track\n");
+    EXPECT_EQ(playerctl({"shuffle"}), "Off\n");
+}
+
+TEST_F(NowPlayingOnTheBus, RateAndTheCommandFlagsAreThePlayersAndWritesItCannotHonourAreIgnored)
+{
+    const struct {
+        std::string name;
+        std::string value;
+    } idle[] = {{"Rate", "double 1"},          {"MinimumRate", "double 0.5"},   {"MaximumRate", "double 2"},
+                {"CanPlay", "boolean false"},  {"CanPause", "boolean false"},    {"CanSeek", "boolean false"},
+                {"CanGoNext", "boolean false"}, {"CanGoPrevious", "boolean false"}, {"CanControl", "boolean true"}};
+    for (const auto& [name, value] : idle)
+        EXPECT_EQ(property(name), value) << name << " with nothing current";
+
+    const QList<MediaItem> items{item("long-tone.mp3"), item("long-tone.mp3")};
+    engine().play(items, items[0].id);
+    engine().pause();
+    ASSERT_TRUE(waitUntilLoaded());
+    const auto changes = monitor("type='signal',member='PropertiesChanged'");
+    engine().setRepeatMode(RepeatMode::all);
+    EXPECT_TRUE(sawOutput(*changes, R"(string "CanGoPrevious" variant boolean true)")) << m_printed[changes.get()];
+    for (const char* flag : {"CanPlay", "CanPause", "CanSeek", "CanGoNext", "CanGoPrevious"})
+        EXPECT_EQ(property(flag), "boolean true") << flag << " with the first of two tracks loaded";
+
+    setProperty("Rate", "double:1.5");
+    ASSERT_TRUE(waitUntil([&] { return engine().speed() == 1.5; }));
+    EXPECT_EQ(property("Rate"), "double 1.5");
+    // Writes arrive in order: once the last has arrived, those before it were ignored or taken.
+    setProperty("Rate", "double:4");
+    setProperty("Rate", "double:0");
+    setProperty("LoopStatus", "string:Sometimes");
+    setProperty("Volume", "double:-1");
+    ASSERT_TRUE(waitUntil([&] { return engine().volume() == 0; })) << "below silence is silence";
+    EXPECT_EQ(engine().speed(), 1.5);
+    EXPECT_EQ(engine().repeatMode(), RepeatMode::all);
+    setProperty("Volume", "double:7");
+    ASSERT_TRUE(waitUntil([&] { return engine().volume() == 1; })) << "above unity gain is unity gain";
+}
+
+// Each failure follows a track that played, with its scope moving.
+TEST_F(NowPlayingOnTheBus, AfterAFailedLoadTheDisplayAndTheScopeShowThatNothingPlays)
+{
+    makeEngine(1);
+    ASSERT_TRUE(waitUntil([&] { return engine().nowPlaying().isOnBus(); }));
+    const MediaItem deleted = copiedItem("tone.wav", QStringLiteral("Deleted.wav"));
+    QFile::remove(folderPath(QStringLiteral("Deleted.wav")));
+    const struct {
+        const char* name;
+        MediaItem item;
+        std::string title;
+    } cases[] = {
+        {"a pipe", fifoItem(QStringLiteral("pipe.wav")), "pipe"},
+        {"a deleted file", deleted, "Deleted"},
+        {"random bytes", item("garbage.mp3"), "garbage"},
+        {"an empty file", item("empty.wav"), "empty"},
+    };
+    for (const auto& [name, entry, title] : cases) {
+        SCOPED_TRACE(name);
+        engine().setErrorMessage({});
+        playAll({item("long-tone.mp3")});
+        ASSERT_TRUE(waitUntil([&] { return engine().level() > 0; })) << "the scope never moved";
+        engine().play({entry}, entry.id);
+        ASSERT_TRUE(waitUntil([&] { return !engine().errorMessage().isNull(); }));
+        EXPECT_EQ(playerctl({"status"}), "Stopped\n");
+        EXPECT_EQ(playerctl({"metadata", "mpris:trackid"}),
+                  "'/org/zivoplayer/track/" + entry.id.toString(QUuid::Id128).toStdString() + "'\n");
+        EXPECT_EQ(playerctl({"metadata", "title"}), title + "\n");
+        EXPECT_EQ(playerctl({"metadata", "mpris:length"}), "0\n");
+        EXPECT_EQ(property("CanSeek"), "boolean false");
+        EXPECT_EQ(engine().leftSamples(), QList<float>(128, 0.0f)) << "the scope cleared";
+        EXPECT_EQ(engine().rightSamples(), QList<float>(128, 0.0f));
+        EXPECT_EQ(engine().level(), 0.0f);
+    }
+}
+
+TEST_F(NowPlayingOnTheBus, OnTheFallbackPathTheLengthShowsOnceKnownAndAnUntaggedTitleHasNoExtension)
+{
+    // Paused as it starts: the wrapper's engine learns the length after the display was last refreshed.
+    const MediaItem track = item("tone.m4a");
+    engine().play({track}, track.id);
+    engine().pause();
+    ASSERT_TRUE(waitUntilLoaded());
+    ASSERT_TRUE(engine().usingVLC());
+    ASSERT_TRUE(waitUntil([&] { return engine().duration() > 0; })) << "the length never came";
+    EXPECT_EQ(playerctl({"metadata", "mpris:length"}), std::to_string(std::llround(engine().duration() * 1e6)) + "\n");
+    EXPECT_EQ(playerctl({"status"}), "Paused\n");
+
+    // The wrapper's engine has parsed the file and its answer has arrived.
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(engine().displayTitle(), QStringLiteral("tone")) << "the rule the screens keep";
+    EXPECT_EQ(playerctl({"metadata", "title"}), "tone\n");
 }
 
 } // namespace

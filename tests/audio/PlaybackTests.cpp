@@ -9,7 +9,6 @@
 #include <cmath>
 #include <limits>
 
-#include <sys/stat.h>
 
 namespace zivo::test {
 namespace {
@@ -43,11 +42,7 @@ TEST_F(Playback, ItemsThatCannotPlaySayWhyAndLeaveNothingOpen)
         QStringLiteral("“%1” couldn't be opened. It may be damaged or in a format this app can't read yet.");
     MediaItem moved = copiedItem("tone.wav", QStringLiteral("Song.mp3"));
     QFile::remove(folderPath(QStringLiteral("Song.mp3")));
-    ASSERT_EQ(::mkfifo(folderPath(QStringLiteral("pipe.wav")).toLocal8Bit().constData(), 0600), 0);
-    MediaItem fifo = item("tone.wav");
-    fifo.displayName = QStringLiteral("pipe.wav");
-    fifo.bookmark = bookmarks::createBookmark(folderPath(QStringLiteral("pipe.wav")));
-    ASSERT_TRUE(fifo.bookmark);
+    const MediaItem fifo = fifoItem(QStringLiteral("pipe.wav"));
     // An item in the Documents folder is found by its name without looking: the file is missing only when
     // the wrapper's engine tries to read it.
     const MediaItem local{.id = QUuid::createUuid(), .displayName = QStringLiteral("Gone.flac"), .kind = MediaKind::audio,
