@@ -267,9 +267,17 @@ TEST_F(NowPlayingOnTheBus, RateAndTheCommandFlagsAreThePlayersAndWritesItCannotH
     const struct {
         std::string name;
         std::string value;
-    } idle[] = {{"Rate", "double 1"},          {"MinimumRate", "double 0.5"},   {"MaximumRate", "double 2"},
-                {"CanPlay", "boolean false"},  {"CanPause", "boolean false"},    {"CanSeek", "boolean false"},
-                {"CanGoNext", "boolean false"}, {"CanGoPrevious", "boolean false"}, {"CanControl", "boolean true"}};
+    } idle[] = {
+        {"Rate", "double 1"},
+        {"MinimumRate", "double 0.5"},
+        {"MaximumRate", "double 2"},
+        {"CanPlay", "boolean false"},
+        {"CanPause", "boolean false"},
+        {"CanSeek", "boolean false"},
+        {"CanGoNext", "boolean false"},
+        {"CanGoPrevious", "boolean false"},
+        {"CanControl", "boolean true"},
+    };
     for (const auto& [name, value] : idle)
         EXPECT_EQ(property(name), value) << name << " with nothing current";
 
@@ -277,11 +285,12 @@ TEST_F(NowPlayingOnTheBus, RateAndTheCommandFlagsAreThePlayersAndWritesItCannotH
     engine().play(items, items[0].id);
     engine().pause();
     ASSERT_TRUE(waitUntilLoaded());
+    EXPECT_EQ(property("CanGoPrevious"), "boolean false") << "the first track, not repeating";
     const auto changes = monitor("type='signal',member='PropertiesChanged'");
     engine().setRepeatMode(RepeatMode::all);
     EXPECT_TRUE(sawOutput(*changes, R"(string "CanGoPrevious" variant boolean true)")) << m_printed[changes.get()];
     for (const char* flag : {"CanPlay", "CanPause", "CanSeek", "CanGoNext", "CanGoPrevious"})
-        EXPECT_EQ(property(flag), "boolean true") << flag << " with the first of two tracks loaded";
+        EXPECT_EQ(property(flag), "boolean true") << flag << " with the first of two tracks loaded, repeating all";
 
     setProperty("Rate", "double:1.5");
     ASSERT_TRUE(waitUntil([&] { return engine().speed() == 1.5; }));
