@@ -350,6 +350,20 @@ void takeLibraryScreens(zivo::ZIVOPlayerApp& app, QQuickWindow& main, const Seed
     camera.take(&main, u"main-heads-up"_s, large);
     view.dismissHeadsUp();
     takeBoth(u"main-playlists"_s);
+    // A short swipe to the left, held while the picture is taken.
+    if (QQuickItem* road = shown(u"playlist:Road trip"_s)) {
+        const QPointF start = road->mapToScene(QPointF(road->width() * 0.8, road->height() / 2));
+        const auto send = [&](QEvent::Type type, QPointF at, Qt::MouseButton button, Qt::MouseButtons buttons) {
+            QMouseEvent event(type, at, main.mapToGlobal(at), button, buttons, {}, QPointingDevice::primaryPointingDevice());
+            QCoreApplication::sendEvent(&main, &event);
+        };
+        const QPointF end = start - QPointF(road->width() / 4, 0);
+        send(QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton);
+        for (int step = 1; step <= 8; ++step)
+            send(QEvent::MouseMove, start + (end - start) * step / 8, Qt::NoButton, Qt::LeftButton);
+        camera.take(&main, u"main-playlist-swipe"_s, large);
+        send(QEvent::MouseButtonRelease, end, Qt::LeftButton, Qt::NoButton);
+    }
     click(shown(u"playlist:Road trip"_s), Qt::RightButton);
     camera.take(&main, u"main-playlist-menu"_s, large);
     closeMenus();
@@ -413,6 +427,13 @@ int main(int argc, char** argv)
         QMetaObject::invokeMethod(queueSheet, "open");
         for (const QSize size : mainSizes)
             camera.take(main, u"queue"_s, size);
+        if (auto* save = find(main, "saveAsPlaylist")) {
+            zivo::test::clickItem(main, save);
+            for (const QSize size : mainSizes)
+                camera.take(main, u"queue-save-as-playlist"_s, size);
+            if (QObject* dialog = zivo::test::findShown(main->contentItem(), u"newPlaylist"_s))
+                QMetaObject::invokeMethod(dialog, "close");
+        }
         QMetaObject::invokeMethod(queueSheet, "close");
         main->setProperty("showingNowPlaying", false);
         zivo::test::waitUntil([&] { return !layer->isVisible(); });
