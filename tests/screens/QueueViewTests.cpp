@@ -104,6 +104,26 @@ TEST_F(Queue, TheCurrentRowCannotBeRemovedAndOthersGoWithoutStoppingIt)
     EXPECT_TRUE(engine().isPlaying());
 }
 
+TEST_F(Queue, AShortSwipeShowsTheDeleteActionOnlyInTheRoomTheRowLeaves)
+{
+    const auto items = imported({"long-tone.mp3", "tone.wav"});
+    play(items);
+    showQueue();
+    QQuickItem* other = row(1);
+    const QPoint start = centreOf(other);
+    QTest::mousePress(&window(), Qt::LeftButton, {}, start);
+    for (int step = 1; step <= 6; ++step)
+        QTest::mouseMove(&window(), start - QPoint(step * 6, 0));
+    ASSERT_LT(other->property("swipeOffset").toReal(), -20);
+    const QImage image = grab();
+    const qreal width = other->width();
+    const QColor red = QColor::fromRgbF(1, 0.28f, 0.25f);
+    EXPECT_TRUE(near(colourAt(image, other, {width - 14, 4}), red));
+    EXPECT_FALSE(near(colourAt(image, other, {width - 80, 4}), red, 60)) << "the row itself is not red";
+    QTest::mouseRelease(&window(), Qt::LeftButton, {}, start - QPoint(36, 0));
+    EXPECT_EQ(engine().queue().size(), 2);
+}
+
 TEST_F(Queue, AClickPlaysThatRowFromItsStartAlsoTheCurrentOne)
 {
     const auto items = imported({"long-tone.mp3", "tone.flac"});

@@ -92,15 +92,22 @@ ItemDelegate {
             clip: true
             color: Qt.rgba(1, 0.28, 0.25, 1)
 
-            Row {
-                anchors.centerIn: parent
-                spacing: 6
-                Icon { name: "trash"; size: 15; color: "white"; anchors.verticalCenter: parent.verticalCenter }
-                Text {
-                    text: qsTr("Delete")
-                    font: Theme.body
-                    color: "white"
-                    anchors.verticalCenter: parent.verticalCenter
+            // The label stays where the open row shows it; the row slides off it.
+            Item {
+                anchors.right: parent.right
+                width: Math.max(row.deleteWidth, parent.width)
+                height: parent.height
+
+                Row {
+                    anchors.centerIn: parent
+                    spacing: 6
+                    Icon { name: "trash"; size: 15; color: "white"; anchors.verticalCenter: parent.verticalCenter }
+                    Text {
+                        text: qsTr("Delete")
+                        font: Theme.body
+                        color: "white"
+                        anchors.verticalCenter: parent.verticalCenter
+                    }
                 }
             }
 
