@@ -410,6 +410,14 @@
         <source>Delete</source>
         <translation>Eliminar</translation>
     </message>
+    <message>
+        <source>%1, playing</source>
+        <translation>%1, en reproducción</translation>
+    </message>
+    <message>
+        <source>%1, paused</source>
+        <translation>%1, en pausa</translation>
+    </message>
 </context>
 <context>
     <name>RepeatMode</name>

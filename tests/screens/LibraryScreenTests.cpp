@@ -1,4 +1,6 @@
 // The "main" window's library screen, driven offscreen with the mouse and the keyboard.
+#include "ZIVOPlayer/App/Theme.h"
+
 #include "tests/app/QStringPrinter.h"
 #include "tests/screens/LibraryFixture.h"
 #include "tests/screens/QuickItems.h"
@@ -403,6 +405,38 @@ TEST_F(LibraryScreen, PlaylistsAreRenamedFromTheirMenuAndDeletedAtOnce)
     QTest::mouseRelease(m_main, Qt::LeftButton, {}, (start - QPointF(zulu->width(), 0)).toPoint());
     EXPECT_TRUE(waitUntil([&] { return library().playlists().size() == 1; }));
     EXPECT_EQ(library().playlists()[0].name, u"Mix 10"_s);
+}
+
+TEST_F(LibraryScreen, AShortSwipeSlidesARowOffItsActionWhichIsRedOnlyWhereTheRowHasLeft)
+{
+    library().importFiles({userFile(u"a.mp3"_s)});
+    library().createPlaylist(u"Road"_s, {});
+    for (const auto& [filter, name] : {std::pair{4, u"playlist:Road"_s}, std::pair{0, u"row:a"_s}}) {
+        chooseFilter(filter);
+        ASSERT_TRUE(waitUntil([&] { return shown(name) != nullptr; })) << name.toStdString();
+        QQuickItem* row = shown(name);
+        m_main->grabWindow();
+        const qreal width = row->width();
+        const QPointF start = row->mapToScene(QPointF(width * 0.8, row->height() / 2));
+        QTest::mousePress(m_main, Qt::LeftButton, {}, start.toPoint());
+        for (int step = 1; step <= 8; ++step)
+            QTest::mouseMove(m_main, (start - QPointF(step * width / 32, 0)).toPoint(), 16);
+
+        // A quarter of the way: the content follows the pointer, the action shows in the room it leaves.
+        const QImage image = m_main->grabWindow();
+        const auto* content = row->property("contentItem").value<QQuickItem*>();
+        EXPECT_LT(content->x(), row->property("leftPadding").toReal() - width / 8) << name.toStdString();
+        EXPECT_TRUE(near(colourAt(image, row, {width - 8, 4}), Theme::destructive())) << name.toStdString();
+        EXPECT_FALSE(near(colourAt(image, row, {width / 2, 4}), Theme::destructive(), 60))
+            << name.toStdString() << ": the row itself stays unpainted";
+
+        // Let go slowly: no flick.
+        QTest::mouseRelease(m_main, Qt::LeftButton, {}, (start - QPointF(width / 4, 0)).toPoint(), 1500);
+        const auto* swipe = row->property("swipe").value<QObject*>();
+        EXPECT_TRUE(waitUntil([&] { return swipe->property("position").toReal() == 0; })) << "short of half: back";
+    }
+    EXPECT_EQ(library().playlists().size(), 1);
+    EXPECT_EQ(library().items().size(), 1);
 }
 
 class SpanishLibraryScreen : public LibraryScreen {

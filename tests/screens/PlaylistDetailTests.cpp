@@ -1,3 +1,4 @@
+#include "tests/app/QStringPrinter.h"
 #include "tests/screens/PlaybackScreenTest.h"
 #include "tests/screens/TrackListScreen.h"
 
@@ -63,6 +64,17 @@ protected:
 
     std::unique_ptr<QSignalSpy> openPlayer;
 };
+
+TEST_F(PlaylistScreen, AScreenReaderHearsEachRowsTitleAndWhetherItsTrackPlays)
+{
+    const auto items = imported({"tone.wav", "long-tone.mp3"});
+    const zivo::Playlist playlist = makePlaylist(items);
+    showPlaylist(QVariant::fromValue(playlist.id));
+    EXPECT_EQ(zivo::test::accessibleName(row(1)), u"long-tone"_s);
+    play(items, 1);
+    EXPECT_EQ(zivo::test::accessibleName(row(0)), u"tone"_s);
+    EXPECT_EQ(zivo::test::accessibleName(row(1)), u"long-tone, playing"_s);
+}
 
 TEST_F(PlaylistScreen, PlayAndShufflePlayTheWholePlaylistWithoutOpeningThePlayer)
 {

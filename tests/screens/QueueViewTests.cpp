@@ -1,7 +1,11 @@
+#include "tests/app/QStringPrinter.h"
 #include "tests/screens/PlaybackScreenTest.h"
 #include "tests/screens/TrackListScreen.h"
 
+#include "ZIVOPlayer/App/Theme.h"
+
 #include <QSignalSpy>
+#include <QTranslator>
 
 using namespace Qt::StringLiterals;
 
@@ -39,6 +43,13 @@ protected:
     {
         find("queue")->setProperty("currentIndex", index);
         find("queue")->forceActiveFocus();
+    }
+
+    // A button of the "New Playlist" alert: 0 cancels, 1 creates.
+    QQuickItem* alertButton(int index) const
+    {
+        auto* footer = find<QObject>("newPlaylist")->property("footer").value<QQuickItem*>();
+        return qobject_cast<QQuickItem*>(zivo::test::findShown(footer, u"alertButton%1"_s.arg(index)));
     }
 
     std::unique_ptr<QSignalSpy> dismissed;
@@ -93,6 +104,26 @@ TEST_F(Queue, TheCurrentRowCannotBeRemovedAndOthersGoWithoutStoppingIt)
     EXPECT_TRUE(engine().isPlaying());
 }
 
+TEST_F(Queue, AShortSwipeShowsTheDeleteActionOnlyInTheRoomTheRowLeaves)
+{
+    const auto items = imported({"long-tone.mp3", "tone.wav"});
+    play(items);
+    showQueue();
+    QQuickItem* other = row(1);
+    const QPoint start = centreOf(other);
+    QTest::mousePress(&window(), Qt::LeftButton, {}, start);
+    for (int step = 1; step <= 6; ++step)
+        QTest::mouseMove(&window(), start - QPoint(step * 6, 0));
+    ASSERT_LT(other->property("swipeOffset").toReal(), -20);
+    const QImage image = grab();
+    const qreal width = other->width();
+    const QColor red = QColor::fromRgbF(1, 0.28f, 0.25f);
+    EXPECT_TRUE(near(colourAt(image, other, {width - 14, 4}), red));
+    EXPECT_FALSE(near(colourAt(image, other, {width - 80, 4}), red, 60)) << "the row itself is not red";
+    QTest::mouseRelease(&window(), Qt::LeftButton, {}, start - QPoint(36, 0));
+    EXPECT_EQ(engine().queue().size(), 2);
+}
+
 TEST_F(Queue, AClickPlaysThatRowFromItsStartAlsoTheCurrentOne)
 {
     const auto items = imported({"long-tone.mp3", "tone.flac"});
@@ -109,6 +140,25 @@ TEST_F(Queue, AClickPlaysThatRowFromItsStartAlsoTheCurrentOne)
     click(row(0));
     EXPECT_TRUE(zivo::test::waitUntil([&] { return engine().position() < 0.3 && engine().isPlaying(); }))
         << "the current track starts again";
+}
+
+TEST_F(Queue, ADragAcrossTheCurrentRowLeavesItsTrackPlaying)
+{
+    const auto items = imported({"long-tone.mp3", "tone.flac"});
+    play(items);
+    showQueue();
+    ASSERT_TRUE(zivo::test::waitUntil([&] { return engine().position() > 0.3; }));
+    const QQuickItem* current = row(0);
+    const int width = int(current->width());
+    // The current row cannot be swiped: a drag along it either way, or slanting, is no click.
+    for (const QPoint by : {QPoint(-width / 3, 0), QPoint(width / 3, 0), QPoint(-width / 2, 4)}) {
+        const double before = engine().position();
+        drag(centreOf(current), centreOf(current) + by, 12);
+        EXPECT_FALSE(engine().isLoading()) << by.x();
+        EXPECT_GE(engine().position(), before) << by.x() << ": the track started again";
+        EXPECT_EQ(engine().currentIndex(), 0);
+        EXPECT_TRUE(engine().isPlaying());
+    }
 }
 
 TEST_F(Queue, DraggingARowByItsHandleMovesItAndTheCurrentTrackStaysCurrent)
@@ -164,12 +214,13 @@ TEST_F(Queue, SavesTheWholeQueueAsANewPlaylist)
     play(items + QList{items[0]}, 1);
     showQueue();
     auto* dialog = find<QObject>("newPlaylist");
-    auto* name = find<QQuickItem>("playlistName");
+    auto* name = find<QQuickItem>("alertField");
+    ASSERT_NE(name, nullptr);
 
     // Cancel leaves the library as it was.
     click(find("saveAsPlaylist"));
     ASSERT_TRUE(zivo::test::waitUntil([&] { return dialog->property("opened").toBool(); }));
-    click(find("cancel"));
+    click(alertButton(0));
     EXPECT_TRUE(zivo::test::waitUntil([&] { return !dialog->property("visible").toBool(); }));
     EXPECT_TRUE(library().playlists().isEmpty());
 
@@ -180,7 +231,7 @@ TEST_F(Queue, SavesTheWholeQueueAsANewPlaylist)
     EXPECT_EQ(name->property("text").toString(), QString());
     name->forceActiveFocus();
     type(u"   "_s);
-    click(find("create"));
+    click(alertButton(1));
     ASSERT_EQ(library().playlists().size(), 1);
     const zivo::Playlist saved = library().playlists().front();
     EXPECT_EQ(saved.name, u"New Playlist"_s);
@@ -200,6 +251,64 @@ TEST_F(Queue, SavesTheWholeQueueAsANewPlaylist)
     key(Qt::Key_Escape);
     EXPECT_TRUE(zivo::test::waitUntil([&] { return !dialog->property("visible").toBool(); }));
     EXPECT_EQ(library().playlists().size(), 2);
+}
+
+TEST_F(Queue, TheSaveDialogIsTheAppsAlertAndItsFieldTakesTheKeysEachTimeItOpens)
+{
+    const auto items = imported({"tone.wav", "long-tone.mp3"});
+    play(items);
+    showQueue();
+    auto* dialog = find<QObject>("newPlaylist");
+    const auto* name = find<QQuickItem>("alertField");
+    ASSERT_NE(name, nullptr);
+    const auto open = [&] {
+        click(find("saveAsPlaylist"));
+        return zivo::test::waitUntil([&] { return dialog->property("opened").toBool(); });
+    };
+
+    ASSERT_TRUE(open());
+    EXPECT_TRUE(QString::fromLatin1(dialog->metaObject()->className()).startsWith(u"AlertDialog"_s));
+    // The alert's dark card, not the style's own dialog.
+    const auto* card = dialog->property("background").value<QQuickItem*>();
+    ASSERT_NE(card, nullptr);
+    EXPECT_TRUE(near(colourAt(grab(), card, {8, card->height() / 2}), zivo::Theme::white(0.17), 4));
+
+    // Cancelled, then opened again: typing and Return go to the field.
+    EXPECT_TRUE(name->hasActiveFocus());
+    click(alertButton(0));
+    ASSERT_TRUE(zivo::test::waitUntil([&] { return !dialog->property("visible").toBool(); }));
+    ASSERT_TRUE(open());
+    EXPECT_TRUE(name->hasActiveFocus());
+    type(u"Night"_s);
+    key(Qt::Key_Return);
+    ASSERT_EQ(library().playlists().size(), 1);
+    EXPECT_EQ(library().playlists().front().name, u"Night"_s);
+    EXPECT_TRUE(zivo::test::waitUntil([&] { return !dialog->property("visible").toBool(); }));
+}
+
+TEST_F(Queue, AScreenReaderHearsEachRowsTitleAndWhetherItsTrackPlays)
+{
+    const auto items = imported({"tone.wav", "long-tone.mp3"});
+    play(items, 1);
+    showQueue();
+    EXPECT_EQ(zivo::test::accessibleName(row(0)), u"tone"_s);
+    EXPECT_EQ(zivo::test::accessibleName(row(1)), u"long-tone, playing"_s);
+    engine().pause();
+    EXPECT_EQ(zivo::test::accessibleName(row(1)), u"long-tone, paused"_s);
+}
+
+TEST_F(Queue, InSpanishTheCurrentRowsStateIsSpokenInSpanish)
+{
+    QTranslator spanish;
+    ASSERT_TRUE(spanish.load(u":/i18n/ZIVOPlayer_es.qm"_s));
+    QCoreApplication::installTranslator(&spanish);
+    const auto items = imported({"tone.wav", "long-tone.mp3"});
+    play(items, 1);
+    showQueue();
+    EXPECT_EQ(zivo::test::accessibleName(row(1)), u"long-tone, en reproducción"_s);
+    engine().pause();
+    EXPECT_EQ(zivo::test::accessibleName(row(1)), u"long-tone, en pausa"_s);
+    QCoreApplication::removeTranslator(&spanish);
 }
 
 } // namespace

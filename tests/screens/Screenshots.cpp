@@ -12,6 +12,7 @@
 
 #include "tests/app/UserFolders.h"
 #include "tests/screens/QuickItems.h"
+#include "tests/screens/TrackListScreen.h"
 #include "tests/support/FixtureItem.h"
 #include "tests/support/ImageFiles.h"
 #include "tests/support/TestOutput.h"
@@ -220,6 +221,23 @@ void scrollToEnd(QQuickWindow* window, const char* name)
         flickable->setProperty("contentY", std::max(0.0, flickable->property("contentHeight").toDouble() - flickable->height()));
 }
 
+// Presses on the row and swipes it slowly to the left by `distance`, held there; the function returned
+// lets go.
+std::function<void()> holdSwipe(QQuickWindow& window, QQuickItem* row, qreal distance)
+{
+    const QPointF start = row->mapToScene(QPointF(row->width() * 0.8, row->height() / 2));
+    const QPointF end = start - QPointF(distance, 0);
+    const auto send = [&window](QEvent::Type type, QPointF at, Qt::MouseButton button, Qt::MouseButtons buttons, ulong time) {
+        QMouseEvent event(type, at, window.mapToGlobal(at), button, buttons, {}, QPointingDevice::primaryPointingDevice());
+        event.setTimestamp(time);
+        QCoreApplication::sendEvent(&window, &event);
+    };
+    send(QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton, 1000);
+    for (int step = 1; step <= 8; ++step)
+        send(QEvent::MouseMove, start + (end - start) * step / 8, Qt::NoButton, Qt::LeftButton, 1000 + 100 * step);
+    return [send, end] { send(QEvent::MouseButtonRelease, end, Qt::LeftButton, Qt::NoButton, 5000); };
+}
+
 class Camera {
 public:
     Camera(QString folder, QString language) : m_folder(std::move(folder)), m_language(std::move(language)) {}
@@ -350,6 +368,11 @@ void takeLibraryScreens(zivo::ZIVOPlayerApp& app, QQuickWindow& main, const Seed
     camera.take(&main, u"main-heads-up"_s, large);
     view.dismissHeadsUp();
     takeBoth(u"main-playlists"_s);
+    if (QQuickItem* road = shown(u"playlist:Road trip"_s)) {
+        const auto release = holdSwipe(main, road, 100);
+        camera.take(&main, u"main-playlist-swipe"_s, large);
+        release();
+    }
     click(shown(u"playlist:Road trip"_s), Qt::RightButton);
     camera.take(&main, u"main-playlist-menu"_s, large);
     closeMenus();
@@ -413,6 +436,13 @@ int main(int argc, char** argv)
         QMetaObject::invokeMethod(queueSheet, "open");
         for (const QSize size : mainSizes)
             camera.take(main, u"queue"_s, size);
+        if (auto* save = find(main, "saveAsPlaylist")) {
+            zivo::test::clickItem(main, save);
+            for (const QSize size : mainSizes)
+                camera.take(main, u"queue-save-as-playlist"_s, size);
+            if (QObject* dialog = zivo::test::findShown(main->contentItem(), u"newPlaylist"_s))
+                QMetaObject::invokeMethod(dialog, "close");
+        }
         QMetaObject::invokeMethod(queueSheet, "close");
         main->setProperty("showingNowPlaying", false);
         zivo::test::waitUntil([&] { return !layer->isVisible(); });
@@ -425,6 +455,11 @@ int main(int argc, char** argv)
         zivo::test::waitUntil(pushed);
         for (const QSize size : mainSizes)
             camera.take(main, u"playlist"_s, size);
+        if (const auto rows = zivo::test::listRows(find(main, "tracks")); rows.contains(1)) {
+            const auto release = holdSwipe(*main, rows.at(1), 60);
+            camera.take(main, u"playlist-swipe"_s, {900, 700});
+            release();
+        }
         const zivo::Playlist empty = app.library().createPlaylist(u"Quiet"_s, {});
         QMetaObject::invokeMethod(main, "showPlaylist", Q_ARG(QVariant, QVariant::fromValue(empty.id)));
         zivo::test::waitUntil(pushed);

@@ -1,6 +1,8 @@
-// The rows of a screen's ReorderableList, by their place in the list.
+// The rows of a screen's ReorderableList, by their place in the list, and what a screen reader hears
+// of an item.
 #pragma once
 
+#include <QAccessible>
 #include <QQuickItem>
 
 #include <map>
@@ -17,6 +19,12 @@ inline std::map<int, QQuickItem*> listRows(const QQuickItem* list)
             rows[index.toInt()] = child;
     }
     return rows;
+}
+
+inline QString accessibleName(QQuickItem* item)
+{
+    const QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(item);
+    return accessible ? accessible->text(QAccessible::Name) : QString();
 }
 
 } // namespace zivo::test

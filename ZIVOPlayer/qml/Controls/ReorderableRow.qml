@@ -16,6 +16,11 @@ ItemDelegate {
     // How far the row is swiped to the left (0 or less).
     property real swipeOffset: 0
     default property alias content: slot.data
+    // The row of the player's track: a screen reader hears its state after the row's title (`text`).
+    property bool current: false
+    property bool playing: false
+    // Where the press began: a press that moved a drag's length is a swipe or a drag, never a click.
+    property point pressPoint
 
     readonly property real deleteWidth: 96
 
@@ -25,8 +30,12 @@ ItemDelegate {
     topPadding: 6
     bottomPadding: 6
     z: index === list.dragFrom ? 2 : 1
+    Accessible.name: !current ? text : playing ? qsTr("%1, playing").arg(text) : qsTr("%1, paused").arg(text)
 
+    onPressed: pressPoint = Qt.point(pressX, pressY)
     onClicked: {
+        if (Math.hypot(pressX - pressPoint.x, pressY - pressPoint.y) >= Qt.styleHints.startDragDistance)
+            return
         if (swipeOffset < 0) {
             swipeOffset = 0
             return
@@ -76,20 +85,29 @@ ItemDelegate {
         Rectangle {
             objectName: "deleteAction"
             anchors.right: parent.right
-            width: Math.max(row.deleteWidth, -row.swipeOffset)
+            // Only the room the row has left: the row's own fill lets what lies under it show.
+            width: -row.swipeOffset
             height: parent.height
             visible: row.swipeOffset < 0
+            clip: true
             color: Qt.rgba(1, 0.28, 0.25, 1)
 
-            Row {
-                anchors.centerIn: parent
-                spacing: 6
-                Icon { name: "trash"; size: 15; color: "white"; anchors.verticalCenter: parent.verticalCenter }
-                Text {
-                    text: qsTr("Delete")
-                    font: Theme.body
-                    color: "white"
-                    anchors.verticalCenter: parent.verticalCenter
+            // The label stays where the open row shows it; the row slides off it.
+            Item {
+                anchors.right: parent.right
+                width: Math.max(row.deleteWidth, parent.width)
+                height: parent.height
+
+                Row {
+                    anchors.centerIn: parent
+                    spacing: 6
+                    Icon { name: "trash"; size: 15; color: "white"; anchors.verticalCenter: parent.verticalCenter }
+                    Text {
+                        text: qsTr("Delete")
+                        font: Theme.body
+                        color: "white"
+                        anchors.verticalCenter: parent.verticalCenter
+                    }
                 }
             }
 

@@ -121,18 +121,8 @@ SwipeDelegate {
         color: row.down ? Theme.white(1, 0.08) : Theme.rowFill
     }
 
-    swipe.right: Rectangle {
-        width: row.width
-        height: row.height
-        color: Theme.destructive
-
-        Row {
-            anchors.right: parent.right
-            anchors.rightMargin: 18
-            anchors.verticalCenter: parent.verticalCenter
-            spacing: 6
-            Icon { name: "trash"; size: 15; color: "white"; anchors.verticalCenter: parent.verticalCenter }
-            Text { text: qsTr("Remove"); font: Theme.headline; color: "white" }
-        }
+    swipe.right: SwipeAction {
+        control: row
+        text: qsTr("Remove")
     }
 }

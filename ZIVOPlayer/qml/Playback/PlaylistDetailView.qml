@@ -188,6 +188,9 @@ Item {
                     required property bool isCurrent
 
                     list: tracks
+                    text: title
+                    current: isCurrent
+                    playing: root.engine.isPlaying
                     topPadding: 6
                     bottomPadding: 6
 
@@ -206,8 +209,8 @@ Item {
                         }
                         PlayingMarker {
                             objectName: "playingMarker"
-                            visible: track.isCurrent
-                            isPlaying: root.engine.isPlaying
+                            visible: track.current
+                            isPlaying: track.playing
                         }
                     }
 

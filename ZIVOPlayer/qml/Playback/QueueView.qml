@@ -51,7 +51,7 @@ Item {
                 ToolTip.visible: hovered
                 ToolTip.text: text
                 onClicked: {
-                    nameField.text = ""
+                    newPlaylist.fieldText = ""
                     newPlaylist.open()
                 }
             }
@@ -96,6 +96,9 @@ Item {
                 required property bool isCurrent
 
                 list: rows
+                text: title
+                current: isCurrent
+                playing: root.engine.isPlaying
                 deletable: !isCurrent
                 topPadding: 8
                 bottomPadding: 8
@@ -121,49 +124,25 @@ Item {
                     }
                     PlayingMarker {
                         objectName: "playingMarker"
-                        visible: entry.isCurrent
-                        isPlaying: root.engine.isPlaying
+                        visible: entry.current
+                        isPlaying: entry.playing
                     }
                 }
             }
         }
     }
 
-    Dialog {
+    AlertDialog {
         id: newPlaylist
         objectName: "newPlaylist"
-        anchors.centerIn: Overlay.overlay
-        modal: true
-        closePolicy: Popup.NoAutoClose
         title: qsTr("New Playlist")
-        width: Math.min(320, root.width - 40)
-        onAccepted: queue.saveQueue(nameField.text)
-
-        TextField {
-            id: nameField
-            objectName: "playlistName"
-            width: parent.width
-            placeholderText: qsTr("Playlist name")
-            focus: true
-            onAccepted: newPlaylist.accept()
-        }
-
-        footer: DialogButtonBox {
-            Button {
-                objectName: "create"
-                text: qsTr("Create")
-                DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
-            }
-            Button {
-                objectName: "cancel"
-                text: qsTr("Cancel")
-                DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
-            }
-        }
-
-        EscapeHandler {
-            active: newPlaylist.visible
-            onPressed: newPlaylist.reject()
+        hasField: true
+        fieldPlaceholder: qsTr("Playlist name")
+        buttons: [{ title: qsTr("Cancel"), role: "cancel" }, { title: qsTr("Create"), role: "default" }]
+        onButtonClicked: index => {
+            if (index === 1)
+                queue.saveQueue(fieldText)
+            close()
         }
     }
 }
