@@ -107,12 +107,12 @@ TEST(SdlOutputBuffer, ACallbackLastsTheSameTimeAtEveryRate)
     }
 }
 
-// The share of 10 ms blocks of a tone at an eighth of full scale (ffmpeg's) that are silent or hold a gap,
+// The share of 10 ms blocks of ffmpeg's stereo tone (an eighth of full scale over the square root of 2) that are silent or hold a gap,
 // from a recording that starts before the tone and goes on past it: the blocks between the first loud one
 // and the last, which may hold the tone's edges. Empty while the recording does not hold the whole tone.
 std::optional<double> silentShare(const std::vector<float>& recording)
 {
-    constexpr float amplitude = 0.125f;
+    constexpr float amplitude = 0.125f / std::numbers::sqrt2_v<float>;
     const auto blocks = leftBlocks(recording);
     std::vector<std::size_t> loud;
     for (std::size_t block = 0; block < blocks.size(); ++block)
