@@ -96,20 +96,21 @@ TEST(SdlOutputBuffer, ACallbackLastsTheSameTimeAtEveryRate)
     const struct {
         int rate;
         int frames;
-    } cases[] = {{8000, 186},    {44100, 1024},   {48000, 1115},   {96000, 2230},     {192000, 4459},
-                 {192001, 4459}, {352800, 8192},  {384000, 8917},  {2'822'400, 65536 - 1}, {2'147'483'647, 65536 - 1}};
+    } cases[] = {{8000, 186},    {44100, 1024},  {48000, 1115},  {96000, 2230},      {192000, 4459},
+                 {192001, 4459}, {352800, 8192}, {384000, 8917}, {2'822'400, 65535}, {2'147'483'647, 65535}};
     for (const auto& [rate, frames] : cases) {
         EXPECT_EQ(SdlOutput::callbackFrames(rate), frames) << rate << " Hz";
         if (frames < 65535) {
-            EXPECT_GE(double(frames) / rate, 1024.0 / 44100) << rate << " Hz";
-            EXPECT_LT(double(frames - 1) / rate, 1024.0 / 44100) << rate << " Hz";
+            EXPECT_GE(static_cast<double>(frames) / rate, 1024.0 / 44100) << rate << " Hz";
+            EXPECT_LT(static_cast<double>(frames - 1) / rate, 1024.0 / 44100) << rate << " Hz";
         }
     }
 }
 
-// The share of 10 ms blocks of ffmpeg's stereo tone (an eighth of full scale over the square root of 2) that are silent or hold a gap,
-// from a recording that starts before the tone and goes on past it: the blocks between the first loud one
-// and the last, which may hold the tone's edges. Empty while the recording does not hold the whole tone.
+// The share of the 10 ms blocks of a two-second tone made by ffmpeg (an eighth of full scale over the square
+// root of 2) that are silent or hold a gap, in a recording that starts before the tone and goes on past it:
+// the blocks between the first loud one and the last, which may hold the tone's edges; a tone cut short is
+// silent throughout. Empty while the recording does not hold the whole tone.
 std::optional<double> silentShare(const std::vector<float>& recording)
 {
     constexpr float amplitude = 0.125f / std::numbers::sqrt2_v<float>;
