@@ -65,9 +65,7 @@ void AudioPlayerEngine::syncVLCEqualizer()
         return;
     if (!m_vlcEqualizer) {
         m_vlcEqualizer = std::make_shared<kordo::Equalizer>();
-        // The engine's equaliser passes a quarter of the signal at 0 dB preamplification: 12 dB brings flat
-        // bands to the level they came in at, and every band's gain to what it says.
-        m_vlcEqualizer->setPreamp(12);
+        m_vlcEqualizer->setPreamp(engineEqualizerPreamp);
     }
     (void)m_vlcEqualizer->setBands(engineEqualizerBands(m_low, m_mid, m_high));
     m_vlc->setEqualizer(m_vlcEqualizer);
