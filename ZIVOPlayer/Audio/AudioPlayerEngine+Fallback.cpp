@@ -8,6 +8,8 @@
 #include "Kordo/Media/Media.h"
 #include "Kordo/Player/Player.h"
 
+#include <cmath>
+
 namespace zivo {
 
 bool AudioPlayerEngine::playWithVLC(const QUrl& url, const MediaItem& item)
@@ -43,10 +45,12 @@ void AudioPlayerEngine::stopVLC()
     setUsingVLC(false);
 }
 
+// The engine's volume is cubic (its own gain and the sound server's stream volume alike) where the graph's
+// mixer is linear: the cube root gives one level on both paths.
 void AudioPlayerEngine::applyVLCVolume()
 {
     if (m_vlc)
-        (void)m_vlc->setVolume(kordo::Volume(static_cast<float>(m_volume)));
+        (void)m_vlc->setVolume(kordo::Volume(std::cbrt(static_cast<float>(m_volume))));
 }
 
 void AudioPlayerEngine::applyVLCRate()
@@ -59,8 +63,10 @@ void AudioPlayerEngine::syncVLCEqualizer()
 {
     if (!m_vlc)
         return;
-    if (!m_vlcEqualizer)
+    if (!m_vlcEqualizer) {
         m_vlcEqualizer = std::make_shared<kordo::Equalizer>();
+        m_vlcEqualizer->setPreamp(engineEqualizerPreamp);
+    }
     (void)m_vlcEqualizer->setBands(engineEqualizerBands(m_low, m_mid, m_high));
     m_vlc->setEqualizer(m_vlcEqualizer);
 }

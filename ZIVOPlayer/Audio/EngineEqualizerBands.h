@@ -8,6 +8,10 @@
 
 namespace zivo {
 
+// The engine's equaliser passes a quarter of the signal at 0 dB preamplification: this brings flat bands to
+// the level they came in at, and every band's gain to what it says.
+inline constexpr float engineEqualizerPreamp = 12;
+
 inline QList<float> engineEqualizerBands(double low, double mid, double high)
 {
     QList<float> gains;

@@ -200,7 +200,7 @@ void BM_PlayToFirstFrameOnTheDevice(benchmark::State& state)
         return;
     }
     // A press of play comes at any moment of the device's cycle.
-    const auto period = std::chrono::microseconds(1'000'000 * SdlOutput::callbackFrames / sampleRate);
+    const auto period = std::chrono::microseconds(1'000'000 * SdlOutput::callbackFrames(sampleRate) / sampleRate);
     std::uint32_t random = 1;
     double worst = 0;
     for (auto _ : state) {

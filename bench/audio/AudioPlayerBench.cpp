@@ -156,16 +156,18 @@ Player makePlayer()
 }
 
 // play(items, startingAt:) on a local FLAC until its first frame with sound goes to the device: with the
-// device still closed (a new player) or already open from the track before.
+// device still closed (a new player) or already open from the track before, at 44.1 or 384 kHz, whose
+// device buffer lasts as long. "worst_ms" is the slowest play.
 void BM_PlayFlacToFirstSound(benchmark::State& state)
 {
     const bool deviceOpen = state.range(0) == 1;
-    const QList<MediaItem> items = playable(state, {"tone.flac"});
+    const QList<MediaItem> items = playable(state, {state.range(1) == 44100 ? "tone.flac" : "hires-384000.flac"});
     if (items.empty())
         return;
     std::optional<Player> player;
     Milliseconds longestStall{0};
     Milliseconds longestBusy{0};
+    double worst = 0;
     for (auto _ : state) {
         state.PauseTiming();
         if (!deviceOpen || !player) {
@@ -191,7 +193,9 @@ void BM_PlayFlacToFirstSound(benchmark::State& state)
         stalls.end();
         if (!waitOrSkip(state, [&] { return player->probe->heard().has_value(); }, "the track to be heard"))
             break;
-        state.SetIterationTime(std::chrono::duration<double>(*player->probe->heard() - start).count());
+        const double took = std::chrono::duration<double>(*player->probe->heard() - start).count();
+        state.SetIterationTime(took);
+        worst = std::max(worst, took);
         if (!waitOrSkip(state, [&] { return player->engine->isPlaying(); }, "the player to read playing"))
             break;
         longestStall = std::max(longestStall, stalls.longest());
@@ -201,8 +205,9 @@ void BM_PlayFlacToFirstSound(benchmark::State& state)
         return;
     state.counters["longest_gui_stall_ms"] = longestStall.count();
     state.counters["longest_gui_stall_cpu_ms"] = longestBusy.count();
+    state.counters["worst_ms"] = 1000 * worst;
 }
-BENCHMARK(BM_PlayFlacToFirstSound)->ArgName("deviceOpen")->Arg(0)->Arg(1)->UseManualTime()->Iterations(12)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlayFlacToFirstSound)->ArgNames({"deviceOpen", "rateHz"})->Args({0, 44100})->Args({1, 44100})->Args({1, 384000})->UseManualTime()->Iterations(12)->Unit(benchmark::kMillisecond);
 
 // next() from one ten-minute MP3 to another, which is scanned whole for its exact length, until the next
 // track is heard. The first track is silent, so the first sound is the second track's.
@@ -303,11 +308,11 @@ void BM_HundredSkips(benchmark::State& state)
 BENCHMARK(BM_HundredSkips)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // Steady playback with the meters published: the process's CPU time over five seconds, as a share of
-// one core, at speed 1.0 and 1.5.
+// one core, at speed 1.0 and 1.5, and of a 384 kHz FLAC.
 void BM_SteadyPlaybackCpu(benchmark::State& state)
 {
     const double speed = static_cast<double>(state.range(0)) / 100;
-    const QList<MediaItem> items = playable(state, {"tone-10min.mp3"});
+    const QList<MediaItem> items = playable(state, {state.range(1) == 44100 ? "tone-10min.mp3" : "tone-384000-20s.flac"});
     if (items.empty())
         return;
     Player player = makePlayer();
@@ -326,7 +331,7 @@ void BM_SteadyPlaybackCpu(benchmark::State& state)
     state.counters["cpu_percent_of_one_core"] = 100 * share;
     state.counters["level_seen"] = player.engine->level();
 }
-BENCHMARK(BM_SteadyPlaybackCpu)->ArgName("speedPercent")->Arg(100)->Arg(150)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SteadyPlaybackCpu)->ArgNames({"speedPercent", "rateHz"})->Args({100, 44100})->Args({150, 44100})->Args({100, 384000})->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -2,8 +2,11 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <mutex>
 
 namespace zivo::audio {
@@ -51,6 +54,15 @@ bool deviceStopped(SDL_AudioDeviceID device)
 
 } // namespace
 
+int SdlOutput::callbackFrames(int sampleRate)
+{
+    constexpr std::int64_t referenceFrames = 1024;
+    constexpr std::int64_t referenceRate = 44100;
+    const std::int64_t frames = (std::int64_t{std::max(sampleRate, 1)} * referenceFrames + referenceRate - 1) / referenceRate;
+    // SDL counts a callback's frames in 16 bits.
+    return static_cast<int>(std::min<std::int64_t>(frames, std::numeric_limits<Uint16>::max()));
+}
+
 SdlOutput::~SdlOutput()
 {
     stop();
@@ -69,7 +81,7 @@ std::expected<void, std::string> SdlOutput::start(AudioFormat format, RenderSour
     wanted.freq = static_cast<int>(std::lround(format.sampleRate));
     wanted.format = AUDIO_F32SYS;
     wanted.channels = static_cast<Uint8>(format.channels);
-    wanted.samples = callbackFrames;
+    wanted.samples = static_cast<Uint16>(callbackFrames(wanted.freq));
     wanted.callback = &SdlOutput::callback;
     wanted.userdata = this;
     source_ = source;

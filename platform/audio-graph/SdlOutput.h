@@ -14,11 +14,12 @@ namespace zivo::audio {
 
 class SdlOutput final : public AudioOutput {
 public:
-    // Frames per device callback (23 ms at 44.1 kHz). SDL's PulseAudio backend keeps no more than one
-    // callback's worth queued, so halving this halves the start latency (a press of play waits half a
-    // callback on average: 12 ms here) but lets a loaded machine run the device dry: 512 frames gave 6 to 22
-    // audible gaps in 15 s of playback where 1024 gave none.
-    static constexpr int callbackFrames = 1024;
+    // Frames per device callback at `sampleRate`: the time 1024 frames take at 44.1 kHz (23 ms), at least.
+    // SDL's PulseAudio backend keeps no more than one callback's worth queued, so the buffer's time is what
+    // a loaded machine has to come back before the device runs dry: 512 frames at 44.1 kHz gave 6 to 22
+    // audible gaps in 15 s of playback where 1024 gave none, and 1024 frames at 384 kHz (2.7 ms) left over
+    // half of a tone silent. A press of play waits half a callback on average: 12 ms.
+    static int callbackFrames(int sampleRate);
 
     SdlOutput() = default;
     ~SdlOutput() override;

@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <optional>
 #include <thread>
 
 namespace zivo::audio::test {
@@ -37,6 +38,19 @@ std::filesystem::path writeTone(const QTemporaryDir& dir)
     sf_writef_float(file, samples.data(), sampleRate);
     sf_close(file);
     return path;
+}
+
+// Channel 0 of an interleaved stereo recording in blocks of 10 ms, every block.
+std::vector<std::vector<float>> leftBlocks(const std::vector<float>& stereo)
+{
+    constexpr auto blockFrames = static_cast<std::size_t>(sampleRate / 100);
+    std::vector<std::vector<float>> blocks;
+    for (std::size_t frame = 0; (frame + blockFrames) * 2 <= stereo.size(); frame += blockFrames) {
+        auto& block = blocks.emplace_back(blockFrames);
+        for (std::size_t i = 0; i < blockFrames; ++i)
+            block[i] = stereo[(frame + i) * 2];
+    }
+    return blocks;
 }
 
 TEST_F(PulseAudioNullSink, AToneComesOutOfTheDeviceAtItsFrequencyAndLevel)
@@ -74,6 +88,87 @@ TEST_F(PulseAudioNullSink, AToneComesOutOfTheDeviceAtItsFrequencyAndLevel)
     EXPECT_LE(static_cast<double>(tone.size()), 102 + static_cast<double>(gaps));
     EXPECT_NEAR(zivo::test::medianLevel(tone), zivo::test::decibels(0.5 / std::numbers::sqrt2), 0.5);
     EXPECT_NEAR(zivo::test::frequency(tone, sampleRate, 0.5f), toneFrequency, toneFrequency * 0.01);
+}
+
+// A callback lasts what 1024 frames do at 44.1 kHz, at every rate; SDL counts its frames in 16 bits.
+TEST(SdlOutputBuffer, ACallbackLastsTheSameTimeAtEveryRate)
+{
+    const struct {
+        int rate;
+        int frames;
+    } cases[] = {{8000, 186},    {44100, 1024},  {48000, 1115},  {96000, 2230},      {192000, 4459},
+                 {192001, 4459}, {352800, 8192}, {384000, 8917}, {2'822'400, 65535}, {2'147'483'647, 65535}};
+    for (const auto& [rate, frames] : cases) {
+        EXPECT_EQ(SdlOutput::callbackFrames(rate), frames) << rate << " Hz";
+        if (frames < 65535) {
+            EXPECT_GE(static_cast<double>(frames) / rate, 1024.0 / 44100) << rate << " Hz";
+            EXPECT_LT(static_cast<double>(frames - 1) / rate, 1024.0 / 44100) << rate << " Hz";
+        }
+    }
+}
+
+// The share of the 10 ms blocks of a two-second tone made by ffmpeg (an eighth of full scale over the square
+// root of 2) that are silent or hold a gap, in a recording that starts before the tone and goes on past it:
+// the blocks between the first loud one and the last, which may hold the tone's edges; a tone cut short is
+// silent throughout. Empty while the recording does not hold the whole tone.
+std::optional<double> silentShare(const std::vector<float>& recording)
+{
+    constexpr float amplitude = 0.125f / std::numbers::sqrt2_v<float>;
+    const auto blocks = leftBlocks(recording);
+    std::vector<std::size_t> loud;
+    for (std::size_t block = 0; block < blocks.size(); ++block)
+        if (zivo::test::rms(blocks[block]) > amplitude / 4)
+            loud.push_back(block);
+    if (loud.empty() || blocks.size() < loud.back() + 40)
+        return std::nullopt;
+    const std::vector inner(blocks.begin() + static_cast<std::ptrdiff_t>(loud.front() + 1),
+                            blocks.begin() + static_cast<std::ptrdiff_t>(loud.back()));
+    const auto silent = std::count_if(inner.begin(), inner.end(), [&](const auto& block) {
+        return zivo::test::rms(block) < amplitude / 4 || zivo::test::hasGap(block, amplitude);
+    });
+    return inner.size() < 195 ? 1.0 : static_cast<double>(silent) / static_cast<double>(inner.size());
+}
+
+// Two-second tones at rates up to the highest, with every core kept busy: the output opens a buffer that
+// lasts as long at every rate, and the tone reaches the sink whole. A machine busy with more than this test
+// starves any device for a moment now and then, at 44.1 kHz as much as at 384 kHz, so a tone has three plays
+// to come out with less than 5 % of it silent; with 1024 frames at 384 kHz (2.7 ms) over half of every play
+// was.
+TEST_F(PulseAudioNullSink, ToneAtEveryRateComesOutWholeOnABusyMachine)
+{
+    if (!zivo::test::onPath("stress-ng"))
+        GTEST_SKIP() << "stress-ng is not installed (scripts/setup installs it)";
+    SinkRecorder recorder(server_);
+    ASSERT_TRUE(waitUntil([&] { return !recorder.samples().empty(); })) << "the recorder never connected";
+    const zivo::test::ChildProcess load({"nice", "-n", "19", "stress-ng", "--cpu", "0", "--timeout", "300s"}, false);
+    ASSERT_TRUE(load.started());
+
+    for (const int rate : {44100, 96000, 192000, 384000}) {
+        SCOPED_TRACE(std::to_string(rate) + " Hz");
+        auto file = openShared(zivo::test::mediaPath("tone-1k-" + std::to_string(rate) + ".wav"));
+        ASSERT_TRUE(file);
+        std::vector<double> shares;
+        constexpr double tolerated = 0.05;
+        while (shares.size() < 3 && (shares.empty() || shares.back() >= tolerated)) {
+            const std::size_t first = recorder.samples().size();
+            AudioEngine engine;
+            engine.connect(file->processingFormat());
+            ASSERT_TRUE(engine.start().has_value());
+            EXPECT_EQ(engine.output().latency(),
+                      std::chrono::nanoseconds(std::chrono::seconds(SdlOutput::callbackFrames(rate))) / rate);
+            std::atomic<int> playedBack = 0;
+            engine.playerNode().scheduleSegment(file, 0, file->lengthFrames(), [&](CompletionKind kind) {
+                playedBack += kind == CompletionKind::playedBack;
+            });
+            engine.playerNode().play();
+            ASSERT_TRUE(waitUntil([&] { return playedBack.load() == 1; }, zivo::test::timeBound(std::chrono::seconds(30))));
+            std::optional<double> share;
+            ASSERT_TRUE(waitUntil([&] { return (share = silentShare(recorder.samples(first))).has_value(); }))
+                << "the tone never ended at the sink";
+            shares.push_back(*share);
+        }
+        EXPECT_LT(shares.back(), tolerated) << "silent share of each play: " << testing::PrintToString(shares);
+    }
 }
 
 TEST_F(PulseAudioNullSink, ANewOutputDeviceOrALostServerStopsTheEngineAndSignalsAChange)

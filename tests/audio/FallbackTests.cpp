@@ -1,11 +1,15 @@
 // Files no reader of the graph opens play through the engine wrapper's Player, with the player's settings.
 #include "tests/audio/AudioPlayerTest.h"
 
+#include "ZIVOPlayer/Audio/EngineEqualizerBands.h"
+
 #include "Kordo/Base/Equalizer.h"
 #include "Kordo/Player/Player.h"
 #include "platform/bookmarks/SecurityScope.h"
 
 #include <QSignalSpy>
+
+#include <cmath>
 
 namespace zivo::test {
 namespace {
@@ -22,9 +26,11 @@ TEST_F(Fallback, AFileOnlyTheWrapperReadsPlaysThroughItWithThePlayersSettings)
     EXPECT_TRUE(engine().usingVLC());
     const auto& player = engine().wrapperPlayer();
     ASSERT_TRUE(player);
-    EXPECT_EQ(player->volume(), 2.0f);
+    // The engine's volume is cubic: its cube root is the graph's linear gain of 3.
+    EXPECT_FLOAT_EQ(player->volume(), std::cbrt(3.0f));
     EXPECT_EQ(player->rate(), 0.25f);
     ASSERT_TRUE(player->equalizer());
+    EXPECT_EQ(player->equalizer()->preamp(), engineEqualizerPreamp) << "flat bands pass the level unchanged";
     EXPECT_EQ(player->equalizer()->bands(), (QList<float>{6, 6, 6, -3, -3, -3, 0, 0, 0, 0}));
     engine().setSpeed(1);
     // The length comes from the wrapper's player, at the latest with the end of the track.

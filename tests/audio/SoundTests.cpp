@@ -50,5 +50,36 @@ TEST_F(Sound, TheToneComesOutAtItsPitchFasterAndLouderThroughTheMiddleBand)
     EXPECT_TRUE(waitUntil([&] { return clients() == clientsBefore; }));
 }
 
+// The same tone through the engine wrapper (AAC, which no reader of the graph opens) and through the graph
+// (WAV) at the default volume, with the bands flat: one level at the sink.
+TEST_F(Sound, OneVolumeGivesOneLevelThroughTheWrapperAndTheGraph)
+{
+    SinkRecorder recorder(server_);
+    ASSERT_TRUE(waitUntil([&] { return !recorder.samples().empty(); })) << "the recorder never connected";
+
+    AudioPlayerEngine engine;
+    ASSERT_EQ(engine.volume(), 0.85);
+    // ffmpeg's stereo tone is at an eighth of full scale over the square root of 2.
+    const float amplitude = 0.125f / std::numbers::sqrt2_v<float> * 0.85f;
+    const auto levelOf = [&](const std::string& name, bool wrapper) {
+        const std::size_t first = recorder.samples().size();
+        const MediaItem tone = fixtureItem(name);
+        engine.play({tone}, tone.id);
+        EXPECT_TRUE(waitUntil([&] { return engine.isPlaying(); })) << name << " never started";
+        EXPECT_EQ(engine.usingVLC(), wrapper) << name;
+        EXPECT_TRUE(waitUntil([&] { return !engine.isPlaying(); }, std::chrono::seconds(30))) << name << " never ended";
+        std::vector<std::vector<float>> blocks;
+        EXPECT_TRUE(waitUntil([&] {
+            blocks = loudBlocks(recorder.samples(first), recordingRate, amplitude / 16);
+            return blocks.size() >= 150;
+        })) << name << ": the recording holds " << blocks.size() << " blocks of tone";
+        return blocks.empty() ? -100.0 : medianLevel(blocks);
+    };
+    const double wrapper = levelOf("tone-1k-44100.m4a", true);
+    const double graph = levelOf("tone-1k-44100.wav", false);
+    EXPECT_NEAR(graph, decibels(amplitude / std::numbers::sqrt2), 0.5);
+    EXPECT_NEAR(wrapper, graph, 1) << "the wrapper at " << wrapper << " dB, the graph at " << graph << " dB";
+}
+
 } // namespace
 } // namespace zivo::test
