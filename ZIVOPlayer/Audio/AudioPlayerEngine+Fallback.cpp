@@ -50,7 +50,7 @@ void AudioPlayerEngine::stopVLC()
 void AudioPlayerEngine::applyVLCVolume()
 {
     if (m_vlc)
-        (void)m_vlc->setVolume(kordo::Volume(std::cbrt(static_cast<float>(m_volume))));
+        (void)m_vlc->setVolume(kordo::Volume(engineVolume(m_volume)));
 }
 
 void AudioPlayerEngine::applyVLCRate()

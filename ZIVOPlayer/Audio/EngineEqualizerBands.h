@@ -6,11 +6,20 @@
 
 #include <QList>
 
+#include <cmath>
+
 namespace zivo {
 
 // The engine's equaliser passes a quarter of the signal at 0 dB preamplification: this brings flat bands to
 // the level they came in at, and every band's gain to what it says.
 inline constexpr float engineEqualizerPreamp = 12;
+
+// The engine's volume is cubic, the audio graph's and the video tap's gains are linear: the engine setting
+// that sounds as loud as `linear` does on those paths.
+inline float engineVolume(double linear)
+{
+    return std::cbrt(static_cast<float>(linear));
+}
 
 inline QList<float> engineEqualizerBands(double low, double mid, double high)
 {

@@ -153,7 +153,7 @@ void VLCVideoSurfaceModel::seek(double seconds)
 void VLCVideoSurfaceModel::applyVolume(double volume)
 {
     if (m_player)
-        (void)m_player->setVolume(kordo::Volume(held(volume, 1, 0, 2)));
+        (void)m_player->setVolume(kordo::Volume(engineVolume(held(volume, 1, 0, 2))));
 }
 
 void VLCVideoSurfaceModel::applySpeed(double speed)
@@ -166,8 +166,10 @@ void VLCVideoSurfaceModel::applyEqualizer(double low, double mid, double high)
 {
     if (!m_player)
         return;
-    if (!m_equalizer)
+    if (!m_equalizer) {
         m_equalizer = std::make_shared<kordo::Equalizer>();
+        m_equalizer->setPreamp(engineEqualizerPreamp);
+    }
     (void)m_equalizer->setBands(engineEqualizerBands(low, mid, high));
     m_player->setEqualizer(m_equalizer);
 }

@@ -1,3 +1,4 @@
+#include "ZIVOPlayer/Audio/EngineEqualizerBands.h"
 #include "ZIVOPlayer/Video/AVVideoModel.h"
 #include "ZIVOPlayer/Video/VLCVideoSurfaceModel.h"
 #include "ZIVOPlayer/Video/VideoSession.h"
@@ -124,6 +125,7 @@ TEST_F(EngineSurface, PlaysWithItsTrackMenusAndTheKnobsReachThePlayer)
     ASSERT_TRUE(surface.equalizer());
     EXPECT_EQ(player.equalizer(), surface.equalizer());
     EXPECT_EQ(surface.equalizer()->bands(), (QList<float>{6, 6, 6, 0, 0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(surface.equalizer()->preamp(), engineEqualizerPreamp) << "flat bands pass the level unchanged";
     surface.applyEqualizer(-3, 2, 12);
     EXPECT_EQ(surface.equalizer()->bands(), (QList<float>{-3, -3, -3, 2, 2, 2, 12, 12, 12, 12}));
 
@@ -131,11 +133,11 @@ TEST_F(EngineSurface, PlaysWithItsTrackMenusAndTheKnobsReachThePlayer)
         double knob;
         float volume;
         float rate;
-    } knobs[] = {{1.5, 1.5f, 1.5f}, {std::nan(""), 1.0f, 1.0f}, {9, 2.0f, 4.0f}, {-1, 0.0f, 0.25f}};
+    } knobs[] = {{1.5, std::cbrt(1.5f), 1.5f}, {std::nan(""), 1.0f, 1.0f}, {9, std::cbrt(2.0f), 4.0f}, {-1, 0.0f, 0.25f}};
     for (const auto& [knob, volume, rate] : knobs) {
         surface.applyVolume(knob);
         surface.applySpeed(knob);
-        EXPECT_EQ(player.volume(), volume) << knob;
+        EXPECT_EQ(player.volume(), volume) << knob << ": the engine's cubic volume as loud as the other path's linear gain";
         EXPECT_EQ(player.rate(), rate) << knob;
     }
     surface.applyFill(true);
