@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <optional>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -59,32 +60,56 @@ const WalkedTree& walkedTree()
     return tree;
 }
 
-// The import of the folder, from the call to the playlist, while a timer on the GUI thread ticks every
-// millisecond: the longest gap between two ticks is the longest the window could not answer.
+// The longest gap between two ticks of a timer on the GUI thread that ticks every millisecond: the longest the
+// window could not answer.
+class StallMeter {
+public:
+    StallMeter()
+    {
+        m_tick.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&m_tick, &QTimer::timeout, [this] {
+            const auto now = std::chrono::steady_clock::now();
+            m_longest = std::max(m_longest, std::chrono::duration<double, std::milli>(now - m_last).count());
+            m_last = now;
+        });
+        m_last = std::chrono::steady_clock::now();
+        m_tick.start(1);
+    }
+
+    double longest() const { return m_longest; }
+
+private:
+    QTimer m_tick;
+    std::chrono::steady_clock::time_point m_last;
+    double m_longest = 0;
+};
+
+// The import of the folder, from the call to the playlist. Beside it, the same timer on an idle GUI thread for as
+// long: what the machine's load alone makes of it.
 void BM_FolderImportGuiStall(benchmark::State& state)
 {
     const WalkedTree& tree = walkedTree();
     double longestStall = 0;
+    double longestIdleStall = 0;
     for (auto _ : state) {
         state.PauseTiming();
         tree.forgetLibrary();
         MediaLibrary library;
         bool finished = false;
         QObject::connect(&library, &MediaLibrary::folderImportFinished, [&finished] { finished = true; });
-        QTimer tick;
-        tick.setTimerType(Qt::PreciseTimer);
-        auto last = std::chrono::steady_clock::now();
-        QObject::connect(&tick, &QTimer::timeout, [&] {
-            const auto now = std::chrono::steady_clock::now();
-            longestStall = std::max(longestStall, std::chrono::duration<double, std::milli>(now - last).count());
-            last = now;
-        });
-        tick.start(1);
+        std::optional<StallMeter> meter(std::in_place);
+        const auto start = std::chrono::steady_clock::now();
         state.ResumeTiming();
         library.importFolderAsPlaylist(QUrl::fromLocalFile(tree.tree()));
         if (!bench::waitOrSkip(state, [&] { return finished; }, "the folder import", std::chrono::minutes(2)))
             break;
         state.PauseTiming();
+        longestStall = std::max(longestStall, meter->longest());
+        const auto span = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+        meter.emplace();
+        bench::runFor(span);
+        longestIdleStall = std::max(longestIdleStall, meter->longest());
+        meter.reset();
         if (!bench::ensure(state, library.playlists().size() == 1 && library.playlists().front().itemIDs.size() == 1'000,
                            "the playlist holds the 1,000 audio files"))
             break;
@@ -92,8 +117,9 @@ void BM_FolderImportGuiStall(benchmark::State& state)
         state.ResumeTiming();
     }
     state.counters["longest_stall_ms"] = longestStall;
+    state.counters["idle_longest_stall_ms"] = longestIdleStall;
 }
-BENCHMARK(BM_FolderImportGuiStall)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_FolderImportGuiStall)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // The walk alone and `find` on the same tree, alternately, with a warm cache: the rates of both in entries per
 // second and the walk's rate as a fraction of find's.
