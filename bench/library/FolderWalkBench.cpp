@@ -16,6 +16,7 @@
 #include <optional>
 
 #include <fcntl.h>
+#include <time.h>
 #include <unistd.h>
 
 namespace zivo {
@@ -61,7 +62,8 @@ const WalkedTree& walkedTree()
 }
 
 // The longest gap between two ticks of a timer on the GUI thread that ticks every millisecond: the longest the
-// window could not answer.
+// window could not answer. On a loaded machine that holds the time other processes had the processor too, so the
+// GUI thread's own processor time between two ticks is counted beside it: the work that kept the window waiting.
 class StallMeter {
 public:
     StallMeter()
@@ -69,19 +71,33 @@ public:
         m_tick.setTimerType(Qt::PreciseTimer);
         QObject::connect(&m_tick, &QTimer::timeout, [this] {
             const auto now = std::chrono::steady_clock::now();
+            const double cpu = threadCpuMilliseconds();
             m_longest = std::max(m_longest, std::chrono::duration<double, std::milli>(now - m_last).count());
+            m_longestWork = std::max(m_longestWork, cpu - m_lastCpu);
             m_last = now;
+            m_lastCpu = cpu;
         });
         m_last = std::chrono::steady_clock::now();
+        m_lastCpu = threadCpuMilliseconds();
         m_tick.start(1);
     }
 
     double longest() const { return m_longest; }
+    double longestWork() const { return m_longestWork; }
 
 private:
+    static double threadCpuMilliseconds()
+    {
+        timespec now{};
+        ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+    }
+
     QTimer m_tick;
     std::chrono::steady_clock::time_point m_last;
+    double m_lastCpu = 0;
     double m_longest = 0;
+    double m_longestWork = 0;
 };
 
 // The import of the folder, from the call to the playlist. Beside it, the same timer on an idle GUI thread for as
@@ -90,6 +106,7 @@ void BM_FolderImportGuiStall(benchmark::State& state)
 {
     const WalkedTree& tree = walkedTree();
     double longestStall = 0;
+    double longestWork = 0;
     double longestIdleStall = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -105,6 +122,7 @@ void BM_FolderImportGuiStall(benchmark::State& state)
             break;
         state.PauseTiming();
         longestStall = std::max(longestStall, meter->longest());
+        longestWork = std::max(longestWork, meter->longestWork());
         const auto span = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
         meter.emplace();
         bench::runFor(span);
@@ -117,6 +135,7 @@ void BM_FolderImportGuiStall(benchmark::State& state)
         state.ResumeTiming();
     }
     state.counters["longest_stall_ms"] = longestStall;
+    state.counters["longest_gui_cpu_between_ticks_ms"] = longestWork;
     state.counters["idle_longest_stall_ms"] = longestIdleStall;
 }
 BENCHMARK(BM_FolderImportGuiStall)->Unit(benchmark::kMillisecond)->Iterations(5);
