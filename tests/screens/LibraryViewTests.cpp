@@ -523,9 +523,12 @@ TEST_F(LibraryViewTest, AnOpenedFileIsImportedOnceAndItsOwnItemOpens)
     EXPECT_EQ(engine().currentItem()->resolvedURL(), first);
     EXPECT_EQ(engine().currentItem()->id, library().items()[1].id);
 
-    // A folder becomes a playlist and nothing opens.
+    // A folder becomes a playlist when its walk ends, and nothing opens.
     userFile(u"Mix/x.mp3"_s);
+    bool walked = false;
+    QObject::connect(&library(), &MediaLibrary::folderImportFinished, &view(), [&walked] { walked = true; });
     view().handleOpenedURL(userFolder(u"Mix"_s));
+    ASSERT_TRUE(waitUntil([&] { return walked; }));
     EXPECT_EQ(names(library().playlists()), QStringList{u"Mix"_s});
     EXPECT_EQ(view().filter(), LibraryFilter::playlists);
     EXPECT_EQ(engine().currentItem()->resolvedURL(), first);
