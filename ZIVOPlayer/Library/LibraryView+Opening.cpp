@@ -40,17 +40,14 @@ void LibraryView::handleImported(const QList<QUrl>& urls)
     if (!m_library)
         return;
     QList<QUrl> files;
-    bool madePlaylist = false;
     for (const QUrl& url : localOnly(urls)) {
         if (isFolder(url))
-            madePlaylist |= m_library->importFolderAsPlaylist(url).has_value();
+            m_library->importFolderAsPlaylist(url);
         else
             files.append(url);
     }
     if (!files.isEmpty())
         m_library->importFiles(files);
-    if (madePlaylist)
-        setFilter(LibraryFilter::playlists);
 }
 
 bool LibraryView::handleDrop(const QList<QUrl>& urls)

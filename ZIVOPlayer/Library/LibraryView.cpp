@@ -24,6 +24,10 @@ void LibraryView::setLibrary(MediaLibrary* library)
         });
         connect(library, &MediaLibrary::playlistsChanged, this, &LibraryView::refreshPlaylists);
         connect(library, &MediaLibrary::lastMessageChanged, this, &LibraryView::headsUpChanged);
+        connect(library, &MediaLibrary::folderImportFinished, this, [this](bool madePlaylist) {
+            if (madePlaylist)
+                setFilter(LibraryFilter::playlists);
+        });
     }
     refreshVisibleItems();
     pruneSelection();

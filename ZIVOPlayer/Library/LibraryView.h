@@ -138,8 +138,8 @@ public:
     void perform(const ItemMenuEntry& entry);
 
     void open(const MediaItem& item);
-    // Folders become playlists, in the given order, before all files are imported in one go; when a
-    // playlist was made, the playlists are shown. Only local files count.
+    // Folders are walked, in the given order, while all files are imported in one go; each folder becomes a playlist
+    // when its walk ends, and the playlists are shown then. Only local files count.
     void handleImported(const QList<QUrl>& urls);
     // Reveals the item's file in the file manager; an item that cannot be found does nothing.
     void showInFileManager(const MediaItem& item);

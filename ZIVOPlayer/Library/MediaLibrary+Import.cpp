@@ -7,16 +7,21 @@
 #include "platform/bookmarks/Bookmark.h"
 #include "platform/bookmarks/SecurityScope.h"
 
+#include "Kordo/Base/SerialQueue.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
 
-#include <filesystem>
 
 namespace zivo {
 
 namespace {
+
+// A walk shows its progress once it has run this long, then refreshes it this often.
+constexpr std::chrono::milliseconds folderProgressDelay{500};
+constexpr std::chrono::milliseconds folderProgressInterval{250};
 
 QString standardizedPath(const QUrl& url)
 {
@@ -54,38 +59,6 @@ QString quotedNames(const QStringList& names)
     for (const QString& name : names.first(std::min(names.size(), namedAtMost)))
         quoted.append(u'\u201C' + name + u'\u201D');
     return quoted.join(QStringLiteral(", "));
-}
-
-// The regular audio files below a folder, hidden entries and symbolic links left out; entries that
-// cannot be read are passed over. Nothing when the folder cannot be walked at all.
-std::optional<QStringList> audioFilesBelow(const QString& folder)
-{
-    namespace fs = std::filesystem;
-    std::error_code error;
-    fs::recursive_directory_iterator walk(QFile::encodeName(folder).toStdString(),
-                                          fs::directory_options::skip_permission_denied, error);
-    if (error)
-        return std::nullopt;
-    QStringList found;
-    for (; walk != fs::recursive_directory_iterator(); walk.increment(error)) {
-        if (error)
-            break;
-        const fs::path& path = walk->path();
-        const fs::file_status status = walk->symlink_status(error);
-        if (error)
-            continue;
-        if (path.filename().native().starts_with('.')) {
-            if (fs::is_directory(status))
-                walk.disable_recursion_pending();
-            continue;
-        }
-        if (!fs::is_regular_file(status))
-            continue;
-        const QString file = QFile::decodeName(QByteArray::fromStdString(path.native()));
-        if (classify(QUrl::fromLocalFile(file)) == MediaKind::audio)
-            found.append(file);
-    }
-    return found;
 }
 
 } // namespace
@@ -151,19 +124,65 @@ int MediaLibrary::importFiles(const QList<QUrl>& urls)
     return added;
 }
 
-std::optional<Playlist> MediaLibrary::importFolderAsPlaylist(const QUrl& folder)
+void MediaLibrary::importFolderAsPlaylist(const QUrl& folder)
 {
-    const QString folderPath = standardizedPath(folder);
-    const bookmarks::ScopedSecurityAccess access(folderPath);
-    const QString folderName = lastPathComponent(folder);
-    const QString noAudioMessage = tr("No audio files were found in “%1”.").arg(folderName);
+    if (!m_walker)
+        m_walker = std::make_unique<kordo::SerialQueue>("zivo.folder-walk");
+    auto counts = std::make_shared<FolderWalkCounts>();
+    m_folderImports.append({lastPathComponent(folder), counts});
+    if (m_folderImports.size() == 1)
+        m_folderProgressTimer.start(folderProgressDelay);
+    m_walker->async([this, path = standardizedPath(folder), counts, open = m_openFolder, stop = m_stopWalks.get_token()] {
+        std::optional<QList<FoundAudioFile>> files;
+        {
+            const bookmarks::ScopedSecurityAccess access(path);
+            files = audioFilesBelow(path, stop, *counts, open);
+        }
+        // A library being destroyed waits for this job: it is still there to receive the result.
+        if (!stop.stop_requested())
+            QMetaObject::invokeMethod(this, [this, files = std::move(files)] { finishFolderImport(files); }, Qt::QueuedConnection);
+    });
+}
 
-    auto files = audioFilesBelow(folderPath);
+void MediaLibrary::finishFolderImport(const std::optional<QList<FoundAudioFile>>& files)
+{
+    const FolderImport finished = m_folderImports.takeFirst();
+    setFolderProgress(QString());
+    if (m_folderImports.isEmpty())
+        m_folderProgressTimer.stop();
+    else
+        m_folderProgressTimer.start(folderProgressDelay);
+    const bool madePlaylist = makeFolderPlaylist(finished.folderName, files).has_value();
+    emit folderImportFinished(madePlaylist);
+}
+
+void MediaLibrary::showFolderProgress()
+{
+    if (m_folderImports.isEmpty())
+        return;
+    const FolderImport& running = m_folderImports.first();
+    setFolderProgress(tr("Looking for audio files in “%1”… %2 found in %3 folders")
+                          .arg(running.folderName, QString::number(running.counts->audioFiles.load()),
+                               QString::number(running.counts->folders.load())));
+    m_folderProgressTimer.setInterval(folderProgressInterval);
+}
+
+void MediaLibrary::setFolderProgress(const QString& progress)
+{
+    if (progress == m_folderProgress)
+        return;
+    m_folderProgress = progress;
+    emit folderProgressChanged();
+}
+
+std::optional<Playlist> MediaLibrary::makeFolderPlaylist(const QString& folderName,
+                                                         const std::optional<QList<FoundAudioFile>>& files)
+{
+    const QString noAudioMessage = tr("No audio files were found in “%1”.").arg(folderName);
     if (!files) {
         setLastMessage(noAudioMessage);
         return std::nullopt;
     }
-    sortLikeFileBrowser(*files, std::identity());
 
     QHash<QString, QUuid> itemByPath;
     for (const MediaItem& item : std::as_const(m_items)) {
@@ -173,16 +192,13 @@ std::optional<Playlist> MediaLibrary::importFolderAsPlaylist(const QUrl& folder)
 
     QList<QUuid> entries;
     bool addedItems = false;
-    for (const QString& file : std::as_const(*files)) {
-        if (const auto existing = itemByPath.constFind(file); existing != itemByPath.cend()) {
+    for (const FoundAudioFile& file : *files) {
+        if (const auto existing = itemByPath.constFind(file.path); existing != itemByPath.cend()) {
             entries.append(*existing);
             continue;
         }
-        auto bookmark = bookmarks::createBookmark(file);
-        if (!bookmark)
-            continue;
-        m_items.append(newItem(QUrl::fromLocalFile(file), MediaKind::audio, std::move(*bookmark)));
-        itemByPath.insert(file, m_items.last().id);
+        m_items.append(newItem(QUrl::fromLocalFile(file.path), MediaKind::audio, file.bookmark));
+        itemByPath.insert(file.path, m_items.last().id);
         entries.append(m_items.last().id);
         addedItems = true;
     }

@@ -5,6 +5,8 @@
 #include "ZIVOPlayer/Library/LibraryFile.h"
 #include "ZIVOPlayer/Library/StandardFolders.h"
 
+#include "Kordo/Base/SerialQueue.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -81,9 +83,14 @@ MediaLibrary::MediaLibrary(QObject* parent)
     const QString playlistsPath = playlistsFilePath();
     m_playlistsWriter = writer(playlistsPath, load(playlistsPath, decodePlaylists, m_playlists));
     reconcile();
+    connect(&m_folderProgressTimer, &QTimer::timeout, this, &MediaLibrary::showFolderProgress);
 }
 
-MediaLibrary::~MediaLibrary() = default;
+MediaLibrary::~MediaLibrary()
+{
+    m_stopWalks.request_stop();
+    m_walker.reset();
+}
 
 void MediaLibrary::setPlaylists(const QList<Playlist>& playlists)
 {

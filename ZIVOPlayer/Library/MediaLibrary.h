@@ -3,6 +3,7 @@
 // returns, and is on disk once the writer is idle (at the latest when the library is destroyed).
 #pragma once
 
+#include "ZIVOPlayer/Library/FolderWalk.h"
 #include "ZIVOPlayer/Library/LibraryFileWriter.h"
 #include "ZIVOPlayer/Library/MediaItem.h"
 #include "ZIVOPlayer/Library/MediaKind.h"
@@ -11,6 +12,7 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QTimer>
 #include <QUrl>
 #include <QUuid>
 #include <QtQml/qqmlregistration.h>
@@ -18,6 +20,11 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <stop_token>
+
+namespace kordo {
+class SerialQueue;
+} // namespace kordo
 
 namespace zivo {
 
@@ -28,11 +35,12 @@ class MediaLibrary : public QObject {
     Q_PROPERTY(QList<zivo::MediaItem> items READ items NOTIFY itemsChanged)
     Q_PROPERTY(QList<zivo::Playlist> playlists READ playlists WRITE setPlaylists NOTIFY playlistsChanged)
     Q_PROPERTY(QString lastMessage READ lastMessage WRITE setLastMessage NOTIFY lastMessageChanged)
+    Q_PROPERTY(QString folderProgress READ folderProgress NOTIFY folderProgressChanged)
 
 public:
     // Loads both files and reconciles.
     explicit MediaLibrary(QObject* parent = nullptr);
-    // Writes what is still waiting.
+    // Stops the folder walks and writes what is still waiting.
     ~MediaLibrary() override;
 
     const QList<MediaItem>& items() const { return m_items; }
@@ -53,7 +61,13 @@ public:
 
     // Returns the number of items added.
     int importFiles(const QList<QUrl>& urls);
-    std::optional<Playlist> importFolderAsPlaylist(const QUrl& folder);
+    // Walks the folder on a worker, one walk after the other, so the window stays responsive; the playlist is made
+    // when the walk ends, and folderImportFinished tells whether one was.
+    void importFolderAsPlaylist(const QUrl& folder);
+    // What the running walk has found, once it has run for half a second; empty while no walk shows.
+    const QString& folderProgress() const { return m_folderProgress; }
+    // How the walks started after this open a folder (tests).
+    void setFolderOpener(FolderOpener opener) { m_openFolder = std::move(opener); }
 
     QList<MediaItem> items(std::optional<MediaKind> kind) const;
     QList<MediaItem> items(const Playlist& playlist) const;
@@ -68,10 +82,16 @@ signals:
     void itemsChanged();
     void playlistsChanged();
     void lastMessageChanged();
+    void folderImportFinished(bool madePlaylist);
+    void folderProgressChanged();
 
 private:
     void prunePlaylists();
     Playlist* playlist(const QUuid& playlistID);
+    void finishFolderImport(const std::optional<QList<FoundAudioFile>>& files);
+    std::optional<Playlist> makeFolderPlaylist(const QString& folderName, const std::optional<QList<FoundAudioFile>>& files);
+    void setFolderProgress(const QString& progress);
+    void showFolderProgress();
 
     QList<MediaItem> m_items;
     QList<Playlist> m_playlists;
@@ -83,6 +103,19 @@ private:
     // it is never overwritten; none either where the system offers no data folder.
     std::unique_ptr<LibraryFileWriter> m_itemsWriter;
     std::unique_ptr<LibraryFileWriter> m_playlistsWriter;
+
+    struct FolderImport {
+        QString folderName;
+        std::shared_ptr<const FolderWalkCounts> counts;
+    };
+    // The walks queued or running, in order; the first one runs.
+    QList<FolderImport> m_folderImports;
+    QString m_folderProgress;
+    QTimer m_folderProgressTimer;
+    FolderOpener m_openFolder = openFolder;
+    std::stop_source m_stopWalks;
+    // Made at the first folder import.
+    std::unique_ptr<kordo::SerialQueue> m_walker;
 };
 
 } // namespace zivo

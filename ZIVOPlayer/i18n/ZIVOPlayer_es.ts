@@ -777,6 +777,10 @@
         <translation>No se encuentran %1 archivos (%2).</translation>
     </message>
     <message>
+        <source>Looking for audio files in “%1”… %2 found in %3 folders</source>
+        <translation>Buscando archivos de audio en “%1”… %2 encontrados en %3 carpetas</translation>
+    </message>
+    <message>
         <source>No audio files were found in “%1”.</source>
         <translation>No se han encontrado archivos de audio en “%1”.</translation>
     </message>

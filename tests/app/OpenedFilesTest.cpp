@@ -237,15 +237,23 @@ TEST_F(Launches, ALaunchWaitsForAProgramThatRunsAndSaysSoWhenItNeverAnswers)
     EXPECT_TRUE(zivo::test::waitUntil([&] { return received == QUrl::fromLocalFile(song).toEncoded() + '\n'; }));
 }
 
-// The player itself, started twice as a user would start it.
-TEST(SecondLaunch, HandsItsFilesToTheRunningPlayerWhichImportsThem)
-{
+// The player itself, started twice or more as a user would start it, on folders and a runtime folder of the test's own.
+class SecondLaunch : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(QFile::setPermissions(runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+    }
+
     const zivo::test::UserFolders folders;
     QTemporaryDir runtime;
-    ASSERT_TRUE(QFile::setPermissions(runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
-    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+};
+
+TEST_F(SecondLaunch, HandsItsFilesToTheRunningPlayerWhichImportsThem)
+{
     const QString song = runtime.filePath(u"song.mp3"_s);
     {
         // The library takes a file by its name; what it holds plays no part here.
@@ -275,6 +283,35 @@ TEST(SecondLaunch, HandsItsFilesToTheRunningPlayerWhichImportsThem)
     EXPECT_TRUE(zivo::test::waitUntil([&] { return storedNames() == QStringList{u"song.mp3"_s}; },
                                       zivo::test::timeBound(std::chrono::seconds(20))));
     EXPECT_FALSE(first.exited());
+}
+
+// The whole file system opened as a folder: the walk runs beside the window, and SIGTERM ends the program without
+// waiting for the walk to end.
+TEST_F(SecondLaunch, APlayerWalkingTheWholeSystemEndsOnSigterm)
+{
+    zivo::test::ChildProcess player({ZIVO_PLAYER_BINARY}, false);
+    ASSERT_TRUE(player.started());
+    ASSERT_TRUE(zivo::test::waitUntil([&] { return QFile::exists(runtime.filePath(u"zivo-player.socket"_s)) || player.exited(); },
+                                      zivo::test::timeBound(std::chrono::seconds(30))));
+    zivo::test::ChildProcess second({ZIVO_PLAYER_BINARY, "/"}, false);
+    EXPECT_TRUE(second.succeeds()) << "the second launch ends once it has handed the folder over";
+    // A file handed over after the folder is stored only once the GUI thread has gone past the folder.
+    const QString song = runtime.filePath(u"song.mp3"_s);
+    {
+        QFile file(song);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    zivo::test::ChildProcess third({ZIVO_PLAYER_BINARY, song.toStdString()}, false);
+    EXPECT_TRUE(third.succeeds());
+    const auto stored = [&] {
+        QFile file(QDir(folders.dataFolder()).filePath(u"library.json"_s));
+        return file.open(QIODevice::ReadOnly) && file.readAll().contains("song.mp3");
+    };
+    ASSERT_TRUE(zivo::test::waitUntil(stored, zivo::test::timeBound(std::chrono::seconds(20))));
+    player.terminate();
+    ASSERT_TRUE(zivo::test::waitUntil([&] { return player.exited(); }, zivo::test::timeBound(std::chrono::seconds(10))))
+        << "SIGTERM ended the program";
+    EXPECT_TRUE(player.succeeded());
 }
 
 TEST(DesktopEntry, OffersThePlayerForKindsOfFileTheLibraryTakes)

@@ -159,7 +159,10 @@ TEST_F(Windows, FilesTheSystemOpensJoinTheLibraryEvenWhenMainHasNoLibraryScreen)
     delete window(u"main"_s)->findChild<zivo::LibraryView*>();
     ASSERT_EQ(window(u"main"_s)->property("libraryView").value<zivo::LibraryView*>(), nullptr);
 
+    bool walked = false;
+    QObject::connect(&app.library(), &zivo::MediaLibrary::folderImportFinished, [&walked] { walked = true; });
     app.openURLs({QUrl::fromLocalFile(song), QUrl::fromLocalFile(folder)});
+    ASSERT_TRUE(zivo::test::waitUntil([&] { return walked; }));
     QStringList names;
     for (const zivo::MediaItem& item : app.library().items())
         names.append(item.displayName);

@@ -1,4 +1,5 @@
 #include "tests/library/LibraryTestSupport.h"
+#include "tests/support/TestSupport.h"
 
 #include "ZIVOPlayer/Library/LibraryCoding.h"
 
@@ -134,6 +135,22 @@ protected:
     {
         return QUrl::fromLocalFile(userPath(name));
     }
+
+    // Imports the folder and waits for its walk to end: the playlist made, if any.
+    static std::optional<Playlist> importFolder(MediaLibrary& library, const QUrl& folder)
+    {
+        std::optional<bool> madePlaylist;
+        const QMetaObject::Connection connection = QObject::connect(
+            &library, &MediaLibrary::folderImportFinished, [&madePlaylist](bool made) { madePlaylist = made; });
+        library.importFolderAsPlaylist(folder);
+        const bool ended = waitUntil([&] { return madePlaylist.has_value(); });
+        QObject::disconnect(connection);
+        if (!ended) {
+            ADD_FAILURE() << "the walk of " << folder.toLocalFile().toStdString() << " did not end";
+            return std::nullopt;
+        }
+        return *madePlaylist ? std::optional(library.playlists().last()) : std::nullopt;
+    }
 };
 
 TEST_F(ImportFolderTest, AudioFilesBelowTheFolderInFileBrowserOrder)
@@ -147,7 +164,7 @@ TEST_F(ImportFolderTest, AudioFilesBelowTheFolderInFileBrowserOrder)
     ASSERT_TRUE(QFile::link(userPath(QStringLiteral("Music/c.WAV")), userPath(QStringLiteral("Music/link.mp3"))));
 
     MediaLibrary library;
-    const auto playlist = library.importFolderAsPlaylist(folder());
+    const auto playlist = importFolder(library, folder());
     ASSERT_TRUE(playlist);
     EXPECT_EQ(playlist->name, QStringLiteral("Music"));
     EXPECT_EQ(displayNames(library.items(*playlist)),
@@ -167,7 +184,7 @@ TEST_F(ImportFolderTest, AFolderWithoutAudioMakesNoPlaylist)
     makeUserFile(QStringLiteral("Pictures/b.mkv"));
     MediaLibrary library;
     for (const QString& name : {QStringLiteral("Pictures"), QStringLiteral("Nowhere")}) {
-        EXPECT_FALSE(library.importFolderAsPlaylist(folder(name)));
+        EXPECT_FALSE(importFolder(library, folder(name)));
         EXPECT_EQ(library.lastMessage(), QStringLiteral("No audio files were found in “%1”.").arg(name));
     }
     EXPECT_TRUE(library.items().isEmpty());
@@ -184,8 +201,8 @@ TEST_F(ImportFolderTest, FilesAlreadyInTheLibraryAreReused)
     library.flush();
     markDataFile(QStringLiteral("library.json"));
 
-    const auto first = library.importFolderAsPlaylist(folder());
-    const auto second = library.importFolderAsPlaylist(folder());
+    const auto first = importFolder(library, folder());
+    const auto second = importFolder(library, folder());
     ASSERT_TRUE(first && second);
     const QList<QUuid> expected{library.items()[1].id, library.items()[0].id};
     EXPECT_EQ(first->itemIDs, expected);
@@ -203,7 +220,7 @@ TEST_F(ImportFolderTest, TheFolderNameIsKeptExactly)
 {
     makeUserFile(QStringLiteral(" Live %1 Café /a.mp3"));
     MediaLibrary library;
-    const auto playlist = library.importFolderAsPlaylist(folder(QStringLiteral(" Live %1 Café ")));
+    const auto playlist = importFolder(library, folder(QStringLiteral(" Live %1 Café ")));
     ASSERT_TRUE(playlist);
     EXPECT_EQ(playlist->name, QStringLiteral(" Live %1 Café "));
     EXPECT_EQ(library.lastMessage(), QStringLiteral("Created playlist “ Live %1 Café ” with 1 tracks."));

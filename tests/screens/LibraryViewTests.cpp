@@ -457,25 +457,29 @@ TEST_F(LibraryViewTest, HeadsUpShowsThePlayersFailureBeforeTheLibrarysMessageAnd
     EXPECT_TRUE(engine().errorMessage().isNull());
 }
 
-TEST_F(LibraryViewTest, PickedFoldersBecomePlaylistsInOrderBeforeTheFilesAreImportedTogether)
+TEST_F(LibraryViewTest, PickedFilesAreImportedTogetherAndFoldersBecomePlaylistsInOrderWhenTheirWalksEnd)
 {
     userFile(u"Road/b.mp3"_s);
     userFile(u"Road/a.flac"_s);
     userFile(u"Alps/c.mp3"_s);
     userFile(u"Empty/photo.jpg"_s);
+    int walked = 0;
+    QObject::connect(&library(), &MediaLibrary::folderImportFinished, &view(), [&walked] { ++walked; });
     view().handleImported({userFile(u"one.mp3"_s), userFolder(u"Road"_s), userFile(u"two.mkv"_s), userFolder(u"Alps"_s),
                            userFile(u"three.jpg"_s)});
+    ASSERT_TRUE(waitUntil([&] { return walked == 2; }));
     EXPECT_EQ(names(library().playlists()), (QStringList{u"Road"_s, u"Alps"_s}));
     EXPECT_EQ(library().items(library().playlists()[0]).size(), 2);
     QStringList imported;
     for (const MediaItem& added : library().items())
         imported.append(added.displayName);
-    EXPECT_EQ(imported, (QStringList{u"a.flac"_s, u"b.mp3"_s, u"c.mp3"_s, u"one.mp3"_s, u"two.mkv"_s, u"three.jpg"_s}));
+    EXPECT_EQ(imported, (QStringList{u"one.mp3"_s, u"two.mkv"_s, u"three.jpg"_s, u"a.flac"_s, u"b.mp3"_s, u"c.mp3"_s}));
     EXPECT_EQ(view().filter(), LibraryFilter::playlists) << "the new playlists are in view";
 
     // A folder without songs makes no playlist and leaves the segment alone; its message is shown.
     view().setFilter(LibraryFilter::video);
     view().handleImported({userFolder(u"Empty"_s)});
+    ASSERT_TRUE(waitUntil([&] { return walked == 3; }));
     EXPECT_EQ(view().filter(), LibraryFilter::video);
     EXPECT_EQ(library().playlists().size(), 2);
     EXPECT_EQ(view().headsUpMessage(), u"No audio files were found in “Empty”."_s);
@@ -519,9 +523,12 @@ TEST_F(LibraryViewTest, AnOpenedFileIsImportedOnceAndItsOwnItemOpens)
     EXPECT_EQ(engine().currentItem()->resolvedURL(), first);
     EXPECT_EQ(engine().currentItem()->id, library().items()[1].id);
 
-    // A folder becomes a playlist and nothing opens.
+    // A folder becomes a playlist when its walk ends, and nothing opens.
     userFile(u"Mix/x.mp3"_s);
+    bool walked = false;
+    QObject::connect(&library(), &MediaLibrary::folderImportFinished, &view(), [&walked] { walked = true; });
     view().handleOpenedURL(userFolder(u"Mix"_s));
+    ASSERT_TRUE(waitUntil([&] { return walked; }));
     EXPECT_EQ(names(library().playlists()), QStringList{u"Mix"_s});
     EXPECT_EQ(view().filter(), LibraryFilter::playlists);
     EXPECT_EQ(engine().currentItem()->resolvedURL(), first);

@@ -364,7 +364,10 @@ void takeLibraryScreens(zivo::ZIVOPlayerApp& app, QQuickWindow& main, const Seed
     camera.take(&main, u"main-new-playlist"_s, large);
     view.cancelNewPlaylist();
 
+    bool walked = false;
+    QObject::connect(&app.library(), &zivo::MediaLibrary::folderImportFinished, [&walked] { walked = true; });
     view.handleImported({seed.album(u"Sunday Album"_s)});
+    zivo::test::waitUntil([&] { return walked; });
     camera.take(&main, u"main-heads-up"_s, large);
     view.dismissHeadsUp();
     takeBoth(u"main-playlists"_s);

@@ -93,6 +93,13 @@ public:
 
     bool succeeded() const { return WIFEXITED(status_) && WEXITSTATUS(status_) == 0; }
 
+    // Asks it to end, without waiting.
+    void terminate()
+    {
+        if (pid_ > 0)
+            kill(pid_, SIGTERM);
+    }
+
     void end()
     {
         if (pid_ <= 0)

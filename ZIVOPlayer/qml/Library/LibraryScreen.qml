@@ -138,6 +138,32 @@ Page {
             }
         }
 
+        // A folder walk that runs for more than half a second says how far it has come.
+        RowLayout {
+            objectName: "folderProgress"
+            Layout.fillWidth: true
+            Layout.leftMargin: 16
+            Layout.rightMargin: 16
+            Layout.bottomMargin: 8
+            visible: progressText.text.length > 0
+            spacing: 8
+
+            BusyIndicator {
+                Layout.preferredWidth: 20
+                Layout.preferredHeight: 20
+                padding: 0
+                running: parent.visible
+            }
+            Text {
+                id: progressText
+                Layout.fillWidth: true
+                text: screen.view.library ? screen.view.library.folderProgress : ""
+                font: Theme.footnote
+                color: Theme.secondaryText
+                elide: Text.ElideMiddle
+            }
+        }
+
         Item {
             Layout.fillWidth: true
             Layout.fillHeight: true
