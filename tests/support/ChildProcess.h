@@ -67,6 +67,7 @@ public:
 
     bool started() const { return pid_ > 0; }
     int output() const { return output_; }
+    pid_t pid() const { return pid_; }
 
     // Waits for the program: true when it ran and exited with status 0.
     bool succeeds()
