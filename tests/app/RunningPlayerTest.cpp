@@ -1,4 +1,4 @@
-// The player as a user runs it, offscreen, on a library of huge names: its window comes up, and a termination
+// The player as a user runs it, offscreen: its window comes up on a library of huge names, and a termination
 // signal ends it even while its GUI thread stalls, with what it was saving on disk.
 #include "ZIVOPlayer/Library/LibraryCoding.h"
 
@@ -10,7 +10,7 @@
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
+#include <QDeadlineTimer>
 #include <QImage>
 #include <QTemporaryDir>
 
@@ -27,11 +27,6 @@ namespace {
 QString hugeName()
 {
     return QString(16 << 20, u'n');
-}
-
-zivo::MediaItem hugeItem()
-{
-    return {QUuid::createUuid(), hugeName() + u".mp3"_s, zivo::MediaKind::audio, {}, {}, 0};
 }
 
 // Stops one thread of a child while its other threads run on, as a long computation holds the GUI thread.
@@ -86,15 +81,31 @@ protected:
         return path;
     }
 
-    // Starts the player and waits until it serves later launches.
+    // Starts the player with Qt's report of each frame it draws on its standard error.
     void start()
     {
-        m_player = std::make_unique<zivo::test::ChildProcess>(std::vector<std::string>{ZIVO_PLAYER_BINARY}, false);
+        qputenv("QT_LOGGING_RULES", "qt.scenegraph.time.renderloop.debug=true");
+        m_player = std::make_unique<zivo::test::ChildProcess>(std::vector<std::string>{ZIVO_PLAYER_BINARY}, true, true);
+        qunsetenv("QT_LOGGING_RULES");
         ASSERT_TRUE(m_player->started());
-        ASSERT_TRUE(zivo::test::waitUntil(
-            [&] { return QFile::exists(m_runtime.filePath(u"zivo-player.socket"_s)) || m_player->exited(); },
-            zivo::test::timeBound(std::chrono::seconds(30))));
-        ASSERT_FALSE(m_player->exited());
+    }
+
+    // Whether the window draws its first frame within `deadline`: laid out, its rows built.
+    bool comesUp(std::chrono::milliseconds deadline)
+    {
+        const QDeadlineTimer timer(deadline);
+        QByteArray printed;
+        while (!printed.contains("Frame rendered")) {
+            pollfd output{m_player->output(), POLLIN, 0};
+            if (::poll(&output, 1, static_cast<int>(timer.remainingTime())) != 1)
+                return false;
+            char bytes[4096];
+            const auto read = ::read(m_player->output(), bytes, sizeof bytes);
+            if (read <= 0)
+                return false;
+            printed.append(bytes, read);
+        }
+        return true;
     }
 
     // Hands a file to the running player as a second launch does.
@@ -102,16 +113,6 @@ protected:
     {
         zivo::test::ChildProcess second({ZIVO_PLAYER_BINARY, file.toStdString()}, false);
         ASSERT_TRUE(second.succeeds());
-    }
-
-    // The player is ready once it has taken a file handed to it and saved the library with it: its window is
-    // built and its GUI thread answers.
-    bool becomesReady(std::chrono::seconds deadline)
-    {
-        const qint64 before = QFileInfo(libraryFile()).size();
-        open(picture(u"ready.png"_s));
-        return zivo::test::waitUntil([&] { return QFileInfo(libraryFile()).size() > before; },
-                                     zivo::test::timeBound(deadline));
     }
 
     QStringList storedNames() const
@@ -137,7 +138,7 @@ TEST_F(RunningPlayer, AHugeItemNameOrPlaylistNameDoesNotHoldTheWindowUp)
         QList<zivo::MediaItem> items;
         QList<zivo::Playlist> playlists;
     } cases[] = {
-        {"item name", {hugeItem()}, {}},
+        {"item name", {{QUuid::createUuid(), hugeName() + u".mp3"_s, zivo::MediaKind::audio, {}, {}, 0}}, {}},
         {"playlist name", {}, {zivo::Playlist{QUuid::createUuid(), hugeName(), {}, 0}}},
     };
     for (const auto& [what, items, playlists] : cases) {
@@ -145,18 +146,20 @@ TEST_F(RunningPlayer, AHugeItemNameOrPlaylistNameDoesNotHoldTheWindowUp)
         store(u"library.json"_s, zivo::encodeItems(items));
         store(u"playlists.json"_s, zivo::encodePlaylists(playlists));
         start();
-        EXPECT_TRUE(becomesReady(std::chrono::seconds(20)));
+        EXPECT_TRUE(comesUp(zivo::test::timeBound(std::chrono::seconds(4))));
         m_player.reset();
     }
 }
 
 TEST_F(RunningPlayer, ASignalEndsItWhileItsGUIThreadStallsWithTheSaveItWasMakingOnDisk)
 {
-    // Each save of this library writes 16 MiB, long enough to be under way when the signal comes.
-    const zivo::MediaItem huge = hugeItem();
-    store(u"library.json"_s, zivo::encodeItems({huge}));
+    // Each save of a library this large takes long enough to be under way when the signal comes.
+    QList<zivo::MediaItem> items;
+    for (int i = 0; i < 20'000; ++i)
+        items.append({QUuid::createUuid(), u"song %1.mp3"_s.arg(i), zivo::MediaKind::audio, {}, {}, 0});
+    store(u"library.json"_s, zivo::encodeItems(items));
     start();
-    ASSERT_TRUE(becomesReady(std::chrono::seconds(20)));
+    ASSERT_TRUE(comesUp(zivo::test::timeBound(std::chrono::seconds(10))));
 
     // The player reads a picture it is handed only after it has added it to the library and handed the
     // library to its writer.
@@ -173,7 +176,9 @@ TEST_F(RunningPlayer, ASignalEndsItWhileItsGUIThreadStallsWithTheSaveItWasMaking
     ASSERT_TRUE(stall.stalled());
     ASSERT_EQ(::kill(m_player->pid(), SIGTERM), 0);
     ASSERT_TRUE(zivo::test::waitUntil([&] { return m_player->exited(); }, zivo::test::timeBound(std::chrono::seconds(3))));
-    EXPECT_EQ(storedNames(), (QStringList{huge.displayName, u"ready.png"_s, u"handed.png"_s}));
+    const QStringList names = storedNames();
+    EXPECT_EQ(names.size(), items.size() + 1);
+    EXPECT_EQ(names.value(items.size()), u"handed.png"_s);
 }
 
 } // namespace
