@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 
 #include <array>
+#include <cerrno>
 #include <csignal>
 #include <optional>
 #include <poll.h>
@@ -21,11 +22,14 @@ int signalPipe[2] = {-1, -1};
 
 extern "C" void onTerminationSignal(int signal)
 {
+    // The interrupted code may be about to read errno.
+    const int savedErrno = errno;
     const auto byte = static_cast<unsigned char>(signal);
     [[maybe_unused]] const auto written = ::write(signalPipe[0], &byte, 1);
+    errno = savedErrno;
 }
 
-// The next byte, or nothing when none came within `timeout` (-1: wait for it).
+// The next byte, or nothing when none came within `timeoutMs` (-1: wait for it).
 std::optional<unsigned char> nextByte(int timeoutMs)
 {
     pollfd readable{signalPipe[1], POLLIN, 0};

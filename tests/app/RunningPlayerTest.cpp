@@ -153,32 +153,39 @@ TEST_F(RunningPlayer, AHugeItemNameOrPlaylistNameDoesNotHoldTheWindowUp)
 
 TEST_F(RunningPlayer, ASignalEndsItWhileItsGUIThreadStallsWithTheSaveItWasMakingOnDisk)
 {
-    // Each save of a library this large takes long enough to be under way when the signal comes.
+    // A save of a library this large takes a while: it is often still under way when the signal comes.
     QList<zivo::MediaItem> items;
     for (int i = 0; i < 20'000; ++i)
         items.append({QUuid::createUuid(), u"song %1.mp3"_s.arg(i), zivo::MediaKind::audio, {}, {}, 0});
     store(u"library.json"_s, zivo::encodeItems(items));
-    start();
-    ASSERT_TRUE(comesUp(zivo::test::timeBound(std::chrono::seconds(10))));
+    QStringList expected;
+    for (const zivo::MediaItem& item : std::as_const(items))
+        expected.append(item.displayName);
 
-    // The player reads a picture it is handed only after it has added it to the library and handed the
-    // library to its writer.
-    const QString handed = picture(u"handed.png"_s);
-    const int watch = ::inotify_init1(IN_CLOEXEC);
-    ASSERT_GE(::inotify_add_watch(watch, QFile::encodeName(handed).constData(), IN_OPEN), 0);
-    open(handed);
-    pollfd opened{watch, POLLIN, 0};
-    const bool read = ::poll(&opened, 1, static_cast<int>(zivo::test::timeBound(std::chrono::milliseconds(20'000)).count())) == 1;
-    ::close(watch);
-    ASSERT_TRUE(read);
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(signal);
+        start();
+        ASSERT_TRUE(comesUp(zivo::test::timeBound(std::chrono::seconds(10))));
 
-    const ThreadStall stall(m_player->pid());
-    ASSERT_TRUE(stall.stalled());
-    ASSERT_EQ(::kill(m_player->pid(), SIGTERM), 0);
-    ASSERT_TRUE(zivo::test::waitUntil([&] { return m_player->exited(); }, zivo::test::timeBound(std::chrono::seconds(3))));
-    const QStringList names = storedNames();
-    EXPECT_EQ(names.size(), items.size() + 1);
-    EXPECT_EQ(names.value(items.size()), u"handed.png"_s);
+        // The player reads a picture it is handed only after it has added it to the library and handed the
+        // library to its writer.
+        const QString name = u"handed %1.png"_s.arg(signal);
+        const QString handed = picture(name);
+        const int watch = ::inotify_init1(IN_CLOEXEC);
+        ASSERT_GE(::inotify_add_watch(watch, QFile::encodeName(handed).constData(), IN_OPEN), 0);
+        open(handed);
+        pollfd opened{watch, POLLIN, 0};
+        const bool read = ::poll(&opened, 1, static_cast<int>(zivo::test::timeBound(std::chrono::milliseconds(20'000)).count())) == 1;
+        ::close(watch);
+        ASSERT_TRUE(read);
+
+        const ThreadStall stall(m_player->pid());
+        ASSERT_TRUE(stall.stalled());
+        ASSERT_EQ(::kill(m_player->pid(), signal), 0);
+        ASSERT_TRUE(zivo::test::waitUntil([&] { return m_player->exited(); }, zivo::test::timeBound(std::chrono::seconds(3))));
+        expected.append(name);
+        EXPECT_EQ(storedNames(), expected);
+    }
 }
 
 } // namespace
