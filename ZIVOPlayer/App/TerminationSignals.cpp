@@ -3,8 +3,10 @@
 #include <QCoreApplication>
 
 #include <array>
+#include <cerrno>
 #include <csignal>
-#include <fcntl.h>
+#include <optional>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -14,46 +16,79 @@ namespace {
 
 constexpr std::array handledSignals{SIGTERM, SIGINT, SIGHUP};
 
-// A signal handler may only write to a descriptor: the notifier reads it on the GUI thread.
+// A signal handler may only write to a descriptor: the signal's number, or 0 when the watcher is to stop.
+// The handler writes to [0], the watcher reads [1].
 int signalPipe[2] = {-1, -1};
 
-extern "C" void onTerminationSignal(int)
+extern "C" void onTerminationSignal(int signal)
 {
-    const char byte = 1;
+    // The interrupted code may be about to read errno.
+    const int savedErrno = errno;
+    const auto byte = static_cast<unsigned char>(signal);
     [[maybe_unused]] const auto written = ::write(signalPipe[0], &byte, 1);
+    errno = savedErrno;
 }
 
-} // namespace
-
-TerminationSignals::TerminationSignals()
+// The next byte, or nothing when none came within `timeoutMs` (-1: wait for it).
+std::optional<unsigned char> nextByte(int timeoutMs)
 {
-    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, signalPipe) != 0)
-        return;
-    m_notifier = std::make_unique<QSocketNotifier>(signalPipe[1], QSocketNotifier::Read);
-    QObject::connect(m_notifier.get(), &QSocketNotifier::activated, m_notifier.get(), [] {
-        char byte = 0;
-        while (::read(signalPipe[1], &byte, 1) > 0) {
-        }
-        QCoreApplication::quit();
-    });
+    pollfd readable{signalPipe[1], POLLIN, 0};
+    for (;;) {
+        const int ready = ::poll(&readable, 1, timeoutMs);
+        if (ready == 0)
+            return std::nullopt;
+        unsigned char byte = 0;
+        if (ready > 0 && ::read(signalPipe[1], &byte, 1) == 1)
+            return byte;
+    }
+}
+
+void setHandler(void (*handler)(int))
+{
     struct sigaction action {};
-    action.sa_handler = onTerminationSignal;
+    action.sa_handler = handler;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
     for (const int signal : handledSignals)
         ::sigaction(signal, &action, nullptr);
 }
 
+void watch(const std::function<void()>& finishSaves)
+{
+    const std::optional<unsigned char> signal = nextByte(-1);
+    if (signal == 0)
+        return;
+    QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit, Qt::QueuedConnection);
+    // The program ends normally once the event loop has quit and everything is destroyed; this object goes last.
+    const auto deadline = std::chrono::steady_clock::now() + TerminationSignals::quitPatience;
+    for (;;) {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0)
+            break;
+        if (nextByte(static_cast<int>(left.count())) == 0)
+            return;
+    }
+    finishSaves();
+    ::_exit(128 + *signal);
+}
+
+} // namespace
+
+TerminationSignals::TerminationSignals(std::function<void()> finishSaves)
+{
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, signalPipe) != 0)
+        return;
+    m_watcher = std::thread([finishSaves = std::move(finishSaves)] { watch(finishSaves); });
+    setHandler(onTerminationSignal);
+}
+
 TerminationSignals::~TerminationSignals()
 {
-    if (!m_notifier)
+    if (!m_watcher.joinable())
         return;
-    struct sigaction action {};
-    action.sa_handler = SIG_DFL;
-    sigemptyset(&action.sa_mask);
-    for (const int signal : handledSignals)
-        ::sigaction(signal, &action, nullptr);
-    m_notifier.reset();
+    setHandler(SIG_DFL);
+    onTerminationSignal(0);
+    m_watcher.join();
     ::close(signalPipe[0]);
     ::close(signalPipe[1]);
     signalPipe[0] = signalPipe[1] = -1;

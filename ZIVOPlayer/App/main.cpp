@@ -4,6 +4,7 @@
 #include "ZIVOPlayer/App/SingleInstance.h"
 #include "ZIVOPlayer/App/TerminationSignals.h"
 #include "ZIVOPlayer/App/ZIVOPlayerApp.h"
+#include "ZIVOPlayer/Library/LibraryFileWriter.h"
 
 #include <QCommandLineParser>
 #include <QDir>
@@ -42,7 +43,7 @@ int main(int argc, char** argv)
         return *status;
 
     // Quitting the loop ends `app` in order: the library writes what is still waiting.
-    const zivo::TerminationSignals termination;
+    const zivo::TerminationSignals termination(&zivo::LibraryFileWriter::flushAll);
     zivo::ZIVOPlayerApp app;
     app.windows().launch();
     QObject::connect(&instance, &zivo::SingleInstance::filesOpened, &application,

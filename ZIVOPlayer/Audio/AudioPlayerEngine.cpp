@@ -218,26 +218,26 @@ std::optional<MediaItem> AudioPlayerEngine::currentItem() const
 
 QString AudioPlayerEngine::missingFileMessage(const MediaItem& item)
 {
-    return tr("“%1” can't be found any more. It may have been moved or deleted.").arg(item.nameWithoutExtension());
+    return tr("“%1” can't be found any more. It may have been moved or deleted.").arg(item.shownTitle());
 }
 
 QString AudioPlayerEngine::unreadableFileMessage(const MediaItem& item)
 {
     return tr("“%1” couldn't be opened. It may be damaged or in a format this app can't read yet.")
-        .arg(item.nameWithoutExtension());
+        .arg(item.shownTitle());
 }
 
 QString AudioPlayerEngine::outputFailureMessage(const MediaItem& item)
 {
-    return tr("“%1” can't be played: the sound output could not be started.").arg(item.nameWithoutExtension());
+    return tr("“%1” can't be played: the sound output could not be started.").arg(item.shownTitle());
 }
 
 QString AudioPlayerEngine::displayTitle() const
 {
     if (!m_metadataTitle.isNull())
-        return m_metadataTitle;
+        return shownName(m_metadataTitle);
     if (const auto item = currentItem())
-        return item->nameWithoutExtension();
+        return item->shownTitle();
     return tr("Nothing playing");
 }
 

@@ -23,6 +23,7 @@
 #include "ZIVOPlayer/Audio/RepeatMode.h"
 #include "ZIVOPlayer/Library/MediaAccess.h"
 #include "ZIVOPlayer/Library/MediaItem.h"
+#include "ZIVOPlayer/Library/ShownName.h"
 
 #include <atomic>
 #include <cstdint>
@@ -64,7 +65,8 @@ class AudioPlayerEngine : public QObject {
     Q_PROPERTY(QList<float> rightSamples READ rightSamples NOTIFY rightSamplesChanged)
     Q_PROPERTY(float level READ level NOTIFY levelChanged)
     Q_PROPERTY(QString metadataTitle READ metadataTitle NOTIFY metadataTitleChanged)
-    Q_PROPERTY(QString artist READ artist NOTIFY artistChanged)
+    // The artist cut as shownName cuts; artist() is the whole tag.
+    Q_PROPERTY(QString artist READ shownArtist NOTIFY artistChanged)
     Q_PROPERTY(bool usingVLC READ usingVLC NOTIFY usingVLCChanged)
     Q_PROPERTY(QImage artwork READ artwork NOTIFY artworkChanged)
     Q_PROPERTY(QString errorMessage READ errorMessage WRITE setErrorMessage NOTIFY errorMessageChanged)
@@ -108,6 +110,7 @@ public:
     // Null when the track has no such tag (an empty tag still counts as one).
     const QString& metadataTitle() const { return m_metadataTitle; }
     const QString& artist() const { return m_artist; }
+    QString shownArtist() const { return shownName(m_artist); }
     bool usingVLC() const { return m_usingVLC; }
     // Null when the track has no cover.
     const QImage& artwork() const { return m_artwork; }

@@ -2,19 +2,51 @@
 
 #include "ZIVOPlayer/Library/LibraryFile.h"
 
+#include <vector>
+
 namespace zivo {
+
+namespace {
+
+// The writers alive; flushAll holds the lock while it flushes, so that none is destroyed meanwhile.
+struct Writers {
+    std::mutex mutex;
+    std::vector<LibraryFileWriter*> alive;
+};
+
+Writers& writers()
+{
+    static Writers all;
+    return all;
+}
+
+} // namespace
 
 LibraryFileWriter::LibraryFileWriter(QString path)
     : m_path(std::move(path))
     , m_thread([this](std::stop_token stop) { run(stop); })
 {
+    const std::lock_guard lock(writers().mutex);
+    writers().alive.push_back(this);
 }
 
 LibraryFileWriter::~LibraryFileWriter()
 {
+    // Flushed before it leaves the list: a flushAll that no longer finds it finds its last state written.
     flush();
+    {
+        const std::lock_guard lock(writers().mutex);
+        std::erase(writers().alive, this);
+    }
     m_thread.request_stop();
     m_thread.join();
+}
+
+void LibraryFileWriter::flushAll()
+{
+    const std::lock_guard lock(writers().mutex);
+    for (LibraryFileWriter* writer : writers().alive)
+        writer->flush();
 }
 
 void LibraryFileWriter::save(Encode encode)

@@ -30,6 +30,8 @@ public:
     void save(Encode encode);
     // Waits until every state handed over so far has been written, or its write has failed.
     void flush();
+    // Flushes every writer of the process. Safe from any thread, also while writers are made and destroyed.
+    static void flushAll();
 
 private:
     void run(std::stop_token stop);

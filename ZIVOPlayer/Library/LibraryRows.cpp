@@ -86,7 +86,7 @@ QHash<int, QByteArray> LibraryRows::roleNames() const
 
 QString LibraryRows::rowTitle(const MediaItem& item)
 {
-    return item.nameWithoutExtension();
+    return item.shownTitle();
 }
 
 QString LibraryRows::rowSubtitle(const MediaItem& item)
@@ -103,7 +103,7 @@ QString LibraryRows::rowSubtitle(const MediaItem& item)
         label = tr("Photo");
         break;
     }
-    const QString extension = item.pathExtension().toUpper();
+    const QString extension = item.shownExtension().toUpper();
     return extension.isEmpty() ? label : label + QStringLiteral(" · ") + extension;
 }
 

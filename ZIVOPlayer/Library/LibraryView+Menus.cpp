@@ -1,6 +1,8 @@
 // The item menu and the "Add to Playlist" menu, as data, and what their entries do.
 #include "ZIVOPlayer/Library/LibraryView.h"
 
+#include "ZIVOPlayer/Library/ShownName.h"
+
 namespace zivo {
 
 namespace {
@@ -45,7 +47,7 @@ QList<ItemMenuEntry> LibraryView::playlistMenu(const QList<MediaItem>& items) co
         return entries;
     entries.append(ItemMenuEntry::divider());
     for (const Playlist& playlist : playlists) {
-        ItemMenuEntry add = ItemMenuEntry::button(Action::addToExistingPlaylist, playlist.name, QString(), items);
+        ItemMenuEntry add = ItemMenuEntry::button(Action::addToExistingPlaylist, shownName(playlist.name), QString(), items);
         add.playlistID = playlist.id;
         entries.append(add);
     }

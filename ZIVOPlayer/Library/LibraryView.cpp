@@ -345,7 +345,7 @@ QString LibraryView::removalTitle() const
 QString LibraryView::removalTitle(const QList<MediaItem>& items)
 {
     if (items.size() == 1)
-        return tr("Remove “%1”?").arg(items.front().nameWithoutExtension());
+        return tr("Remove “%1”?").arg(items.front().shownTitle());
     return tr("Remove %n items?", nullptr, static_cast<int>(items.size()));
 }
 

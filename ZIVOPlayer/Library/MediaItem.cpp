@@ -1,5 +1,6 @@
 #include "ZIVOPlayer/Library/MediaItem.h"
 
+#include "ZIVOPlayer/Library/ShownName.h"
 #include "ZIVOPlayer/Library/StandardFolders.h"
 #include "ZIVOPlayer/Library/TextComparison.h"
 
@@ -47,15 +48,16 @@ std::optional<QUrl> MediaItem::resolvedURL() const
     return QUrl::fromLocalFile(resolution->path);
 }
 
-QString MediaItem::nameWithoutExtension() const
-{
-    return zivo::nameWithoutExtension(displayName);
-}
-
-QString MediaItem::pathExtension() const
+QString MediaItem::shownTitle() const
 {
     const qsizetype dot = extensionDot(displayName);
-    return dot < 0 ? QString() : displayName.mid(dot + 1);
+    return shownName(QStringView(displayName).first(dot < 0 ? displayName.size() : dot));
+}
+
+QString MediaItem::shownExtension() const
+{
+    const qsizetype dot = extensionDot(displayName);
+    return dot < 0 ? QString() : shownName(QStringView(displayName).sliced(dot + 1));
 }
 
 QString nameWithoutExtension(const QString& fileName)

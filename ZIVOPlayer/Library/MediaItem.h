@@ -24,10 +24,10 @@ struct MediaItem {
 
     // The file's location, or nothing when it cannot be found. Opens no security scope.
     std::optional<QUrl> resolvedURL() const;
-    // The display name without its extension: the title the players show.
-    QString nameWithoutExtension() const;
-    // The display name's extension, by nameWithoutExtension's rule; empty when it has none.
-    QString pathExtension() const;
+    // The display name without its extension, cut as shownName cuts: the title screens and messages show.
+    QString shownTitle() const;
+    // The display name's extension, by nameWithoutExtension's rule, cut as shownName cuts; empty when it has none.
+    QString shownExtension() const;
 
     // Names compare case-sensitively; texts differing only in Unicode normalization are equal.
     friend bool operator==(const MediaItem& lhs, const MediaItem& rhs);

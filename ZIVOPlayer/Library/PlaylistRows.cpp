@@ -1,5 +1,6 @@
 #include "ZIVOPlayer/Library/PlaylistRows.h"
 
+#include "ZIVOPlayer/Library/ShownName.h"
 #include "ZIVOPlayer/Library/TextComparison.h"
 
 namespace zivo {
@@ -31,7 +32,7 @@ QVariant PlaylistRows::data(const QModelIndex& index, int role) const
     case playlistIDRole:
         return QVariant::fromValue(playlist.id);
     case nameRole:
-        return playlist.name;
+        return shownName(playlist.name);
     case trackCountRole:
         return static_cast<int>(playlist.itemIDs.size());
     default:

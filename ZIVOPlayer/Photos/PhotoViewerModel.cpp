@@ -29,7 +29,7 @@ void PhotoViewerModel::setIndex(qint64 index)
 
 QString PhotoViewerModel::title() const
 {
-    return hasPage() ? m_photos[m_index].nameWithoutExtension() : QString();
+    return hasPage() ? m_photos[m_index].shownTitle() : QString();
 }
 
 PhotoViewerModel::PageState PhotoViewerModel::pageState() const

@@ -5,6 +5,7 @@
 
 #include "ZIVOPlayer/Audio/AudioPlayerEngine.h"
 #include "ZIVOPlayer/Library/Playlist.h"
+#include "ZIVOPlayer/Library/ShownName.h"
 #include "ZIVOPlayer/Playback/TrackListModel.h"
 
 #include <QObject>
@@ -40,7 +41,7 @@ public:
     QVariant playlistID() const { return m_playlistID; }
     void setPlaylistID(const QVariant& id);
     bool exists() const { return m_playlist.has_value(); }
-    QString name() const { return m_playlist ? m_playlist->name : QString(); }
+    QString name() const { return m_playlist ? shownName(m_playlist->name) : QString(); }
     TrackListModel* tracks() { return &m_tracks; }
 
     // The whole playlist becomes the queue, from its first track or a random one.

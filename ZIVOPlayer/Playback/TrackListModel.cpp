@@ -41,7 +41,7 @@ QVariant TrackListModel::data(const QModelIndex& index, int role) const
     case itemRole:
         return QVariant::fromValue(track);
     case titleRole:
-        return track.nameWithoutExtension();
+        return track.shownTitle();
     case isCurrentRole:
         return m_current[index.row()];
     default:

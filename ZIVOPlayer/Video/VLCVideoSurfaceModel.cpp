@@ -5,6 +5,7 @@
 #include "Kordo/Player/Player.h"
 #include "ZIVOPlayer/Audio/EngineEqualizerBands.h"
 #include "ZIVOPlayer/Library/MediaItem.h"
+#include "ZIVOPlayer/Library/ShownName.h"
 #include "ZIVOPlayer/Video/SkipTarget.h"
 
 #include <cmath>
@@ -75,7 +76,7 @@ void VLCVideoSurfaceModel::setURL(const QUrl& url)
 
 QString VLCVideoSurfaceModel::title() const
 {
-    return nameWithoutExtension(m_url.fileName());
+    return shownName(nameWithoutExtension(m_url.fileName()));
 }
 
 bool VLCVideoSurfaceModel::isPlaying() const

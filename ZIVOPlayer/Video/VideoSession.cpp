@@ -39,7 +39,7 @@ void VideoSession::start(const std::optional<MediaItem>& item)
         return;
     const std::optional<QUrl> location = m_access.open(*item);
     if (!location) {
-        m_errorMessage = tr("“%1” can't be found any more. It may have been moved or deleted.").arg(item->nameWithoutExtension());
+        m_errorMessage = tr("“%1” can't be found any more. It may have been moved or deleted.").arg(item->shownTitle());
         emit errorMessageChanged();
         return;
     }

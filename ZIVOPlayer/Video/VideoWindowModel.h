@@ -32,7 +32,7 @@ public:
     void setItem(std::optional<MediaItem> item);
     Q_INVOKABLE void clearItem() { setItem(std::nullopt); }
     QString itemKey() const { return m_item ? m_item->id.toString(QUuid::WithoutBraces) : QString(); }
-    QString itemTitle() const { return m_item ? m_item->nameWithoutExtension() : QString(); }
+    QString itemTitle() const { return m_item ? m_item->shownTitle() : QString(); }
 
 signals:
     void itemChanged();

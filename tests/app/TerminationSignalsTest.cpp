@@ -12,7 +12,7 @@ namespace {
 TEST(TerminationSignals, EachEndsTheEventLoopLikeANormalQuit)
 {
     for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
-        const zivo::TerminationSignals termination;
+        const zivo::TerminationSignals termination([] {});
         bool timedOut = false;
         QTimer::singleShot(0, [signal] { std::raise(signal); });
         QTimer::singleShot(std::chrono::seconds(30), [&timedOut] {

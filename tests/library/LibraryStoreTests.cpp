@@ -1,6 +1,7 @@
 #include "tests/library/LibraryTestSupport.h"
 
 #include "ZIVOPlayer/Library/LibraryCoding.h"
+#include "ZIVOPlayer/Library/LibraryFileWriter.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,10 +10,37 @@
 
 #include <gtest/gtest.h>
 
+#include <future>
 #include <limits>
+#include <thread>
 
 namespace zivo::test {
 namespace {
+
+// What a termination signal does when the GUI thread does not answer: another thread waits for every save.
+TEST(LibraryFileWriters, FlushingAllFromAnotherThreadReturnsOnceTheWriteUnderWayIsOnDisk)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("library.json"));
+    LibraryFileWriter writer(path);
+    std::promise<void> started;
+    std::promise<void> release;
+    writer.save([&started, released = release.get_future().share()] {
+        started.set_value();
+        released.wait();
+        return std::optional<QByteArray>("[]");
+    });
+    started.get_future().wait();
+    auto onDisk = std::async(std::launch::async, [&path] {
+        LibraryFileWriter::flushAll();
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    });
+    // A flushAll that did not wait would have read the file long before this.
+    EXPECT_EQ(onDisk.wait_for(std::chrono::milliseconds(300)), std::future_status::timeout);
+    release.set_value();
+    EXPECT_EQ(onDisk.get(), "[]");
+}
 
 const QByteArray goldenItems =
     R"([{"id":"E621E1F8-C36C-495A-93FC-0C247A3E6E5F","displayName":"AC\/DC – Café \"Live\".mp3","kind":"audio",)"

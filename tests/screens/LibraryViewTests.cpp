@@ -4,6 +4,7 @@
 #include "ZIVOPlayer/Library/LibraryFilter.h"
 #include "ZIVOPlayer/Library/LibraryRows.h"
 #include "ZIVOPlayer/Library/PlaylistRows.h"
+#include "ZIVOPlayer/Library/ShownName.h"
 
 #include "tests/app/QStringPrinter.h"
 #include "tests/screens/LibraryFixture.h"
@@ -91,6 +92,27 @@ TEST(LibraryRowTexts, TitleLosesTheExtensionWhichTheSubtitleNamesAfterTheKind)
     for (const auto& [name, kind, title, subtitle] : rows) {
         EXPECT_EQ(LibraryRows::rowTitle(named(name, kind)), title);
         EXPECT_EQ(LibraryRows::rowSubtitle(named(name, kind)), subtitle);
+    }
+}
+
+TEST(LibraryRowTexts, AHugeNameIsCutToWhatAScreenShowsWithAnEllipsis)
+{
+    const QString shown(zivo::shownNameLength, u'a');
+    const struct {
+        QString name;
+        QString title;
+        QString subtitle;
+    } rows[] = {
+        {shown + u".mp3"_s, shown, u"Audio · MP3"_s},
+        {QString(5'000'000, u'a') + u".mp3"_s, shown + u'\u2026', u"Audio · MP3"_s},
+        {u"x."_s + QString(5'000, u'e'), u"x"_s, u"Audio · "_s + QString(zivo::shownNameLength, u'E') + u'\u2026'},
+        // A character outside the Basic Multilingual Plane is never cut in half.
+        {shown.first(zivo::shownNameLength - 1) + u"\U0001F600b.mp3"_s, shown.first(zivo::shownNameLength - 1) + u'\u2026',
+         u"Audio · MP3"_s},
+    };
+    for (const auto& [name, title, subtitle] : rows) {
+        EXPECT_EQ(LibraryRows::rowTitle(named(name)), title) << name.size();
+        EXPECT_EQ(LibraryRows::rowSubtitle(named(name)), subtitle) << name.size();
     }
 }
 

@@ -1,5 +1,5 @@
 // Programs a test runs: started with the test's environment, ended by their process id, their standard
-// output readable through a pipe.
+// output (and, if asked, their standard error) readable through a pipe.
 #pragma once
 
 #include <algorithm>
@@ -31,7 +31,7 @@ inline bool onPath(const std::string& program)
 
 class ChildProcess {
 public:
-    ChildProcess(std::vector<std::string> arguments, bool readOutput)
+    ChildProcess(std::vector<std::string> arguments, bool readOutput, bool readErrors = false)
     {
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
@@ -42,7 +42,10 @@ public:
         } else {
             posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
         }
-        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+        if (readErrors && pipeEnds[1] >= 0)
+            posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDERR_FILENO);
+        else
+            posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
         std::vector<char*> argv;
         for (auto& argument : arguments)
             argv.push_back(argument.data());
@@ -67,6 +70,7 @@ public:
 
     bool started() const { return pid_ > 0; }
     int output() const { return output_; }
+    pid_t pid() const { return pid_; }
 
     // Waits for the program: true when it ran and exited with status 0.
     bool succeeds()

@@ -1,0 +1,191 @@
+// The player as a user runs it, offscreen: its window comes up on a library of huge names, and a termination
+// signal ends it even while its GUI thread stalls, with what it was saving on disk.
+#include "ZIVOPlayer/Library/LibraryCoding.h"
+
+#include "tests/app/UserFolders.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QDeadlineTimer>
+#include <QImage>
+#include <QTemporaryDir>
+
+#include <poll.h>
+#include <sys/inotify.h>
+#include <sys/ptrace.h>
+#include <sys/wait.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// A name far longer than any screen shows.
+QString hugeName()
+{
+    return QString(16 << 20, u'n');
+}
+
+// Stops one thread of a child while its other threads run on, as a long computation holds the GUI thread.
+class ThreadStall {
+public:
+    explicit ThreadStall(pid_t thread)
+        : m_thread(thread)
+    {
+        int status = 0;
+        m_stalled = ::ptrace(PTRACE_SEIZE, thread, nullptr, nullptr) == 0
+            && ::ptrace(PTRACE_INTERRUPT, thread, nullptr, nullptr) == 0
+            && ::waitpid(thread, &status, __WALL) == thread && WIFSTOPPED(status);
+    }
+    ~ThreadStall() { ::ptrace(PTRACE_DETACH, m_thread, nullptr, nullptr); }
+
+    ThreadStall(const ThreadStall&) = delete;
+    ThreadStall& operator=(const ThreadStall&) = delete;
+
+    bool stalled() const { return m_stalled; }
+
+private:
+    pid_t m_thread;
+    bool m_stalled = false;
+};
+
+class RunningPlayer : public testing::Test {
+protected:
+    RunningPlayer()
+    {
+        QFile::setPermissions(m_runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_runtime.path()));
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+        QDir().mkpath(m_folders.dataFolder());
+    }
+
+    void store(const QString& name, const std::optional<QByteArray>& text)
+    {
+        QFile file(QDir(m_folders.dataFolder()).filePath(name));
+        ASSERT_TRUE(text && file.open(QIODevice::WriteOnly) && file.write(*text) == text->size());
+    }
+
+    QString libraryFile() const { return QDir(m_folders.dataFolder()).filePath(u"library.json"_s); }
+
+    // A real picture the program can show, as a user's file.
+    QString picture(const QString& name) const
+    {
+        const QString path = m_runtime.filePath(name);
+        QImage image(8, 8, QImage::Format_RGB32);
+        image.fill(Qt::darkCyan);
+        EXPECT_TRUE(image.save(path));
+        return path;
+    }
+
+    // Starts the player with Qt's report of each frame it draws on its standard error.
+    void start()
+    {
+        qputenv("QT_LOGGING_RULES", "qt.scenegraph.time.renderloop.debug=true");
+        m_player = std::make_unique<zivo::test::ChildProcess>(std::vector<std::string>{ZIVO_PLAYER_BINARY}, true, true);
+        qunsetenv("QT_LOGGING_RULES");
+        ASSERT_TRUE(m_player->started());
+    }
+
+    // Whether the window draws its first frame within `deadline`: laid out, its rows built.
+    bool comesUp(std::chrono::milliseconds deadline)
+    {
+        const QDeadlineTimer timer(deadline);
+        QByteArray printed;
+        while (!printed.contains("Frame rendered")) {
+            pollfd output{m_player->output(), POLLIN, 0};
+            if (::poll(&output, 1, static_cast<int>(timer.remainingTime())) != 1)
+                return false;
+            char bytes[4096];
+            const auto read = ::read(m_player->output(), bytes, sizeof bytes);
+            if (read <= 0)
+                return false;
+            printed.append(bytes, read);
+        }
+        return true;
+    }
+
+    // Hands a file to the running player as a second launch does.
+    static void open(const QString& file)
+    {
+        zivo::test::ChildProcess second({ZIVO_PLAYER_BINARY, file.toStdString()}, false);
+        ASSERT_TRUE(second.succeeds());
+    }
+
+    QStringList storedNames() const
+    {
+        QFile file(libraryFile());
+        QStringList names;
+        if (file.open(QIODevice::ReadOnly)) {
+            for (const zivo::MediaItem& item : zivo::decodeItems(file.readAll()).value_or(QList<zivo::MediaItem>()))
+                names.append(item.displayName);
+        }
+        return names;
+    }
+
+    zivo::test::UserFolders m_folders;
+    QTemporaryDir m_runtime;
+    std::unique_ptr<zivo::test::ChildProcess> m_player;
+};
+
+TEST_F(RunningPlayer, AHugeItemNameOrPlaylistNameDoesNotHoldTheWindowUp)
+{
+    const struct {
+        const char* what;
+        QList<zivo::MediaItem> items;
+        QList<zivo::Playlist> playlists;
+    } cases[] = {
+        {"item name", {{QUuid::createUuid(), hugeName() + u".mp3"_s, zivo::MediaKind::audio, {}, {}, 0}}, {}},
+        {"playlist name", {}, {zivo::Playlist{QUuid::createUuid(), hugeName(), {}, 0}}},
+    };
+    for (const auto& [what, items, playlists] : cases) {
+        SCOPED_TRACE(what);
+        store(u"library.json"_s, zivo::encodeItems(items));
+        store(u"playlists.json"_s, zivo::encodePlaylists(playlists));
+        start();
+        EXPECT_TRUE(comesUp(zivo::test::timeBound(std::chrono::seconds(4))));
+        m_player.reset();
+    }
+}
+
+TEST_F(RunningPlayer, ASignalEndsItWhileItsGUIThreadStallsWithTheSaveItWasMakingOnDisk)
+{
+    // A save of a library this large takes a while: it is often still under way when the signal comes.
+    QList<zivo::MediaItem> items;
+    for (int i = 0; i < 20'000; ++i)
+        items.append({QUuid::createUuid(), u"song %1.mp3"_s.arg(i), zivo::MediaKind::audio, {}, {}, 0});
+    store(u"library.json"_s, zivo::encodeItems(items));
+    QStringList expected;
+    for (const zivo::MediaItem& item : std::as_const(items))
+        expected.append(item.displayName);
+
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(signal);
+        start();
+        ASSERT_TRUE(comesUp(zivo::test::timeBound(std::chrono::seconds(10))));
+
+        // The player reads a picture it is handed only after it has added it to the library and handed the
+        // library to its writer.
+        const QString name = u"handed %1.png"_s.arg(signal);
+        const QString handed = picture(name);
+        const int watch = ::inotify_init1(IN_CLOEXEC);
+        ASSERT_GE(::inotify_add_watch(watch, QFile::encodeName(handed).constData(), IN_OPEN), 0);
+        open(handed);
+        pollfd opened{watch, POLLIN, 0};
+        const bool read = ::poll(&opened, 1, static_cast<int>(zivo::test::timeBound(std::chrono::milliseconds(20'000)).count())) == 1;
+        ::close(watch);
+        ASSERT_TRUE(read);
+
+        const ThreadStall stall(m_player->pid());
+        ASSERT_TRUE(stall.stalled());
+        ASSERT_EQ(::kill(m_player->pid(), signal), 0);
+        ASSERT_TRUE(zivo::test::waitUntil([&] { return m_player->exited(); }, zivo::test::timeBound(std::chrono::seconds(3))));
+        expected.append(name);
+        EXPECT_EQ(storedNames(), expected);
+    }
+}
+
+} // namespace
