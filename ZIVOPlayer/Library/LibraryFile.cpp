@@ -3,13 +3,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace zivo {
 
@@ -26,6 +26,8 @@ public:
     FileDescriptor(const FileDescriptor&) = delete;
     FileDescriptor& operator=(const FileDescriptor&) = delete;
     int get() const { return m_descriptor; }
+    // Closes now, so that a failure to close can be told: false when it failed.
+    bool close() { return ::close(std::exchange(m_descriptor, -1)) == 0; }
 
 private:
     int m_descriptor;
@@ -108,18 +110,34 @@ bool setLibraryFileAside(const QString& path)
     return false;
 }
 
-bool writeLibraryFile(const QString& path, const QByteArray& bytes)
+std::error_code writeLibraryFile(const QString& path, const QByteArray& bytes)
 {
+    const auto lastError = [] { return std::error_code(errno, std::generic_category()); };
     // The data folder may have been removed since the start.
     QDir().mkpath(QFileInfo(path).path());
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    QByteArray temporary = QFile::encodeName(path) + ".XXXXXX";
+    FileDescriptor file(::mkostemp(temporary.data(), O_CLOEXEC));
+    if (file.get() < 0)
+        return lastError();
+    const auto written = [&]() -> std::error_code {
+        for (qsizetype done = 0; done < bytes.size();) {
+            const ssize_t count =
+                ::write(file.get(), bytes.constData() + done, static_cast<std::size_t>(bytes.size() - done));
+            if (count < 0 && errno == EINTR)
+                continue;
+            if (count <= 0)
+                return count < 0 ? lastError() : std::make_error_code(std::errc::no_space_on_device);
+            done += count;
+        }
+        if (::fdatasync(file.get()) != 0 || !file.close())
+            return lastError();
+        if (::rename(temporary.constData(), QFile::encodeName(path).constData()) != 0)
+            return lastError();
+        return {};
+    }();
+    if (written)
+        ::unlink(temporary.constData());
+    return written;
 }
 
 } // namespace zivo

@@ -18,6 +18,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <system_error>
 
 namespace zivo {
 
@@ -72,6 +73,8 @@ signals:
 private:
     void prunePlaylists();
     Playlist* playlist(const QUuid& playlistID);
+    // On the writer's thread: tells the user on the GUI thread.
+    void saveFailed(const QString& path, std::error_code error);
 
     QList<MediaItem> m_items;
     QList<Playlist> m_playlists;
@@ -79,10 +82,10 @@ private:
     // Only items read from "library.json" in this run prune playlists: a missing or unreadable file says nothing
     // about which items are gone.
     bool m_itemsWereRead = false;
-    // No writer where a file that could not be read still lies (it was refused or could not be set aside), so that
-    // it is never overwritten; none either where the system offers no data folder.
-    std::unique_ptr<LibraryFileWriter> m_itemsWriter;
-    std::unique_ptr<LibraryFileWriter> m_playlistsWriter;
+    // Writes "library.json", then "playlists.json". Neither file is written where a file that could not be read
+    // still lies under its name (it was refused or could not be set aside), so that it is never overwritten; no
+    // writer at all where the system offers no data folder.
+    std::unique_ptr<LibraryFileWriter> m_writer;
 };
 
 } // namespace zivo
