@@ -2,6 +2,7 @@
 // lost, nothing outside the data folder is touched, and a start never hangs.
 #include "tests/library/LibraryTestSupport.h"
 
+#include "ZIVOPlayer/App/InterfaceLanguage.h"
 #include "ZIVOPlayer/Library/ItemIDHash.h"
 #include "ZIVOPlayer/Library/LibraryCoding.h"
 #include "ZIVOPlayer/Library/LibraryRows.h"
@@ -12,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTranslator>
 
 #include <gtest/gtest.h>
 
@@ -446,24 +448,33 @@ TEST_F(StoredFileSafetyTest, AFullDiskKeepsTheSavedLibraryTellsTheUserAndTheNext
     const QStringList filesBefore = dataFiles();
 
     MediaLibrary library;
+    LibraryView view;
+    view.setLibrary(&library);
     EXPECT_EQ(library.importFiles({makeUserFile(QStringLiteral("new.mp3"))}), 1);
     library.setLastMessage(QString());
     library.flush();
     QCoreApplication::processEvents();
     EXPECT_EQ(readDataFile(QStringLiteral("library.json")), savedLibrary);
     EXPECT_EQ(dataFiles(), filesBefore);
-    EXPECT_EQ(library.lastMessage(), QStringLiteral("The library couldn't be saved: the disk is full (library.json). "
+    EXPECT_TRUE(view.showingHeadsUp());
+    EXPECT_EQ(view.headsUpMessage(), QStringLiteral("The library couldn't be saved: the disk is full (library.json). "
                                                     "The last saved library is kept, and saving is tried again at "
                                                     "the next change."));
 
-    // A playlist made meanwhile waits for the items it may name.
+    // A playlist made meanwhile waits for the items it may name; the alert comes again, here in Spanish.
+    QTranslator spanish;
+    ASSERT_TRUE(loadInterfaceTranslation(spanish, AppLanguage::es, {}));
+    QCoreApplication::installTranslator(&spanish);
     library.setLastMessage(QString());
     library.createPlaylist(QStringLiteral("P"), library.items());
     library.flush();
     QCoreApplication::processEvents();
+    QCoreApplication::removeTranslator(&spanish);
     EXPECT_EQ(readDataFile(QStringLiteral("library.json")), savedLibrary);
     EXPECT_EQ(readDataFile(QStringLiteral("playlists.json")), savedPlaylists);
-    EXPECT_FALSE(library.lastMessage().isNull());
+    EXPECT_EQ(library.lastMessage(), QStringLiteral("No se ha podido guardar la biblioteca: el disco está lleno "
+                                                    "(library.json). Se conserva la última biblioteca guardada y se "
+                                                    "volverá a intentar guardar con el próximo cambio."));
 
     // Room again: the next change saves everything.
     ASSERT_TRUE(QFile::remove(dataPath(QStringLiteral("filler"))));
