@@ -82,9 +82,9 @@ private:
     // Only items read from "library.json" in this run prune playlists: a missing or unreadable file says nothing
     // about which items are gone.
     bool m_itemsWereRead = false;
-    // Writes "library.json", then "playlists.json". Neither file is written where a file that could not be read
-    // still lies under its name (it was refused or could not be set aside), so that it is never overwritten; no
-    // writer at all where the system offers no data folder.
+    // Writes "library.json", then "playlists.json". A file is never written where one that could not be read still
+    // lies under its name (it was refused or could not be set aside), so that it is never overwritten; no writer at
+    // all where the system offers no data folder.
     std::unique_ptr<LibraryFileWriter> m_writer;
 };
 
