@@ -4,11 +4,12 @@
 #include "ZIVOPlayer/Library/JsonReader.h"
 #include "ZIVOPlayer/Library/JsonWriter.h"
 
-#include <algorithm>
+#include <QHashFunctions>
+
 #include <array>
 #include <functional>
 #include <string>
-#include <vector>
+#include <unordered_set>
 
 namespace zivo {
 
@@ -74,6 +75,14 @@ bool readOptional(JsonReader& reader, Read read, auto& field)
     return readRequired(reader, read, field);
 }
 
+// Keys come from stored files: seeded per process, so that crafted keys cannot all fall into one bucket.
+struct KeyHash {
+    std::size_t operator()(const std::string& key) const noexcept
+    {
+        return qHash(QByteArrayView(key.data(), static_cast<qsizetype>(key.size())), QHashSeed::globalSeed());
+    }
+};
+
 // Reads an object, handing each key to `member`, which reads its value; false on any fault. A key that comes twice
 // is a fault too: taking either value silently could give two records one id.
 template <typename Member>
@@ -81,13 +90,11 @@ bool readObject(JsonReader& reader, Member member)
 {
     if (!reader.enterObject())
         return false;
-    std::vector<std::string> seen;
-    seen.reserve(8);
+    std::unordered_set<std::string, KeyHash> seen;
     std::string_view key;
     while (reader.nextKey(key)) {
-        if (std::find(seen.cbegin(), seen.cend(), key) != seen.cend())
+        if (!seen.emplace(key).second)
             return false;
-        seen.emplace_back(key);
         if (!member(key))
             return false;
     }

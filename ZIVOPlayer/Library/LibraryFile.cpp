@@ -3,13 +3,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QRandomGenerator>
 
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace zivo {
 
@@ -26,6 +27,8 @@ public:
     FileDescriptor(const FileDescriptor&) = delete;
     FileDescriptor& operator=(const FileDescriptor&) = delete;
     int get() const { return m_descriptor; }
+    // Closes now, so that a failure to close can be told: false when it failed.
+    bool close() { return ::close(std::exchange(m_descriptor, -1)) == 0; }
 
 private:
     int m_descriptor;
@@ -108,18 +111,56 @@ bool setLibraryFileAside(const QString& path)
     return false;
 }
 
-bool writeLibraryFile(const QString& path, const QByteArray& bytes)
+namespace {
+
+// A new name beside `path`, opened with the mode any new file of the user's gets (the umask applies); the file it
+// replaces keeps its mode, which the user may have set.
+int createTemporary(const QByteArray& path, QByteArray& name)
 {
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        name = path + '.' + QByteArray::number(QRandomGenerator::system()->generate64(), 36);
+        const int file = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (file < 0 && errno == EEXIST)
+            continue;
+        struct stat replaced {};
+        if (file >= 0 && ::stat(path.constData(), &replaced) == 0)
+            (void)::fchmod(file, replaced.st_mode & 07777);
+        return file;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+} // namespace
+
+std::error_code writeLibraryFile(const QString& path, const QByteArray& bytes)
+{
+    const auto lastError = [] { return std::error_code(errno, std::generic_category()); };
     // The data folder may have been removed since the start.
     QDir().mkpath(QFileInfo(path).path());
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    QByteArray temporary;
+    FileDescriptor file(createTemporary(QFile::encodeName(path), temporary));
+    if (file.get() < 0)
+        return lastError();
+    const auto written = [&]() -> std::error_code {
+        for (qsizetype done = 0; done < bytes.size();) {
+            const ssize_t count =
+                ::write(file.get(), bytes.constData() + done, static_cast<std::size_t>(bytes.size() - done));
+            if (count < 0 && errno == EINTR)
+                continue;
+            if (count <= 0)
+                return count < 0 ? lastError() : std::make_error_code(std::errc::no_space_on_device);
+            done += count;
+        }
+        if (::fdatasync(file.get()) != 0 || !file.close())
+            return lastError();
+        if (::rename(temporary.constData(), QFile::encodeName(path).constData()) != 0)
+            return lastError();
+        return {};
+    }();
+    if (written)
+        ::unlink(temporary.constData());
+    return written;
 }
 
 } // namespace zivo

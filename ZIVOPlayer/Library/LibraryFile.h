@@ -4,6 +4,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <system_error>
+
 namespace zivo {
 
 // `refused`: something other than a regular file of a plausible size lies there (a pipe, a device, a folder).
@@ -25,7 +27,8 @@ LibraryFileContents readLibraryFile(const QString& path);
 // copies. False when it could not be moved.
 bool setLibraryFileAside(const QString& path);
 
-// Writes into a temporary file that then replaces the file: readers see the whole old or new text.
-bool writeLibraryFile(const QString& path, const QByteArray& bytes);
+// Writes into a temporary file that replaces the file only once every byte is written and synced: readers see the
+// whole old or new text, and a failed write (a full disk) leaves the old file as it was. Returns the failure.
+std::error_code writeLibraryFile(const QString& path, const QByteArray& bytes);
 
 } // namespace zivo

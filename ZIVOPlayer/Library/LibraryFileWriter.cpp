@@ -2,7 +2,7 @@
 
 #include "ZIVOPlayer/Library/LibraryFile.h"
 
-#include <vector>
+#include <algorithm>
 
 namespace zivo {
 
@@ -22,10 +22,12 @@ Writers& writers()
 
 } // namespace
 
-LibraryFileWriter::LibraryFileWriter(QString path)
-    : m_path(std::move(path))
-    , m_thread([this](std::stop_token stop) { run(stop); })
+LibraryFileWriter::LibraryFileWriter(std::vector<QString> paths, Failed failed)
+    : m_failed(std::move(failed))
 {
+    for (QString& path : paths)
+        m_files.push_back({std::move(path), std::nullopt});
+    m_thread = std::jthread([this](std::stop_token stop) { run(stop); });
     const std::lock_guard lock(writers().mutex);
     writers().alive.push_back(this);
 }
@@ -49,11 +51,14 @@ void LibraryFileWriter::flushAll()
         writer->flush();
 }
 
-void LibraryFileWriter::save(Encode encode)
+void LibraryFileWriter::save(std::size_t file, Encode encode)
 {
     {
         const std::lock_guard lock(m_mutex);
-        m_pending = std::move(encode);
+        if (m_files.at(file).path.isEmpty())
+            return;
+        m_files[file].pending = std::move(encode);
+        m_due = true;
     }
     m_changed.notify_all();
 }
@@ -61,23 +66,37 @@ void LibraryFileWriter::save(Encode encode)
 void LibraryFileWriter::flush()
 {
     std::unique_lock lock(m_mutex);
-    m_changed.wait(lock, [this] { return !m_pending && !m_writing; });
+    m_changed.wait(lock, [this] { return !m_due && !m_writing; });
 }
 
 void LibraryFileWriter::run(std::stop_token stop)
 {
     std::unique_lock lock(m_mutex);
     for (;;) {
-        if (!m_changed.wait(lock, stop, [this] { return m_pending.has_value(); }))
+        if (!m_changed.wait(lock, stop, [this] { return m_due; }))
             return;
-        const Encode encode = std::move(*m_pending);
-        m_pending.reset();
+        m_due = false;
         m_writing = true;
-        lock.unlock();
-        // A failed write leaves the file as it was; the next save writes the whole newest state.
-        if (const auto text = encode())
-            writeLibraryFile(m_path, *text);
-        lock.lock();
+        for (;;) {
+            // Looked up afresh after every write: a save handed over meanwhile to an earlier file goes first.
+            const auto file = std::ranges::find_if(m_files, [](const File& each) { return each.pending.has_value(); });
+            if (file == m_files.end())
+                break;
+            Encode encode = std::move(*file->pending);
+            file->pending.reset();
+            lock.unlock();
+            std::error_code error;
+            if (const auto text = encode())
+                error = writeLibraryFile(file->path, *text);
+            if (error)
+                m_failed(file->path, error);
+            lock.lock();
+            if (error) {
+                if (!file->pending)
+                    file->pending = std::move(encode);
+                break;
+            }
+        }
         m_writing = false;
         m_changed.notify_all();
     }

@@ -1,16 +1,22 @@
-// Saves one library file off the GUI thread: each save hands over the newest state, and a writer of its own encodes
-// and writes it. States that a newer one replaces before they are written are skipped, so a burst of edits costs one
-// write; the file on disk is always one whole state, and the newest once the writer is idle.
+// Saves the library's files off the GUI thread, on a writer of their own: each save hands over the newest state of
+// one file, and states that a newer one replaces before they are written are skipped, so a burst of edits costs one
+// write. The files are written in the order they are given, the earliest file with a state waiting first: a later
+// file (the playlists) never goes to disk while an earlier one (the items it names) still waits, so a kill between
+// two writes cannot leave the playlists naming items that the library file lacks. A file on disk is always one whole
+// state, and the newest once the writer is idle.
 #pragma once
 
 #include <QByteArray>
 #include <QString>
 
 #include <condition_variable>
+#include <cstddef>
 #include <functional>
 #include <mutex>
 #include <optional>
+#include <system_error>
 #include <thread>
+#include <vector>
 
 namespace zivo {
 
@@ -18,28 +24,40 @@ class LibraryFileWriter {
 public:
     // Gives the text of one state, or nothing when it cannot be encoded (nothing is written then).
     using Encode = std::function<std::optional<QByteArray>()>;
+    // Told on the writer's thread of a write that failed. The old file stays, and the state is written again with
+    // the next save of any file; until then no later file is written.
+    using Failed = std::function<void(const QString& path, std::error_code error)>;
 
-    explicit LibraryFileWriter(QString path);
+    // An empty path: that file is never written.
+    LibraryFileWriter(std::vector<QString> paths, Failed failed);
     // Writes what is still waiting before it returns.
     ~LibraryFileWriter();
 
     LibraryFileWriter(const LibraryFileWriter&) = delete;
     LibraryFileWriter& operator=(const LibraryFileWriter&) = delete;
 
-    // `encode` runs on the writer's thread: it must own (or share immutably) what it reads.
-    void save(Encode encode);
-    // Waits until every state handed over so far has been written, or its write has failed.
+    // `file` is the index of its path. `encode` runs on the writer's thread: it must own (or share immutably) what
+    // it reads.
+    void save(std::size_t file, Encode encode);
+    // Waits until every state handed over so far has been written, or a write has failed.
     void flush();
     // Flushes every writer of the process. Safe from any thread, also while writers are made and destroyed.
     static void flushAll();
 
 private:
+    struct File {
+        QString path;
+        std::optional<Encode> pending;
+    };
+
     void run(std::stop_token stop);
 
-    const QString m_path;
+    const Failed m_failed;
     std::mutex m_mutex;
     std::condition_variable_any m_changed;
-    std::optional<Encode> m_pending;
+    std::vector<File> m_files;
+    // A state was handed over since the writer last looked.
+    bool m_due = false;
     bool m_writing = false;
     std::jthread m_thread;
 };

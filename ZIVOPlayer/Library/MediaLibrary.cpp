@@ -64,11 +64,23 @@ bool isKnownAbsent(const QString& path)
     return ::stat(QFile::encodeName(path).constData(), &status) != 0 && errno == ENOENT;
 }
 
-std::unique_ptr<LibraryFileWriter> writer(const QString& path, const LoadResult& load)
+// The files in the order they are written: the items first, so that the playlists never name items not yet saved.
+enum StoredFile : std::size_t { itemsFile, playlistsFile };
+
+QString writablePath(const QString& path, const LoadResult& load)
 {
-    if (path.isEmpty() || load.isBlocked)
-        return nullptr;
-    return std::make_unique<LibraryFileWriter>(path);
+    return load.isBlocked ? QString() : path;
+}
+
+// Whether a library file that the store set aside lies in the data folder: the items it holds are not known to be
+// gone, whatever the library file read in its place holds.
+bool hasSetAsideLibraryFile(const QString& itemsPath)
+{
+    const QFileInfo file(itemsPath);
+    return !file.dir()
+                .entryList({file.fileName() + QStringLiteral(".unreadable*")},
+                           QDir::AllEntries | QDir::System | QDir::Hidden)
+                .isEmpty();
 }
 
 } // namespace
@@ -79,9 +91,13 @@ MediaLibrary::MediaLibrary(QObject* parent)
     const QString itemsPath = libraryFileURL().toLocalFile();
     const LoadResult itemsLoad = load(itemsPath, decodeItems, m_items);
     m_itemsWereRead = itemsLoad.wasRead;
-    m_itemsWriter = writer(itemsPath, itemsLoad);
     const QString playlistsPath = playlistsFilePath();
-    m_playlistsWriter = writer(playlistsPath, load(playlistsPath, decodePlaylists, m_playlists));
+    const LoadResult playlistsLoad = load(playlistsPath, decodePlaylists, m_playlists);
+    if (!itemsPath.isEmpty()) {
+        m_writer = std::make_unique<LibraryFileWriter>(
+            std::vector{writablePath(itemsPath, itemsLoad), writablePath(playlistsPath, playlistsLoad)},
+            [this](const QString& path, std::error_code error) { saveFailed(path, error); });
+    }
     reconcile();
     connect(&m_folderProgressTimer, &QTimer::timeout, this, &MediaLibrary::showFolderProgress);
 }
@@ -120,23 +136,44 @@ void MediaLibrary::saveItems()
     // Every change saves: this is where a change from another thread would show.
     Q_ASSERT(QThread::currentThread() == thread());
     // The writer encodes its own share of the list: the GUI thread only hands it over.
-    if (m_itemsWriter)
-        m_itemsWriter->save([items = m_items] { return encodeItems(items); });
+    if (m_writer)
+        m_writer->save(itemsFile, [items = m_items] { return encodeItems(items); });
 }
 
 void MediaLibrary::savePlaylists()
 {
     Q_ASSERT(QThread::currentThread() == thread());
-    if (m_playlistsWriter)
-        m_playlistsWriter->save([playlists = m_playlists] { return encodePlaylists(playlists); });
+    if (m_writer)
+        m_writer->save(playlistsFile, [playlists = m_playlists] { return encodePlaylists(playlists); });
 }
 
 void MediaLibrary::flush() const
 {
-    for (LibraryFileWriter* writer : {m_itemsWriter.get(), m_playlistsWriter.get()}) {
-        if (writer)
-            writer->flush();
-    }
+    if (m_writer)
+        m_writer->flush();
+}
+
+void MediaLibrary::saveFailed(const QString& path, std::error_code error)
+{
+    QMetaObject::invokeMethod(
+        this,
+        [this, file = QFileInfo(path).fileName(), error] {
+            const QString reason = [&] {
+                switch (error.value()) {
+                case ENOSPC:
+                case EDQUOT: return tr("the disk is full");
+                case EFBIG: return tr("the file is larger than the system allows");
+                case EROFS: return tr("the disk is read-only");
+                case EACCES:
+                case EPERM: return tr("permission was denied");
+                default: return QString::fromStdString(error.message());
+                }
+            }();
+            setLastMessage(tr("The library couldn't be saved: %1 (%2). The last saved library is kept, and saving "
+                              "is tried again at the next change.")
+                               .arg(reason, file));
+        },
+        Qt::QueuedConnection);
 }
 
 void MediaLibrary::reconcile()
@@ -161,7 +198,7 @@ void MediaLibrary::reconcile()
 
 void MediaLibrary::prunePlaylists()
 {
-    if (!m_itemsWereRead)
+    if (!m_itemsWereRead || hasSetAsideLibraryFile(libraryFileURL().toLocalFile()))
         return;
     ItemIDSet itemIDs;
     itemIDs.reserve(static_cast<std::size_t>(m_items.size()));

@@ -21,6 +21,7 @@
 #include <optional>
 #include <set>
 #include <stop_token>
+#include <system_error>
 
 namespace kordo {
 class SerialQueue;
@@ -92,6 +93,8 @@ private:
     std::optional<Playlist> makeFolderPlaylist(const QString& folderName, const std::optional<QList<FoundAudioFile>>& files);
     void setFolderProgress(const QString& progress);
     void showFolderProgress();
+    // On the writer's thread: tells the user on the GUI thread.
+    void saveFailed(const QString& path, std::error_code error);
 
     QList<MediaItem> m_items;
     QList<Playlist> m_playlists;
@@ -99,10 +102,10 @@ private:
     // Only items read from "library.json" in this run prune playlists: a missing or unreadable file says nothing
     // about which items are gone.
     bool m_itemsWereRead = false;
-    // No writer where a file that could not be read still lies (it was refused or could not be set aside), so that
-    // it is never overwritten; none either where the system offers no data folder.
-    std::unique_ptr<LibraryFileWriter> m_itemsWriter;
-    std::unique_ptr<LibraryFileWriter> m_playlistsWriter;
+    // Writes "library.json", then "playlists.json". A file is never written where one that could not be read still
+    // lies under its name (it was refused or could not be set aside), so that it is never overwritten; no writer at
+    // all where the system offers no data folder.
+    std::unique_ptr<LibraryFileWriter> m_writer;
 
     struct FolderImport {
         QString folderName;

@@ -788,6 +788,26 @@
         <source>Created playlist “%1” with %2 tracks.</source>
         <translation>Se ha creado la lista “%1” con %2 pistas.</translation>
     </message>
+    <message>
+        <source>the disk is full</source>
+        <translation>el disco está lleno</translation>
+    </message>
+    <message>
+        <source>the file is larger than the system allows</source>
+        <translation>el archivo es más grande de lo que permite el sistema</translation>
+    </message>
+    <message>
+        <source>the disk is read-only</source>
+        <translation>el disco es de solo lectura</translation>
+    </message>
+    <message>
+        <source>permission was denied</source>
+        <translation>se ha denegado el permiso</translation>
+    </message>
+    <message>
+        <source>The library couldn&apos;t be saved: %1 (%2). The last saved library is kept, and saving is tried again at the next change.</source>
+        <translation>No se ha podido guardar la biblioteca: %1 (%2). Se conserva la última biblioteca guardada y se volverá a intentar guardar con el próximo cambio.</translation>
+    </message>
 </context>
 <context>
     <name>zivo::VideoSession</name>

@@ -175,6 +175,27 @@ double startCpuMilliseconds(const LibraryFolders& folders, const StoredLibrary& 
     return processCpuMilliseconds() - start;
 }
 
+// Two kinds of start, one beside the other in every iteration, each start returning its CPU time: reports both
+// means and the second's ratio to the first.
+template <typename First, typename Second>
+void compareStarts(benchmark::State& state, First first, Second second, const char* firstName, const char* secondName,
+                   const char* ratioName)
+{
+    double firstCpu = 0;
+    double secondCpu = 0;
+    for (auto _ : state) {
+        const double firstStart = first();
+        const double secondStart = second();
+        firstCpu += firstStart;
+        secondCpu += secondStart;
+        state.SetIterationTime((firstStart + secondStart) / 1e3);
+    }
+    const auto starts = static_cast<double>(state.iterations());
+    state.counters[firstName] = firstCpu / starts;
+    state.counters[secondName] = secondCpu / starts;
+    state.counters[ratioName] = secondCpu / firstCpu;
+}
+
 // Ids that Qt's own hash of a UUID folds to one value beside random ones, each start measured next to the other:
 // "crafted_to_random" stays near 1 while every container keyed by an item id hashes all of its bits.
 void BM_StartWithCraftedIds(benchmark::State& state)
@@ -182,21 +203,42 @@ void BM_StartWithCraftedIds(benchmark::State& state)
     const LibraryFolders folders;
     const StoredLibrary random = storedLibrary([](uint) { return QUuid::createUuid(); });
     const StoredLibrary crafted = storedLibrary(test::collidingItemID);
-    double randomCpu = 0;
-    double craftedCpu = 0;
-    for (auto _ : state) {
-        const double randomStart = startCpuMilliseconds(folders, random);
-        const double craftedStart = startCpuMilliseconds(folders, crafted);
-        randomCpu += randomStart;
-        craftedCpu += craftedStart;
-        state.SetIterationTime((randomStart + craftedStart) / 1e3);
-    }
-    const auto starts = static_cast<double>(state.iterations());
-    state.counters["random_cpu_ms"] = randomCpu / starts;
-    state.counters["crafted_cpu_ms"] = craftedCpu / starts;
-    state.counters["crafted_to_random"] = craftedCpu / randomCpu;
+    compareStarts(
+        state, [&] { return startCpuMilliseconds(folders, random); },
+        [&] { return startCpuMilliseconds(folders, crafted); }, "random_cpu_ms", "crafted_cpu_ms", "crafted_to_random");
 }
 BENCHMARK(BM_StartWithCraftedIds)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// One record with this many keys the store does not know, as a start meets it.
+QByteArray libraryWithUnknownKeys(int count)
+{
+    QByteArray text = R"([{"id":"E621E1F8-C36C-495A-93FC-0C247A3E6E5F","displayName":"a","kind":"audio","dateAdded":1)";
+    for (int key = 0; key < count; ++key)
+        text += ",\"unknown" + QByteArray::number(key) + "\":0";
+    return text + "}]";
+}
+
+double storeStartCpuMilliseconds(const LibraryFolders& folders, const QByteArray& library)
+{
+    folders.writeDataFile(QStringLiteral("library.json"), library);
+    const double start = processCpuMilliseconds();
+    const MediaLibrary store;
+    benchmark::DoNotOptimize(store.items().size());
+    return processCpuMilliseconds() - start;
+}
+
+// A start with 80,000 unknown keys in one record beside one with 20,000: "growth" stays near 4 while skipping
+// them is linear (a quadratic cost makes it 16).
+void BM_StartWithUnknownKeys(benchmark::State& state)
+{
+    const LibraryFolders folders;
+    const QByteArray fewer = libraryWithUnknownKeys(20'000);
+    const QByteArray more = libraryWithUnknownKeys(80'000);
+    compareStarts(
+        state, [&] { return storeStartCpuMilliseconds(folders, fewer); },
+        [&] { return storeStartCpuMilliseconds(folders, more); }, "20k_keys_cpu_ms", "80k_keys_cpu_ms", "growth");
+}
+BENCHMARK(BM_StartWithUnknownKeys)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
 void BM_ImportNewFiles(benchmark::State& state)
 {

@@ -1,6 +1,7 @@
 #include "tests/library/LibraryTestSupport.h"
 
 #include "ZIVOPlayer/Library/LibraryCoding.h"
+#include "ZIVOPlayer/Library/LibraryFile.h"
 #include "ZIVOPlayer/Library/LibraryFileWriter.h"
 
 #include <QDir>
@@ -12,6 +13,7 @@
 
 #include <future>
 #include <limits>
+#include <sys/stat.h>
 #include <thread>
 
 namespace zivo::test {
@@ -22,10 +24,10 @@ TEST(LibraryFileWriters, FlushingAllFromAnotherThreadReturnsOnceTheWriteUnderWay
 {
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("library.json"));
-    LibraryFileWriter writer(path);
+    LibraryFileWriter writer({path}, [](const QString&, std::error_code) {});
     std::promise<void> started;
     std::promise<void> release;
-    writer.save([&started, released = release.get_future().share()] {
+    writer.save(0, [&started, released = release.get_future().share()] {
         started.set_value();
         released.wait();
         return std::optional<QByteArray>("[]");
@@ -40,6 +42,26 @@ TEST(LibraryFileWriters, FlushingAllFromAnotherThreadReturnsOnceTheWriteUnderWay
     EXPECT_EQ(onDisk.wait_for(std::chrono::milliseconds(300)), std::future_status::timeout);
     release.set_value();
     EXPECT_EQ(onDisk.get(), "[]");
+}
+
+// A save replaces the file's contents, not its permissions: a new file gets what the umask gives any new file.
+TEST(LibraryFileWriters, ASaveKeepsTheModeOfTheFileItReplaces)
+{
+    QTemporaryDir folder;
+    const QByteArray path = QFile::encodeName(folder.filePath(QStringLiteral("library.json")));
+    const auto mode = [&path] {
+        struct stat status {};
+        return ::stat(path.constData(), &status) == 0 ? status.st_mode & 07777 : ~0u;
+    };
+    const mode_t umask = ::umask(027);
+    ASSERT_FALSE(writeLibraryFile(QFile::decodeName(path), "[]"));
+    EXPECT_EQ(mode(), 0640u);
+    ::umask(umask);
+    for (const mode_t chosen : {0600u, 0644u, 0664u}) {
+        ASSERT_EQ(::chmod(path.constData(), chosen), 0);
+        ASSERT_FALSE(writeLibraryFile(QFile::decodeName(path), "[1]"));
+        EXPECT_EQ(mode(), chosen);
+    }
 }
 
 const QByteArray goldenItems =

@@ -2,24 +2,33 @@
 // lost, nothing outside the data folder is touched, and a start never hangs.
 #include "tests/library/LibraryTestSupport.h"
 
+#include "ZIVOPlayer/App/InterfaceLanguage.h"
 #include "ZIVOPlayer/Library/ItemIDHash.h"
 #include "ZIVOPlayer/Library/LibraryCoding.h"
 #include "ZIVOPlayer/Library/LibraryRows.h"
 #include "ZIVOPlayer/Library/LibraryView.h"
 #include "tests/library/CollidingItemIDs.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTranslator>
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <atomic>
+#include <csignal>
 #include <linux/capability.h>
+#include <poll.h>
 #include <set>
+#include <sys/inotify.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/syscall.h>
+#include <sys/wait.h>
 #include <thread>
 #include <type_traits>
 #include <unistd.h>
@@ -112,6 +121,12 @@ TEST_F(StoredFileSafetyTest, PlaylistsSurviveEveryStartAfterADamagedLibraryUntil
         EXPECT_EQ(second.importFiles({makeUserFile(QStringLiteral("new.mp3"))}), 1);
         second.reconcile();
         expectPlaylistsUntouched(second);
+    }
+    {
+        // Nor a start that reads that fresh library while the set-aside file still lies there.
+        const MediaLibrary afterImport;
+        EXPECT_EQ(afterImport.items().size(), 1);
+        expectPlaylistsUntouched(afterImport);
     }
 
     writeDataFile(QStringLiteral("library.json"), goodLibrary);
@@ -381,6 +396,132 @@ TEST_F(StoredFileSafetyTest, ALibraryWritesWhatIsStillWaitingWhenItEnds)
     const auto saved = decodePlaylists(readDataFile(QStringLiteral("playlists.json")));
     ASSERT_TRUE(saved);
     EXPECT_EQ(saved->size(), 50);
+}
+
+// A file system of 64 KiB mounted over a folder while it lives: one that really fills.
+class SmallFileSystem {
+public:
+    explicit SmallFileSystem(const QString& folder)
+        : m_folder(QFile::encodeName(folder))
+    {
+        QDir().mkpath(folder);
+        m_mounted = ::mount("tmpfs", m_folder.constData(), "tmpfs", 0, "size=64k") == 0;
+    }
+    ~SmallFileSystem()
+    {
+        if (m_mounted)
+            ::umount2(m_folder.constData(), MNT_DETACH);
+    }
+    SmallFileSystem(const SmallFileSystem&) = delete;
+    SmallFileSystem& operator=(const SmallFileSystem&) = delete;
+
+    bool isMounted() const { return m_mounted; }
+    qint64 freeBytes() const
+    {
+        struct statvfs status {};
+        return ::statvfs(m_folder.constData(), &status) == 0 ? qint64(status.f_bavail) * qint64(status.f_frsize) : -1;
+    }
+
+private:
+    QByteArray m_folder;
+    bool m_mounted = false;
+};
+
+TEST_F(StoredFileSafetyTest, AFullDiskKeepsTheSavedLibraryTellsTheUserAndTheNextChangeSavesAgain)
+{
+    const SmallFileSystem disk(dataPath(QString()));
+    if (!disk.isMounted())
+        GTEST_SKIP() << "mounting a file system needs root";
+    // A library of about 13 KB, and the disk filled up to its last 4 KiB.
+    while (encodeItems(m_items).value().size() < 13'000)
+        m_items.append(MediaItem{QUuid::createUuid(), QStringLiteral("Artist – Track %1.flac").arg(m_items.size()),
+                                 MediaKind::audio, std::nullopt, std::nullopt, 800'000'000.0});
+    writeStoredItems(m_items);
+    writeStoredPlaylists({});
+    const QByteArray savedLibrary = readDataFile(QStringLiteral("library.json"));
+    const QByteArray savedPlaylists = readDataFile(QStringLiteral("playlists.json"));
+    writeDataFile(QStringLiteral("filler"), QByteArray(disk.freeBytes() - 4096, 'f'));
+    ASSERT_EQ(disk.freeBytes(), 4096);
+    const auto dataFiles = [this] {
+        return QDir(dataPath(QString())).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
+    };
+    const QStringList filesBefore = dataFiles();
+
+    MediaLibrary library;
+    LibraryView view;
+    view.setLibrary(&library);
+    EXPECT_EQ(library.importFiles({makeUserFile(QStringLiteral("new.mp3"))}), 1);
+    library.setLastMessage(QString());
+    library.flush();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(readDataFile(QStringLiteral("library.json")), savedLibrary);
+    EXPECT_EQ(dataFiles(), filesBefore);
+    EXPECT_TRUE(view.showingHeadsUp());
+    EXPECT_EQ(view.headsUpMessage(), QStringLiteral("The library couldn't be saved: the disk is full (library.json). "
+                                                    "The last saved library is kept, and saving is tried again at "
+                                                    "the next change."));
+
+    // A playlist made meanwhile waits for the items it may name; the alert comes again, here in Spanish.
+    QTranslator spanish;
+    ASSERT_TRUE(loadInterfaceTranslation(spanish, AppLanguage::es, {}));
+    QCoreApplication::installTranslator(&spanish);
+    library.setLastMessage(QString());
+    library.createPlaylist(QStringLiteral("P"), library.items());
+    library.flush();
+    QCoreApplication::processEvents();
+    QCoreApplication::removeTranslator(&spanish);
+    EXPECT_EQ(readDataFile(QStringLiteral("library.json")), savedLibrary);
+    EXPECT_EQ(readDataFile(QStringLiteral("playlists.json")), savedPlaylists);
+    EXPECT_EQ(library.lastMessage(), QStringLiteral("No se ha podido guardar la biblioteca: el disco está lleno "
+                                                    "(library.json). Se conserva la última biblioteca guardada y se "
+                                                    "volverá a intentar guardar con el próximo cambio."));
+
+    // Room again: the next change saves everything.
+    ASSERT_TRUE(QFile::remove(dataPath(QStringLiteral("filler"))));
+    EXPECT_EQ(library.importFiles({makeUserFile(QStringLiteral("newer.mp3"))}), 1);
+    library.flush();
+    EXPECT_EQ(decodeItems(readDataFile(QStringLiteral("library.json"))), library.items());
+    EXPECT_EQ(decodePlaylists(readDataFile(QStringLiteral("playlists.json"))), library.playlists());
+}
+
+TEST_F(StoredFileSafetyTest, AKillBetweenTheTwoSavesOfAnImportLosesNoPlaylistEntry)
+{
+    // A library large enough that writing it takes a while: a kill right after the first file is in place lands
+    // before the second one.
+    for (int index = 0; index < 20'000; ++index)
+        m_items.append(MediaItem{QUuid::createUuid(), QStringLiteral("Artist – Track %1.flac").arg(index),
+                                 MediaKind::audio, std::nullopt, std::nullopt, 800'000'000.0});
+    writeStoredItems(m_items);
+    writeStoredPlaylists({});
+    for (int track = 0; track < 5; ++track)
+        makeUserFile(QStringLiteral("Album/%1.mp3").arg(track));
+    const QUrl album = QUrl::fromLocalFile(userPath(QStringLiteral("Album")));
+
+    const int watch = ::inotify_init1(IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(::inotify_add_watch(watch, QFile::encodeName(dataPath(QString())).constData(), IN_MOVED_TO), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        MediaLibrary library;
+        library.importFolderAsPlaylist(album);
+        library.flush();
+        ::_exit(0);
+    }
+    // Killed as soon as either file has been replaced.
+    pollfd ready{watch, POLLIN, 0};
+    EXPECT_EQ(::poll(&ready, 1, 60'000), 1);
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ::close(watch);
+
+    const auto stored = decodePlaylists(readDataFile(QStringLiteral("playlists.json")));
+    ASSERT_TRUE(stored);
+    const MediaLibrary next;
+    EXPECT_EQ(next.playlists(), *stored);
+    for (const Playlist& playlist : next.playlists())
+        EXPECT_EQ(playlist.itemIDs.size(), 5);
 }
 
 } // namespace
