@@ -3,6 +3,7 @@
 #include "engine-shim/shim_tracks.h"
 
 #include <array>
+#include <limits>
 
 namespace kordo {
 
@@ -46,6 +47,9 @@ Track::Track(const shim_media_track_t* libVLCTrack)
             height = video->i_height;
             if (video->i_frame_rate_den != 0)
                 frameRate = static_cast<double>(video->i_frame_rate_num) / static_cast<double>(video->i_frame_rate_den);
+            if (video->i_sar_num != 0 && video->i_sar_den != 0 && video->i_sar_num <= unsigned(std::numeric_limits<int>::max())
+                && video->i_sar_den <= unsigned(std::numeric_limits<int>::max()))
+                sampleAspect = QSize(int(video->i_sar_num), int(video->i_sar_den));
         }
         break;
     case libvlc_track_text:

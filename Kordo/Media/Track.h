@@ -5,6 +5,7 @@
 #include "Kordo/Media/TrackType.h"
 
 #include <QHashFunctions>
+#include <QSize>
 #include <QString>
 
 #include <cstdint>
@@ -46,6 +47,8 @@ struct Track {
     std::optional<std::int64_t> width;
     std::optional<std::int64_t> height;
     std::optional<double> frameRate;
+    // One sample's width to its height; none while the engine does not know it.
+    std::optional<QSize> sampleAspect;
     // Subtitle tracks.
     std::optional<QString> encoding;
 

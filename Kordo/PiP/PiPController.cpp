@@ -62,6 +62,7 @@ void PiPController::bindPlaybackDriver()
 {
     m_playbackDriver.pause = [player = m_player] { return player && player->pause(); };
     m_playbackDriver.resume = [player = m_player] { return player && player->resume(); };
+    m_playbackDriver.play = [player = m_player] { return player && player->play().has_value(); };
     m_playbackDriver.cancelPendingPause = [player = m_player] {
         if (player && player->deferredPauseCommand() == Player::DeferredPauseCommand::pause)
             player->resume();
@@ -102,11 +103,11 @@ void PiPController::startObservingPlayer()
     connect(&player, &Player::currentTimeChanged, this, &PiPController::playerDidChange);
     connect(&player, &Player::rateChanged, this, &PiPController::playerDidChange);
     connect(&player, &Player::videoSizeChanged, this, [this] {
-        if (const std::optional<QSize> size = m_player->videoSize())
+        if (const std::optional<QSize> size = m_player->videoDisplaySize())
             m_backend->setPictureAspect(*size);
     });
     connect(&player, &QObject::destroyed, this, &PiPController::playerWillGo);
-    if (const std::optional<QSize> size = player.videoSize())
+    if (const std::optional<QSize> size = player.videoDisplaySize())
         m_backend->setPictureAspect(*size);
 
     m_intentStream = player.playbackIntentBridge().subscribe();
@@ -201,6 +202,10 @@ void PiPController::setPlaying(bool playing)
         scheduleDeferredPause();
         if (!isPlayerActive())
             m_pendingPiPPlaybackState.reset();
+    } else if (m_player->state() == PlayerState::idle || m_player->state() == PlayerState::stopped) {
+        // The media is over (or never started): play starts it again, as the inline view's play does.
+        if (!m_playbackDriver.play())
+            endRefusedPlayback();
     } else {
         m_playbackDriver.cancelPendingPause();
         bool needsResume = m_playbackDriver.shouldResume();

@@ -43,6 +43,8 @@ public:
         // True when a pause was issued to the engine.
         std::function<bool()> pause;
         std::function<bool()> resume;
+        // Plays the media from its start; true when the engine took it.
+        std::function<bool()> play;
         // Drops a pause the player holds back for later.
         std::function<void()> cancelPendingPause;
         std::function<bool()> shouldResume;

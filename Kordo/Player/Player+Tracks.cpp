@@ -5,6 +5,8 @@
 #include <vlc/vlc.h>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 namespace kordo {
 
@@ -94,6 +96,23 @@ std::optional<QSize> Player::videoSize() const
     if (libvlc_video_get_size(m_pointer, 0, &width, &height) != 0 || width == 0 || height == 0)
         return std::nullopt;
     return QSize(int(width), int(height));
+}
+
+std::optional<QSize> Player::videoDisplaySize() const
+{
+    const std::optional<QSize> size = videoSize();
+    if (!size)
+        return std::nullopt;
+    const auto selected = std::ranges::find_if(m_videoTracks, &Track::isSelected);
+    if (selected == m_videoTracks.end() || !selected->sampleAspect)
+        return size;
+    const QSize sample = *selected->sampleAspect;
+    const auto stretched = [](int side, int by, int over) {
+        return int(std::min(std::round(double(side) * by / over), double(std::numeric_limits<int>::max())));
+    };
+    if (sample.width() >= sample.height())
+        return QSize(stretched(size->width(), sample.width(), sample.height()), size->height());
+    return QSize(size->width(), stretched(size->height(), sample.height(), sample.width()));
 }
 
 } // namespace kordo

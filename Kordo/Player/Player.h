@@ -277,6 +277,9 @@ public:
     void setSelectedSubtitleTrack(const std::optional<Track>& track);
     std::expected<void, VLCError> addExternalTrack(const QUrl& url, MediaSlaveType type, bool select);
     std::optional<QSize> videoSize() const;
+    // `videoSize` in square pixels, as it shows: the selected track's wide samples widen it, tall ones
+    // heighten it (held within the int range). None without video.
+    std::optional<QSize> videoDisplaySize() const;
     bool hasVideo() const { return videoSize().has_value(); }
 
     // Titles, chapters and disc menus, read from the engine at every call; a count is -1 while the

@@ -183,6 +183,17 @@ void PixelBufferRenderer::enqueue(VideoFrame frame)
         });
 }
 
+void PixelBufferRenderer::reportOutputRefused()
+{
+    dispatchToGuiThread([renderer = weak_from_this()] {
+        const auto alive = renderer.lock();
+        const std::shared_ptr<PixelBufferDisplayLayer> layer =
+            alive ? alive->m_state.withLock([](const State& state) { return state.displayLayer.lock(); }) : nullptr;
+        if (layer)
+            layer->outputRefused();
+    });
+}
+
 void PixelBufferRenderer::drainEnqueuedFrames()
 {
     for (;;) {

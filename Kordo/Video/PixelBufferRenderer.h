@@ -54,6 +54,8 @@ public:
     void setDisplayLayer(std::weak_ptr<PixelBufferDisplayLayer> layer);
     // On the engine's video thread: the frame on its way to the layer.
     void display(const std::shared_ptr<PixelBuffer>& frame);
+    // Any thread: the layer hears on the GUI thread that the engine refused an output.
+    void reportOutputRefused();
 
     std::uint64_t renderGeneration() const;
     struct EnqueueCounts {

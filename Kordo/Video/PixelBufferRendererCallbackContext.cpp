@@ -66,6 +66,7 @@ std::shared_ptr<PixelBufferRendererVoutCallbackContext> PixelBufferRendererCallb
         if (state.counts.nativePlayerHandleReleased || state.counts.opaqueRetainReleased)
             return false;
         ++state.counts.openVoutCount;
+        state.isRefusing = false;
         return true;
     });
     if (!open)
@@ -101,6 +102,20 @@ void PixelBufferRendererCallbackContext::endCallback()
             engineReference = std::move(state.engineReference);
         }
     });
+}
+
+bool PixelBufferRendererCallbackContext::outputRefused()
+{
+    std::vector<std::shared_ptr<PixelBufferRenderer>> renderers;
+    const bool isFirst = m_state.withLock([&](State& state) {
+        if (state.drawableRenderer)
+            renderers.push_back(state.drawableRenderer);
+        renderers.insert(renderers.end(), state.subscribers.begin(), state.subscribers.end());
+        return !std::exchange(state.isRefusing, true);
+    });
+    for (const auto& renderer : renderers)
+        renderer->reportOutputRefused();
+    return isFirst;
 }
 
 void PixelBufferRendererCallbackContext::voutDidClean()

@@ -66,6 +66,9 @@ public:
     // no longer wanted. Every begin that gave renderers is matched by an end.
     std::optional<std::vector<std::shared_ptr<PixelBufferRenderer>>> beginCallback();
     void endCallback();
+    // The setup refused an output: the renderers report it. True for the first refusal since an
+    // output last opened, as the engine asks again for every picture.
+    bool outputRefused();
     void voutDidClean();
     // The native player is released: pictures go nowhere from now on.
     void nativePlayerHandleDidRelease();
@@ -85,6 +88,7 @@ private:
         std::shared_ptr<PixelBufferRenderer> drawableRenderer;
         std::vector<std::shared_ptr<PixelBufferRenderer>> subscribers;
         Counts counts;
+        bool isRefusing = false;
         std::shared_ptr<PixelBufferRendererCallbackContext> engineReference;
     };
 

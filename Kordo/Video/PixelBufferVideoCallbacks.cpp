@@ -20,6 +20,14 @@ namespace {
 
 Q_LOGGING_CATEGORY(memoryVideo, "org.kordo.video")
 
+// The engine asks again for every picture of a refused source: the views hear of each refusal, the
+// log of the first.
+bool isFirstRefusal(void** opaque)
+{
+    PixelBufferRendererCallbackContext* handle = opaque ? PixelBufferRendererCallbackContext::fromOpaque(*opaque) : nullptr;
+    return handle && handle->outputRefused();
+}
+
 unsigned configure(void** opaque, char* chroma, const PixelBufferSourceGeometry& geometry, unsigned width, unsigned height,
                    unsigned* pitches, unsigned* lines)
 {
@@ -34,7 +42,8 @@ unsigned configure(void** opaque, char* chroma, const PixelBufferSourceGeometry&
         ? PixelBufferPool::make(int(width), int(height))
         : nullptr;
     if (!pool) {
-        qCWarning(memoryVideo, "a video output of %ux%u exceeds the frame bounds; refused", width, height);
+        if (isFirstRefusal(opaque))
+            qCWarning(memoryVideo, "a video output of %ux%u exceeds the frame bounds; refused", width, height);
         return 0;
     }
     if (!pool->takeBuffer() || pool->bytesPerRow() > std::numeric_limits<unsigned>::max())
@@ -61,8 +70,9 @@ unsigned pixelBufferVideoFormatSetupEx(void** opaque, char* chroma, const libvlc
     const PixelBufferSourceGeometry source = PixelBufferSourceGeometry::from(*geometry);
     const std::optional<QSize> size = PixelBufferRenderer::exactAspectOutputSize(source);
     if (!size) {
-        qCWarning(memoryVideo, "no square-pixel size keeps the aspect of a %ux%u source with samples of %u:%u; refused",
-                  source.visibleWidth, source.visibleHeight, source.sarNumerator, source.sarDenominator);
+        if (isFirstRefusal(opaque))
+            qCWarning(memoryVideo, "no square-pixel size keeps the aspect of a %ux%u source with samples of %u:%u; refused",
+                      source.visibleWidth, source.visibleHeight, source.sarNumerator, source.sarDenominator);
         return 0;
     }
     *width = unsigned(size->width());

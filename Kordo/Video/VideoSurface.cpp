@@ -25,6 +25,12 @@ public:
             m_surface->present(frame);
     }
 
+    void outputRefused() override
+    {
+        if (m_surface)
+            emit m_surface->outputRefused();
+    }
+
 private:
     QPointer<VideoSurface> m_surface;
 };

@@ -54,6 +54,9 @@ signals:
     void fillChanged();
     // A new frame is on its way to the screen.
     void framePresented();
+    // The engine refused to open an output for the player's video (a shape no picture can take):
+    // nothing will show. Once for every time it asks.
+    void outputRefused();
 
 protected:
     QSGNode* updatePaintNode(QSGNode* node, UpdatePaintNodeData* data) override;

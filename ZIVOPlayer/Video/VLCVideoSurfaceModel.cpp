@@ -47,6 +47,7 @@ void VLCVideoSurfaceModel::setPlayer(kordo::Player* player)
     m_player = player;
     m_isStarted = false;
     m_foundTracks = false;
+    m_isVideoRefused = false;
     if (player) {
         using kordo::Player;
         for (const auto signal : {&Player::stateChanged, &Player::isPlaybackRequestedActiveChanged})
@@ -93,7 +94,7 @@ bool VLCVideoSurfaceModel::hasFailed() const
 {
     if (!m_player)
         return false;
-    return m_player->state() == kordo::PlayerState::error
+    return m_isVideoRefused || m_player->state() == kordo::PlayerState::error
            || (m_isStarted && !m_foundTracks && m_player->state() == kordo::PlayerState::stopped);
 }
 
@@ -130,6 +131,16 @@ void VLCVideoSurfaceModel::start()
     m_isStarted = true;
     if (const auto media = kordo::Media::fromURL(m_url))
         (void)m_player->play(*media);
+}
+
+void VLCVideoSurfaceModel::videoRefused()
+{
+    if (!m_player)
+        return;
+    // The engine would go on asking for an output with every picture, the clock running over black.
+    m_player->stop();
+    if (!std::exchange(m_isVideoRefused, true))
+        emit playbackChanged();
 }
 
 void VLCVideoSurfaceModel::togglePlay()

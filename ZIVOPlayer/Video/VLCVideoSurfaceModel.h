@@ -33,7 +33,8 @@ class VLCVideoSurfaceModel : public QObject {
     Q_PROPERTY(bool isPlaying READ isPlaying NOTIFY playbackChanged)
     // Opening or buffering.
     Q_PROPERTY(bool isBusy READ isBusy NOTIFY playbackChanged)
-    // The engine reported an error, or stopped having found nothing to play in the file.
+    // The engine reported an error, stopped having found nothing to play in the file, or refused to
+    // show its video.
     Q_PROPERTY(bool hasFailed READ hasFailed NOTIFY playbackChanged)
     Q_PROPERTY(double currentSeconds READ currentSeconds NOTIFY timeChanged)
     // 0 while the length is unknown.
@@ -63,6 +64,8 @@ public:
 
     // Plays the file when the player is idle or stopped; a second showing changes nothing.
     Q_INVOKABLE void start();
+    // The engine can't show the video (its surface says so): playback stops, and has failed.
+    Q_INVOKABLE void videoRefused();
     Q_INVOKABLE void togglePlay();
     // Relative to the position (see `skipTarget`).
     Q_INVOKABLE void skip(double seconds);
@@ -91,6 +94,7 @@ private:
     std::shared_ptr<kordo::Equalizer> m_equalizer;
     bool m_isStarted = false;
     bool m_foundTracks = false;
+    bool m_isVideoRefused = false;
     QList<QMetaObject::Connection> m_connections;
 };
 

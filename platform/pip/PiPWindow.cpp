@@ -69,8 +69,24 @@ void PiPWindow::setPictureAspect(QSize aspect)
     if (aspect.width() < 1 || aspect.height() < 1)
         return;
     const int height = std::max(1, int(qint64(width()) * aspect.height() / aspect.width()));
-    if (height != this->height())
-        resize(width(), height);
+    if (height == this->height())
+        return;
+    QRect frame(QPoint(x(), y() + this->height() - height), QSize(width(), height));
+    if (const QScreen* screen = this->screen())
+        frame = keptInside(frame, screen->availableGeometry());
+    setGeometry(frame);
+}
+
+QRect PiPWindow::keptInside(QRect frame, QRect area)
+{
+    if (area.isEmpty() || frame.isEmpty())
+        return frame;
+    QSize size = frame.size();
+    if (size.width() > area.width() || size.height() > area.height())
+        size = size.scaled(area.size(), Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
+    const int x = std::clamp(frame.x(), area.left(), area.left() + area.width() - size.width());
+    const int y = std::clamp(frame.y(), area.top(), area.top() + area.height() - size.height());
+    return QRect(QPoint(x, y), size);
 }
 
 void PiPWindow::setPlaying(bool playing)

@@ -42,8 +42,12 @@ public:
     // The picture's size in device pixels that fills the window.
     QSize renderSize() const;
 
-    // Makes the window's height follow `aspect` at its current width.
+    // Makes the window's height follow `aspect` at its current width, its bottom edge staying where it
+    // is, and keeps it inside its screen's available area.
     void setPictureAspect(QSize aspect);
+    // `frame` moved the least that puts it inside `area`, shrunk at its own aspect first when it is
+    // larger; an empty area changes nothing.
+    static QRect keptInside(QRect frame, QRect area);
     void setPlaying(bool playing);
     bool isPlaying() const { return m_isPlaying; }
     void setSkipButtonsVisible(bool visible);

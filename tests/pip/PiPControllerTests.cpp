@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -145,6 +146,28 @@ TEST_F(PiPControllerTest, ClosingAfterTheMediaEndedSaysSo)
     const Events events = taken();
     EXPECT_EQ(events.back(), PiPEvent::didStop(PiPStopReason::mediaEnded));
     EXPECT_EQ(events.at(events.size() - 2), PiPEvent::willStop(PiPStopReason::mediaEnded));
+}
+
+TEST_F(PiPControllerTest, PlayAfterTheEndStartsTheMediaAgainAsTheInlinePlayDoes)
+{
+    ASSERT_TRUE(playing("quadrants-720p.mp4", false));
+    controller->start();
+    ASSERT_TRUE(waitUntil([&] { return player->didReachEnd() && !window()->isPlaying(); }));
+    QTest::mouseClick(window(), Qt::LeftButton, {}, window()->controlRect(zivo::pip::PiPWindow::Control::playPause).center());
+    const int before = inlineLayer->frames;
+    EXPECT_TRUE(waitUntil([&] { return player->state() == PlayerState::playing && inlineLayer->frames > before; }));
+    EXPECT_LT(player->currentTime().inSeconds(), 1.5) << "from the start";
+    EXPECT_TRUE(window()->isPlaying());
+}
+
+// 720x576 in samples of 16:15 show as 4:3; the window's stored shape is 16:9.
+TEST_F(PiPControllerTest, TheWindowTakesThePicturesShapeOnScreenAndStaysInsideTheScreen)
+{
+    ASSERT_TRUE(playing("pal-16x15.mp4"));
+    controller->start();
+    ASSERT_TRUE(waitUntil([&] { return window()->height() != window()->width() * 9 / 16; }));
+    EXPECT_EQ(window()->height(), window()->width() * 3 / 4) << window()->width() << "x" << window()->height();
+    EXPECT_TRUE(window()->screen()->availableGeometry().contains(window()->geometry()));
 }
 
 TEST_F(PiPControllerTest, AStartThatFailsReportsTheFailureAndKeepsAnEarlierReason)

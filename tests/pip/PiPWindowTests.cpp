@@ -98,4 +98,27 @@ TEST_F(PiPWindowTest, ItsHeightFollowsThePicturesAspectAndResizesAreReported)
     EXPECT_EQ(window.height(), window.width() * 3 / 4);
 }
 
+TEST(PiPWindowPlacement, AWindowIsKeptInsideTheAvailableArea)
+{
+    // A screen of 1920x1080 whose bottom 40 pixels hold a panel.
+    const QRect area(0, 0, 1920, 1040);
+    const struct {
+        QRect frame;
+        QRect kept;
+    } cases[] = {
+        {{1000, 500, 480, 360}, {1000, 500, 480, 360}},   // inside: left alone
+        {{1415, 785, 480, 384}, {1415, 656, 480, 384}},   // below the bottom: lifted
+        {{1800, -50, 480, 270}, {1440, 0, 480, 270}},     // past the right and the top
+        {{-30, 900, 480, 270}, {0, 770, 480, 270}},       // past the left and the bottom
+        {{100, 100, 480, 2160}, {100, 0, 231, 1040}},     // taller than the area: shrunk at its shape
+        {{100, 100, 4000, 300}, {0, 100, 1920, 144}},     // wider than the area
+        {{1440, 770, 480, 270}, {1440, 770, 480, 270}},   // in the corner, touching both edges: unmoved
+    };
+    for (const auto& [frame, kept] : cases)
+        EXPECT_EQ(PiPWindow::keptInside(frame, area), kept) << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height();
+    // Another screen's area, beside the first.
+    EXPECT_EQ(PiPWindow::keptInside({1900, 10, 480, 270}, {1920, 0, 1280, 1024}), QRect(1920, 10, 480, 270));
+    EXPECT_EQ(PiPWindow::keptInside({5, 5, 480, 270}, {}), QRect(5, 5, 480, 270)) << "no area known";
+}
+
 } // namespace

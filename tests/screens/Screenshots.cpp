@@ -8,7 +8,9 @@
 #include "ZIVOPlayer/Photos/PhotoViewerModel.h"
 #include "ZIVOPlayer/Photos/PhotoZoom.h"
 
+#include "ZIVOPlayer/Video/VideoChromeModel.h"
 #include "Kordo/Video/VideoSurface.h"
+#include "platform/pip/PiPWindow.h"
 
 #include "tests/app/UserFolders.h"
 #include "tests/screens/QuickItems.h"
@@ -24,9 +26,11 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmap>
 #include <QQmlComponent>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTranslator>
 #include <QtQml/QQmlExtensionPlugin>
@@ -512,13 +516,48 @@ int main(int argc, char** argv)
         camera.take(settings, u"licences-end"_s, {540, 680});
         settings->close();
 
-        // A video on each path, a moment into playback with the controls shown, and one that is gone.
+        // A video on each path, a moment into playback with the controls shown, each of its chip menus
+        // open, and one that is gone.
         const auto video = [&] { return qobject_cast<QQuickWindow*>(app.windows().window(u"video"_s)); };
         for (const auto& [file, name] : {std::pair{"two-languages.mp4", u"video-platform"_s}, {"two-languages.mkv", u"video-engine"_s}}) {
             app.openVideo(zivo::test::fixtureItem(file, zivo::MediaKind::video));
             zivo::test::waitUntil([&] { return video() && pictureShows(video()->contentItem()); });
+            if (auto* chrome = find<zivo::VideoChromeModel>(video(), "chromeState"))
+                chrome->setHideDelay(int(std::chrono::milliseconds(std::chrono::hours(1)).count()));
             camera.take(video(), name, {1100, 680});
+            for (const char* chip : {"audioMenu", "subtitleMenu", "outputMenu"}) {
+                QQuickItem* item = find(video(), chip);
+                if (!item || !item->isVisible())
+                    continue;
+                zivo::test::clickItem(video(), item);
+                camera.take(video(), name + u"-"_s + QString::fromLatin1(chip), {1100, 680});
+                if (auto* menu = item->findChild<QObject*>(u"menu"_s))
+                    QMetaObject::invokeMethod(menu, "close");
+            }
         }
+        // The engine's video in Picture in Picture, in its place on the screen: 720x576 in samples of 16:15.
+        app.openVideo(zivo::test::fixtureItem("pal-16x15.mkv", zivo::MediaKind::video));
+        zivo::test::waitUntil([&] { return video() && pictureShows(video()->contentItem()); });
+        if (QQuickItem* pip = find(video(), "pipButton"))
+            zivo::test::clickItem(video(), pip);
+        const auto pipWindow = [] {
+            for (QWindow* window : QGuiApplication::topLevelWindows())
+                if (auto* pip = qobject_cast<zivo::pip::PiPWindow*>(window); pip && pip->isVisible() && !pip->picture().isNull())
+                    return pip;
+            return static_cast<zivo::pip::PiPWindow*>(nullptr);
+        };
+        if (zivo::test::waitUntil([&] { return pipWindow() != nullptr; })) {
+            zivo::test::waitUntil([] { return false; }, std::chrono::milliseconds(400));
+            const QPixmap screen = pipWindow()->screen()->grabWindow(0);
+            const QString file = QDir(folder).filePath(u"%1-pip-screen-%2x%3.png"_s.arg(language).arg(screen.width()).arg(screen.height()));
+            if (screen.save(file))
+                std::printf("%s\n", qPrintable(file));
+            pipWindow()->close();
+        }
+        // A video whose pictures no output can take.
+        app.openVideo(zivo::test::fixtureItem("sar-100x1.mkv", zivo::MediaKind::video));
+        zivo::test::waitUntil([&] { return video() && find(video(), "failure") && find(video(), "failure")->isVisible(); });
+        camera.take(video(), u"video-refused"_s, {1100, 680});
         app.openVideo({QUuid::createUuid(), u"Road.Trip.mp4"_s, zivo::MediaKind::video, std::nullopt, std::nullopt, 0});
         camera.take(video(), u"video-missing"_s, {1100, 680});
         video()->close();

@@ -8,6 +8,9 @@
 #include <QStyleHints>
 #include <QTest>
 
+#include <algorithm>
+#include <cmath>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -203,6 +206,64 @@ TEST_F(VideoChrome, TransportButtonsReportToTheSurface)
     click("playPause");
     EXPECT_EQ(root->property("skips").toList(), (QVariantList{-10.0, 10.0}));
     EXPECT_EQ(root->property("toggles").toInt(), 1);
+}
+
+// How far apart two colours read (1 to 21): the ratio of their relative luminances, each lifted by 0.05.
+double contrast(QColor first, QColor second)
+{
+    const auto luminance = [](QColor colour) {
+        const auto linear = [](double channel) { return channel <= 0.03928 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4); };
+        return 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF()) + 0.0722 * linear(colour.blueF());
+    };
+    const double one = luminance(first);
+    const double other = luminance(second);
+    return (std::max(one, other) + 0.05) / (std::min(one, other) + 0.05);
+}
+
+TEST_F(VideoChrome, AChipMenuIsLegibleInTheDarkThemeAndAChoiceClosesIt)
+{
+    // A choice renews the options at once, as the players' track lists do.
+    QQuickItem* root = show(uR"(
+import QtQuick
+import ZIVOPlayer
+
+Item {
+    id: root
+    width: 400
+    height: 300
+    property var tracks: [{id: 1, name: "English", isSelected: true}, {id: 2, name: "Español", isSelected: false}]
+    ChipMenu {
+        objectName: "chip"
+        x: 20
+        y: 20
+        symbol: "speaker.wave.2"
+        accessibleName: "Audio track"
+        options: root.tracks
+        onChosen: (id) => root.tracks = root.tracks.map(track => ({id: track.id, name: track.name, isSelected: track.id === id}))
+    }
+}
+)"_s,
+                            {}, {400, 300});
+    ASSERT_TRUE(root);
+    auto* menu = find<QObject>("menu");
+    zivo::test::clickItem(&window(), find<QQuickItem>("chip"));
+    ASSERT_TRUE(waitUntil([&] { return menu->property("opened").toBool(); }));
+
+    QQuickItem* entry = nullptr;
+    QMetaObject::invokeMethod(menu, "itemAt", Q_RETURN_ARG(QQuickItem*, entry), Q_ARG(int, 1));
+    ASSERT_TRUE(entry);
+    const auto labels = entry->findChildren<QQuickItem*>();
+    const auto label = std::ranges::find_if(labels, [](QQuickItem* item) { return item->property("text").toString() == u"Español"_s; });
+    ASSERT_NE(label, labels.end());
+    // Beside the label, inside the entry: the menu's own background.
+    const QColor background = colourAt(grab(), entry, QPointF(entry->width() - 4, entry->height() / 2));
+    const QColor text = (*label)->property("color").value<QColor>();
+    EXPECT_GE(contrast(text, background), 7.0) << "label " << text.name().toStdString() << " on " << background.name().toStdString();
+    EXPECT_LT(background.lightness(), 80) << "a dark menu, as the app's others";
+
+    zivo::test::clickItem(&window(), entry);
+    EXPECT_TRUE(waitUntil([&] { return !menu->property("visible").toBool(); })) << "the choice closes the menu";
+    EXPECT_TRUE(root->property("tracks").toList().at(1).toMap().value(u"isSelected"_s).toBool());
 }
 
 } // namespace

@@ -113,6 +113,23 @@ TEST_F(VideoWindow, AMissingFileSaysSoAndTheCloseButtonClosesTheWindow)
     EXPECT_FALSE(app.videoWindow().item().has_value());
 }
 
+// Pictures of a shape no video output can take: the engine would ask for an output with every
+// picture, the clock running over black.
+TEST_F(VideoWindow, AVideoThatCannotBeShownSaysSoOnceAndStops)
+{
+    for (const char* name : {"sar-100x1.mkv", "wide-50000x2.mkv"}) {
+        SCOPED_TRACE(name);
+        app.openVideo(fixtureItem(name, MediaKind::video));
+        ASSERT_TRUE(waitUntil([&] { return session() && session()->vlcPlayer() && item("failure") && item("failure")->isVisible(); }));
+        EXPECT_TRUE(waitUntil([&] { return session()->vlcPlayer()->state() == kordo::PlayerState::stopped; }));
+        EXPECT_FALSE(item("chrome")->property("isPlaying").toBool());
+        EXPECT_EQ(warnings().filter(u"; refused"_s).size(), 1) << warnings().join(u'\n').toStdString();
+        warnings().clear();
+        videoWindow()->close();
+        ASSERT_TRUE(waitUntil([&] { return videoWindow() == nullptr; }));
+    }
+}
+
 TEST_F(VideoWindow, ClosingTheWindowStopsTheSession)
 {
     app.openVideo(fixtureItem("two-languages.mp4", MediaKind::video));

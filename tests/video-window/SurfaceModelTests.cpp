@@ -4,6 +4,7 @@
 #include "ZIVOPlayer/Video/VideoSession.h"
 
 #include "Kordo/Base/Equalizer.h"
+#include "Kordo/Base/VLCInstance.h"
 #include "Kordo/Player/Player.h"
 #include "Kordo/Video/VideoSurface.h"
 
@@ -153,6 +154,29 @@ TEST_F(EngineSurface, AFileTheEngineCannotPlayShowsTheFailure)
     surface.start();
     EXPECT_TRUE(waitUntil([&] { return surface.hasFailed(); }));
     EXPECT_FALSE(surface.isBusy());
+}
+
+TEST_F(EngineSurface, AVideoNoOutputCanTakeStopsWithinAFewRequests)
+{
+    open("sar-100x1.mkv");
+    // As the window wires them.
+    QObject::connect(&picture, &kordo::VideoSurface::outputRefused, &surface, &VLCVideoSurfaceModel::videoRefused);
+    kordo::EventStream<kordo::LogEntry> log = session.vlcPlayer()->instance()->logStream(kordo::LogLevel::error);
+    int failedOutputs = 0;
+    const auto readLog = [&] {
+        while (const auto entry = log.nextBefore(std::chrono::steady_clock::now()))
+            failedOutputs += entry->message.contains(u"video output creation failed") ? 1 : 0;
+    };
+    surface.start();
+    ASSERT_TRUE(waitUntil([&] {
+        readLog();
+        return surface.hasFailed() && session.vlcPlayer()->state() == kordo::PlayerState::stopped;
+    }));
+    readLog();
+    // Ten seconds of pictures asked for an output some 1,200 times.
+    EXPECT_GE(failedOutputs, 1);
+    EXPECT_LE(failedOutputs, 100);
+    EXPECT_FALSE(surface.isPlaying());
 }
 
 TEST(EngineSurfaceTitle, ALeadingDotStartsNoExtension)

@@ -26,7 +26,7 @@ ZIVOChip {
         }
     }
 
-    Menu {
+    SymbolMenu {
         id: menu
         objectName: "menu"
 
@@ -44,26 +44,16 @@ ZIVOChip {
         }
     }
 
-    component ChoiceItem: MenuItem {
+    component ChoiceItem: SymbolMenuItem {
         required property var modelData
         text: modelData.name
-        icon.name: ""
-        contentItem: Row {
-            spacing: 8
-            Icon {
-                name: modelData.isSelected ? "checkmark" : ""
-                size: 13
-                width: 16
-                color: Theme.amber
-                anchors.verticalCenter: parent.verticalCenter
-            }
-            Text {
-                text: modelData.name
-                font: Theme.body
-                color: Theme.primaryText
-                anchors.verticalCenter: parent.verticalCenter
-            }
+        symbol: modelData.isSelected ? "checkmark" : ""
+        // The choice renews the options, and with them this entry, before the menu would see it
+        // triggered: the menu is closed here first.
+        onTriggered: {
+            const id = modelData.id
+            menu.close()
+            root.chosen(id)
         }
-        onTriggered: root.chosen(modelData.id)
     }
 }

@@ -43,6 +43,7 @@ Item {
         anchors.fill: parent
         player: root.player
         Component.onCompleted: surface.start()
+        onOutputRefused: surface.videoRefused()
     }
 
     BusyIndicator {
