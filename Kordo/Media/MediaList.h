@@ -26,9 +26,13 @@ class Media;
 
 class MediaList {
 public:
-    // Several reads under one hold of the list's lock; valid only inside withLocked().
+    // Several reads under one hold of the list's lock, only inside withLocked(): it can be neither
+    // copied nor moved out of there.
     class LockedView {
     public:
+        LockedView(const LockedView&) = delete;
+        LockedView& operator=(const LockedView&) = delete;
+
         qsizetype count() const;
         bool isEmpty() const { return count() == 0; }
         // The media at `index`, or nothing outside 0..<count().
@@ -68,6 +72,9 @@ public:
     std::expected<void, VLCError> remove(qsizetype index);
 
     // Runs `body` with a view of the list while holding its lock, released however `body` ends.
+    // The lock is not recursive: inside `body`, read through the view only. This list's own calls
+    // (count, isEmpty, item, [], append, insert, remove, withLocked) and a list player's play, next
+    // or previous on it take the lock again and deadlock.
     template <typename Body>
     decltype(auto) withLocked(Body&& body) const
     {

@@ -76,9 +76,12 @@ MediaListPlayer::MediaListPlayer(std::shared_ptr<VLCInstance> instance)
 MediaListPlayer::~MediaListPlayer()
 {
     assertOnGuiThread();
-    if (m_player)
-        detach(*m_player, true);
+    const bool stop = mayPlayOnDrivenPlayer();
+    // Pointed away from the Player's native player before its stop: no move to the next item starts
+    // on it after the stop.
     retire(m_pointer, *m_instance, std::move(m_lease));
+    if (m_player)
+        detach(*m_player, stop);
 }
 
 void MediaListPlayer::assertOnGuiThread() const
@@ -92,10 +95,13 @@ void MediaListPlayer::setMediaPlayer(std::shared_ptr<Player> player)
     if (player == m_player)
         return;
     if (!player) {
-        detach(*m_player, true);
-        // The Player may be in the middle of a call of its own (its shutdown): it outlives this turn.
-        dispatchToGuiThread([letGo = std::exchange(m_player, nullptr)] {});
+        const bool stop = mayPlayOnDrivenPlayer();
+        auto letGo = std::exchange(m_player, nullptr);
+        // As in the destructor, the engine list player leaves the Player before its stop.
         rebuildNativeListPlayer();
+        detach(*letGo, stop);
+        // The Player may be in the middle of a call of its own (its shutdown): it outlives this turn.
+        dispatchToGuiThread([letGo = std::move(letGo)] {});
         return;
     }
     if (player->isShutdown()) {
@@ -108,17 +114,26 @@ void MediaListPlayer::setMediaPlayer(std::shared_ptr<Player> player)
     pointAt(m_pointer, player->pointer());
     if (const auto previousLease = std::exchange(m_lease, std::move(lease)))
         previousLease->end();
+    m_hasPlayedOnDrivenPlayer = false;
     if (const auto previous = std::exchange(m_player, player))
         detach(*previous, false);
     player->endCoordinator().setSuppressSynthesis(true);
     player->setAttachedMediaListPlayer(weak_from_this());
 }
 
-void MediaListPlayer::detach(Player& player, bool stopIfActive)
+bool MediaListPlayer::mayPlayOnDrivenPlayer() const
 {
-    // The Player's own stop marks itself as no end of the media.
-    if (stopIfActive && !isSettled(player.nativeState()))
+    return m_player && (m_hasPlayedOnDrivenPlayer || !isSettled(m_player->nativeState()));
+}
+
+void MediaListPlayer::detach(Player& player, bool stop)
+{
+    // The Player's own stop marks itself as no end of the media when its engine reports an input or
+    // when the Player asked for the play; it does not know of this list player's plays.
+    if (stop) {
+        player.endCoordinator().setLibraryStopPending();
         player.stop();
+    }
     // A Player already taken over by another list player keeps what that one set.
     if (const auto attached = player.m_attachedMediaListPlayer.lock(); !attached || attached.get() == this) {
         player.endCoordinator().setSuppressSynthesis(false);
@@ -147,6 +162,7 @@ void MediaListPlayer::rebuildNativeListPlayer()
     }
     if (m_list)
         libvlc_media_list_player_set_media_list(fresh, m_list->pointer());
+    m_hasPlayedOnDrivenPlayer = false;
     retire(std::exchange(m_pointer, fresh), *m_instance, std::exchange(m_lease, std::move(lease)));
 }
 
@@ -190,10 +206,12 @@ bool MediaListPlayer::isPlaying() const
 
 void MediaListPlayer::prepareDrivenPlayer()
 {
+    if (!m_player)
+        return;
     // A native player whose stop is still running, or whose input ended, makes way for a fresh one,
     // which the Player then hands to this list player.
-    if (m_player)
-        (void)m_player->prepareForPlayback();
+    (void)m_player->prepareForPlayback();
+    m_hasPlayedOnDrivenPlayer = true;
 }
 
 void MediaListPlayer::play()

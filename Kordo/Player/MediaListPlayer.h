@@ -75,10 +75,14 @@ private:
     // A new engine list player with the mode, the list and the driven Player's native player, in
     // place of the current one, which is retired.
     void rebuildNativeListPlayer();
-    void detach(Player& player, bool stopIfActive);
+    // Whether letting go of the driven Player must stop it: it plays, or this list player asked the
+    // engine to play on it. libVLC 3 reads "nothing special" from such a play until the input thread
+    // reports its opening, and the engine list player moves on to the next item by itself.
+    bool mayPlayOnDrivenPlayer() const;
+    void detach(Player& player, bool stop);
     // Another list player takes `player` over.
     void relinquish(Player& player);
-    // A driven Player's native player may need a fresh one before the list plays on it.
+    // Before the list plays on the driven Player, whose native player may need a fresh one.
     void prepareDrivenPlayer();
     // `index` lies within the list.
     void playItem(int index);
@@ -87,6 +91,8 @@ private:
     libvlc_media_list_player_t* m_pointer = nullptr;
     std::shared_ptr<Player> m_player;
     std::shared_ptr<NativePlayerHandleLease> m_lease;
+    // The engine list player was asked to play on the driven Player.
+    bool m_hasPlayedOnDrivenPlayer = false;
     std::shared_ptr<MediaList> m_list;
     PlaybackMode m_mode = PlaybackMode::defaultMode;
     const std::shared_ptr<VLCInstance> m_instance;

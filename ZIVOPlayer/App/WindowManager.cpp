@@ -86,6 +86,9 @@ QWindow* WindowManager::create(const WindowScene& scene)
     if (!scene.minimumSize.isEmpty())
         window->setMinimumSize(scene.minimumSize);
     if (!scene.sheetOf.isEmpty()) {
+        // On X11 only a dialog's transient parent reaches the window manager (WM_TRANSIENT_FOR), which
+        // then places the sheet over its window.
+        window->setFlags((window->flags() & ~Qt::WindowType_Mask) | Qt::Dialog);
         window->setTransientParent(m_open.value(scene.sheetOf));
         window->setModality(Qt::WindowModal);
     }

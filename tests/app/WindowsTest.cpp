@@ -90,6 +90,7 @@ TEST_F(Windows, SettingsIsASheetOfMainMadeAnewEachTime)
     QPointer<QWindow> settings = window(u"settings"_s);
     ASSERT_NE(settings, nullptr);
     EXPECT_EQ(settings->transientParent(), window(u"main"_s));
+    EXPECT_EQ(settings->type(), Qt::Dialog) << "the type whose transient parent the window manager hears of";
     EXPECT_EQ(settings->modality(), Qt::WindowModal);
     EXPECT_GT(settings->minimumWidth(), window(u"main"_s)->minimumWidth());
 

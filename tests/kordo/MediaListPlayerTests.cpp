@@ -5,6 +5,7 @@
 #include "Kordo/Player/PlaybackEndCoordinator.h"
 #include "tests/kordo/PlayerObservation.h"
 
+#include <QDeadlineTimer>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 #include <vlc/vlc.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -23,6 +25,7 @@ using namespace kordo;
 using namespace std::chrono_literals;
 using kordo::test::fixtureMedia;
 using kordo::test::PlayerTest;
+using zivo::test::timeBound;
 using zivo::test::waitUntil;
 
 namespace {
@@ -297,6 +300,85 @@ TEST_F(ListPlayback, TheListFollowsTheDrivenPlayerToAFreshNativePlayer)
     ASSERT_TRUE(playedAtLeast(2));
     EXPECT_EQ(lengths[1], 3);
 }
+
+enum class LetGo { destroy, unbind };
+
+// libVLC 3 reads "nothing special" from a play until the input thread reports its opening: a list
+// player that lets go of its Player in that gap, right after it plays an item or as it moves on to
+// the next by itself, stops the Player all the same.
+class LettingGo : public ListPlayback, public ::testing::WithParamInterface<LetGo> {
+protected:
+    std::shared_ptr<MediaListPlayer> drivingListPlayer()
+    {
+        auto driving = MediaListPlayer::create(test::headlessInstance());
+        engines.hold(*driving);
+        driving->setMediaList(list);
+        driving->setMediaPlayer(player);
+        return driving;
+    }
+
+    // What is left of `driving` once it let go: the unbound list player, or nothing.
+    std::shared_ptr<MediaListPlayer> letGo(std::shared_ptr<MediaListPlayer> driving)
+    {
+        if (GetParam() == LetGo::destroy)
+            return nullptr;
+        driving->setMediaPlayer(nullptr);
+        return driving;
+    }
+
+    // The engine stopped the Player's native player, which nothing plays on since, and the Player
+    // neither plays nor means to.
+    void expectStopped(int repetition)
+    {
+        const bool stopped = waitUntil([&] {
+            return libvlc_media_player_get_state(player->pointer()) == libvlc_Stopped && isSettled(player->state())
+                && !player->isPlaybackRequestedActive();
+        }, 5s);
+        EXPECT_TRUE(stopped) << "repetition " << repetition << ": engine state " << libvlc_media_player_get_state(player->pointer())
+                             << ", " << description(player->state()).toStdString() << ", intent " << player->isPlaybackRequestedActive();
+        itemsPlayed();
+        EXPECT_FALSE(ended) << "repetition " << repetition << ": the stop was taken for the end of the media";
+    }
+};
+
+void setFlag(const libvlc_event_t*, void* flag)
+{
+    static_cast<std::atomic<bool>*>(flag)->store(true);
+}
+
+TEST_P(LettingGo, RightAfterPlayingAnItemStopsThePlayer)
+{
+    for (int repetition = 0; repetition < 20; ++repetition) {
+        auto driving = drivingListPlayer();
+        ASSERT_EQ(driving->play(repetition % 3), Result());
+        const auto left = letGo(std::move(driving));
+        expectStopped(repetition);
+        ASSERT_FALSE(HasFailure());
+    }
+}
+
+TEST_P(LettingGo, AtTheMoveToTheNextItemStopsThePlayer)
+{
+    for (int repetition = 0; repetition < 6; ++repetition) {
+        auto driving = drivingListPlayer();
+        ASSERT_EQ(driving->play(0), Result());
+        // The engine list player sets the next item on the native player just before it plays it.
+        std::atomic<bool> moving = false;
+        libvlc_event_manager_t* events = libvlc_media_player_event_manager(player->pointer());
+        ASSERT_EQ(libvlc_event_attach(events, libvlc_MediaPlayerMediaChanged, &setFlag, &moving), 0);
+        const QDeadlineTimer deadline(timeBound(10s));
+        while (!moving.load() && !deadline.hasExpired()) {
+        }
+        const auto left = letGo(std::move(driving));
+        libvlc_event_detach(events, libvlc_MediaPlayerMediaChanged, &setFlag, &moving);
+        ASSERT_TRUE(moving.load()) << "repetition " << repetition << ": the list never moved on";
+        expectStopped(repetition);
+        ASSERT_FALSE(HasFailure());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(ListPlayback, LettingGo, ::testing::Values(LetGo::destroy, LetGo::unbind),
+                         [](const ::testing::TestParamInfo<LetGo>& info) { return info.param == LetGo::destroy ? "Destroyed" : "Unbound"; });
 
 // Made, played and dropped over and over, with and without a Player, under the sanitizers.
 TEST_F(ListPlayback, ListPlayersComeAndGoWhilePlaying)

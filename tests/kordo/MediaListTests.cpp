@@ -8,6 +8,7 @@
 #include <vlc/vlc.h>
 
 #include <stdexcept>
+#include <type_traits>
 
 using namespace kordo;
 using kordo::test::fixtureMedia;
@@ -85,5 +86,9 @@ TEST(MediaListTests, ALockedViewReadsOneConsistentListAndAThrowingBodyUnlocksIt)
     EXPECT_THROW(list->withLocked([](const MediaList::LockedView&) -> int { throw std::runtime_error("body"); }), std::runtime_error);
     EXPECT_EQ(list->count(), 1) << "unlocked again";
 }
+
+// A view kept past withLocked would read the list without its lock.
+static_assert(!std::is_copy_constructible_v<MediaList::LockedView> && !std::is_move_constructible_v<MediaList::LockedView>);
+static_assert(!std::is_copy_assignable_v<MediaList::LockedView> && !std::is_move_assignable_v<MediaList::LockedView>);
 
 } // namespace

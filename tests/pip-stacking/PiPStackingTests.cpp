@@ -6,6 +6,7 @@
 #include "tests/support/ChildProcess.h"
 #include "tests/support/PrivateSessionBus.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/VirtualXServer.h"
 
 #include <gtest/gtest.h>
 
@@ -19,40 +20,16 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 using zivo::pip::PiPWindow;
 using zivo::test::ChildProcess;
 using zivo::test::waitUntil;
+using namespace zivo::test::x11;
 
 namespace {
-
-bool onX()
-{
-    return qGuiApp->nativeInterface<QNativeInterface::QX11Application>() != nullptr;
-}
-
-xcb_connection_t* connection()
-{
-    return qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
-}
-
-xcb_window_t root()
-{
-    return xcb_setup_roots_iterator(xcb_get_setup(connection())).data->root;
-}
-
-xcb_atom_t atom(const char* name)
-{
-    auto* reply = xcb_intern_atom_reply(connection(), xcb_intern_atom(connection(), 0, uint16_t(strlen(name)), name), nullptr);
-    const xcb_atom_t found = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-    free(reply);
-    return found;
-}
 
 bool asksToStayAbove(const QWindow& window)
 {
@@ -247,19 +224,8 @@ int main(int argc, char** argv)
     std::unique_ptr<zivo::test::PrivateSessionBus> bus;
     if (zivo::test::PrivateSessionBus::available())
         bus = std::make_unique<zivo::test::PrivateSessionBus>();
-    if (zivo::test::onPath("Xvfb")) {
-        server = std::make_unique<ChildProcess>(std::vector<std::string>{"Xvfb", "-displayfd", "1", "-screen", "0", "1280x800x24", "-nolisten", "tcp"}, true);
-        std::string display;
-        char c = 0;
-        while (server->started() && read(server->output(), &c, 1) == 1 && c != '\n')
-            display += c;
-        if (display.empty())
-            return 1;
-        setenv("DISPLAY", (":" + display).c_str(), 1);
-        setenv("QT_QPA_PLATFORM", "xcb", 1);
-    } else {
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    }
+    if (!zivo::test::useVirtualXServer(server, "1280x800x24"))
+        return 1;
     QGuiApplication app(argc, argv);
     return RUN_ALL_TESTS();
 }

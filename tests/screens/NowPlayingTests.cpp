@@ -246,6 +246,29 @@ TEST_F(NowPlaying, KnobsSetThePlayerByDragWheelAndDoubleClick)
     EXPECT_NEAR(engine().high(), 1.2, 1e-9);
 }
 
+// Down to the signature, the screen of a tagged track fits the main window at its default size; a
+// smaller window scrolls it.
+TEST_F(NowPlaying, TheWholeScreenFitsTheDefaultWindowAndScrollsInASmallerOne)
+{
+    engine().setRepeatMode(zivo::RepeatMode::one);
+    play(imported({"cover.mp3"}));
+    const struct {
+        QSize size;
+        bool scrolls;
+        double artwork;
+    } cases[] = {{{900, 900}, false, 150}, {{900, 700}, false, 119}, {{420, 560}, true, 110}};
+    for (const auto& [size, scrolls, artwork] : cases) {
+        showScreen(size);
+        const QQuickItem* scroller = find("scroller");
+        const double content = scroller->property("contentHeight").toDouble();
+        EXPECT_EQ(content > scroller->height(), scrolls)
+            << size.width() << "x" << size.height() << ": content " << content << " high in " << scroller->height();
+        const QQuickItem* cover = find("artwork");
+        EXPECT_NEAR(cover->height(), artwork, 1) << size.width() << "x" << size.height();
+        EXPECT_EQ(cover->width(), cover->height()) << size.width() << "x" << size.height() << ": square";
+    }
+}
+
 TEST_F(NowPlaying, TheKnobRowShrinksItsKnobsToFitTheWidth)
 {
     // The column is the window less 44 points, at most 596.

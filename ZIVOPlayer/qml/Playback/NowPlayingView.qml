@@ -19,6 +19,9 @@ Item {
     readonly property color amber: Theme.amber
     readonly property color blue: Qt.rgba(0.55, 0.68, 0.95, 1)
     readonly property bool showingQueue: queueSheet.visible
+    readonly property real artworkMinimum: 110
+    readonly property real scopeMinimum: 56
+    readonly property real squeezableHeight: (150 - artworkMinimum) + (100 - scopeMinimum)
 
     NowPlayingModel {
         id: nowPlaying
@@ -42,9 +45,10 @@ Item {
 
     Flickable {
         id: scroller
+        objectName: "scroller"
         anchors.fill: parent
         contentWidth: width
-        contentHeight: column.implicitHeight + 24
+        contentHeight: column.height + 24
         boundsBehavior: contentHeight > height ? Flickable.DragAndOvershootBounds : Flickable.StopAtBounds
         ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
 
@@ -52,6 +56,9 @@ Item {
             id: column
             x: (scroller.width - width) / 2
             width: Math.max(0, Math.min(640, scroller.width) - 2 * 22)
+            // A window too short for the whole screen takes height from the artwork and the scope, down
+            // to their minimums, before the screen scrolls; a taller one leaves every part its size.
+            height: Math.min(implicitHeight, Math.max(implicitHeight - root.squeezableHeight, scroller.height - 24))
             spacing: 18
 
             // Header.
@@ -93,39 +100,48 @@ Item {
                 spacing: 8
                 Layout.fillWidth: true
 
+                // The artwork's square is as high as the layout leaves it.
                 Item {
-                    Layout.alignment: Qt.AlignHCenter
-                    implicitWidth: 150
-                    implicitHeight: 150
+                    Layout.fillWidth: true
+                    Layout.fillHeight: true
+                    Layout.minimumHeight: root.artworkMinimum
+                    Layout.maximumHeight: 150
+                    Layout.preferredHeight: 150
 
-                    SoftShadow {
-                        anchors.fill: parent
-                        anchors.margins: -margin
-                        color: Qt.rgba(root.amber.r, root.amber.g, root.amber.b, 0.2)
-                        blur: 12
-                        cornerRadius: 18
-                    }
-                    ArtworkView {
-                        id: artwork
-                        objectName: "artwork"
-                        anchors.fill: parent
-                        image: root.engine.artwork
-                        cornerRadius: 18
-                    }
-                    Icon {
-                        objectName: "artworkPlaceholder"
-                        anchors.centerIn: parent
-                        visible: !artwork.hasImage
-                        name: "waveform"
-                        size: 46
-                        color: Qt.rgba(root.amber.r, root.amber.g, root.amber.b, 0.7)
-                    }
-                    Rectangle {
-                        anchors.fill: parent
-                        radius: 18
-                        color: "transparent"
-                        border.width: 1
-                        border.color: Qt.rgba(root.amber.r, root.amber.g, root.amber.b, 0.3)
+                    Item {
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        width: parent.height
+                        height: parent.height
+
+                        SoftShadow {
+                            anchors.fill: parent
+                            anchors.margins: -margin
+                            color: Qt.rgba(root.amber.r, root.amber.g, root.amber.b, 0.2)
+                            blur: 12
+                            cornerRadius: 18
+                        }
+                        ArtworkView {
+                            id: artwork
+                            objectName: "artwork"
+                            anchors.fill: parent
+                            image: root.engine.artwork
+                            cornerRadius: 18
+                        }
+                        Icon {
+                            objectName: "artworkPlaceholder"
+                            anchors.centerIn: parent
+                            visible: !artwork.hasImage
+                            name: "waveform"
+                            size: 46
+                            color: Qt.rgba(root.amber.r, root.amber.g, root.amber.b, 0.7)
+                        }
+                        Rectangle {
+                            anchors.fill: parent
+                            radius: 18
+                            color: "transparent"
+                            border.width: 1
+                            border.color: Qt.rgba(root.amber.r, root.amber.g, root.amber.b, 0.3)
+                        }
                     }
                 }
 
@@ -159,6 +175,9 @@ Item {
                 color: root.amber
                 isActive: root.engine.isPlaying
                 Layout.fillWidth: true
+                Layout.fillHeight: true
+                Layout.minimumHeight: root.scopeMinimum
+                Layout.maximumHeight: 100
                 Layout.preferredHeight: 100
 
                 Text {
