@@ -8,6 +8,7 @@
 #include "ZIVOPlayer/Library/LibraryRows.h"
 #include "ZIVOPlayer/Library/LibraryView.h"
 #include "tests/library/CollidingItemIDs.h"
+#include "tests/support/TestSupport.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -504,7 +505,10 @@ TEST_F(StoredFileSafetyTest, AKillBetweenTheTwoSavesOfAnImportLosesNoPlaylistEnt
     ASSERT_GE(child, 0);
     if (child == 0) {
         MediaLibrary library;
+        bool walked = false;
+        QObject::connect(&library, &MediaLibrary::folderImportFinished, [&walked] { walked = true; });
         library.importFolderAsPlaylist(album);
+        waitUntil([&walked] { return walked; });
         library.flush();
         ::_exit(0);
     }

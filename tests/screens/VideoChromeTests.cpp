@@ -151,7 +151,8 @@ TEST_F(VideoChrome, AKnobChangeRestartsTheTimer)
     state->setHideDelay(delay);
     state->scheduleHide();
     // Knob changes every 100 ms for three delays: the controls may hide only a whole delay after the
-    // change before (a timer fires late on a busy machine, never early but for a coarse timer's 5 %).
+    // change before (a timer fires late on a busy machine, never early but for a coarse timer's 5 % and the
+    // millisecond each of the two clocks rounds away).
     QElapsedTimer sinceFirstChange;
     QElapsedTimer sinceChange;
     std::vector<qint64> hiddenAfter;
@@ -168,7 +169,7 @@ TEST_F(VideoChrome, AKnobChangeRestartsTheTimer)
     ASSERT_TRUE(waitUntil([&] { return !controlsShown(); }));
     ASSERT_FALSE(hiddenAfter.empty());
     for (qint64 after : hiddenAfter)
-        EXPECT_GE(after, delay * 95 / 100) << "hidden before a whole delay had passed since a knob change";
+        EXPECT_GE(after, delay * 95 / 100 - 2) << "hidden before a whole delay had passed since a knob change";
 }
 
 TEST_F(VideoChrome, SpaceTogglesPlayAndFTogglesFullScreen)
