@@ -69,7 +69,8 @@ void watch(const std::function<void()>& finishSaves)
             return;
     }
     finishSaves();
-    ::_exit(128 + *signal);
+    // The same status as the end the event loop would have made: the saves are done, nothing was lost.
+    ::_exit(0);
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 // Ends the program on SIGTERM, SIGINT and SIGHUP (a session logout, `kill`, Ctrl+C). The event loop is asked to
 // quit, so that the program ends as when its last window closes. A GUI thread too busy to get there within
 // quitPatience does not hold the end up: a thread of the object's own then finishes what is being saved and ends
-// the process with status 128 + the signal's number.
+// the process with the status a normal end gives (0).
 #pragma once
 
 #include <chrono>

@@ -183,6 +183,7 @@ TEST_F(RunningPlayer, ASignalEndsItWhileItsGUIThreadStallsWithTheSaveItWasMaking
         ASSERT_TRUE(stall.stalled());
         ASSERT_EQ(::kill(m_player->pid(), signal), 0);
         ASSERT_TRUE(zivo::test::waitUntil([&] { return m_player->exited(); }, zivo::test::timeBound(std::chrono::seconds(3))));
+        EXPECT_TRUE(m_player->succeeded()) << "the status of a normal end, as when the GUI thread answers in time";
         expected.append(name);
         EXPECT_EQ(storedNames(), expected);
     }
