@@ -186,10 +186,13 @@ TEST_F(FolderImportTest, TheWindowTakesEventsWhileAWalkRunsAndItsProgressShows)
             progressShown.waitOpen();
         return openFolder(path);
     });
+    // A busy machine may show the progress before the walk has counted anything; the text counting the first
+    // folder and its file shows once the walk has gone that far, which it can only pass once the text shows.
+    const QString countedFirstFolder = QStringLiteral("Looking for audio files in “Music”… 1 found in 1 folders");
     QStringList progress;
     QObject::connect(&library, &MediaLibrary::folderProgressChanged, [&] {
         progress.append(library.folderProgress());
-        if (!library.folderProgress().isEmpty())
+        if (library.folderProgress() == countedFirstFolder)
             progressShown.open();
     });
     bool madePlaylist = false;
@@ -198,9 +201,10 @@ TEST_F(FolderImportTest, TheWindowTakesEventsWhileAWalkRunsAndItsProgressShows)
     library.importFolderAsPlaylist(QUrl::fromLocalFile(music()));
     EXPECT_TRUE(library.playlists().isEmpty()) << "the playlist comes when the walk ends";
     ASSERT_TRUE(waitUntil([&] { return madePlaylist; }, timeBound(std::chrono::seconds(30))));
-    ASSERT_EQ(progress.size(), 2);
-    EXPECT_EQ(progress[0], QStringLiteral("Looking for audio files in “Music”… 1 found in 1 folders"));
-    EXPECT_TRUE(progress[1].isEmpty()) << "the progress goes when the walk ends";
+    ASSERT_GE(progress.size(), 2);
+    EXPECT_TRUE(progress.contains(countedFirstFolder));
+    EXPECT_EQ(progress.count(QString()), 1);
+    EXPECT_TRUE(progress.back().isEmpty()) << "the progress goes when the walk ends";
     ASSERT_EQ(library.playlists().size(), 1);
     EXPECT_EQ(displayNames(library.items(library.playlists().front())), (QList<QString>{u"a.mp3"_qs, u"c.mp3"_qs}));
 }
