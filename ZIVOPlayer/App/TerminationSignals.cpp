@@ -1,6 +1,7 @@
 #include "ZIVOPlayer/App/TerminationSignals.h"
 
 #include <QCoreApplication>
+#include <QSocketNotifier>
 
 #include <array>
 #include <cerrno>
@@ -19,6 +20,9 @@ constexpr std::array handledSignals{SIGTERM, SIGINT, SIGHUP};
 // A signal handler may only write to a descriptor: the signal's number, or 0 when the watcher is to stop.
 // The handler writes to [0], the watcher reads [1].
 int signalPipe[2] = {-1, -1};
+// The watcher asks the event loop to quit by a byte here, not by posting an event: posting takes a lock of the GUI
+// thread's, which a busy GUI thread may hold at that moment. The watcher writes to [0], the event loop reads [1].
+int quitPipe[2] = {-1, -1};
 
 extern "C" void onTerminationSignal(int signal)
 {
@@ -58,7 +62,8 @@ void watch(const std::function<void()>& finishSaves)
     const std::optional<unsigned char> signal = nextByte(-1);
     if (signal == 0)
         return;
-    QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit, Qt::QueuedConnection);
+    const unsigned char quit = 1;
+    [[maybe_unused]] const auto written = ::write(quitPipe[0], &quit, 1);
     // The program ends normally once the event loop has quit and everything is destroyed; this object goes last.
     const auto deadline = std::chrono::steady_clock::now() + TerminationSignals::quitPatience;
     for (;;) {
@@ -79,6 +84,19 @@ TerminationSignals::TerminationSignals(std::function<void()> finishSaves)
 {
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, signalPipe) != 0)
         return;
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, quitPipe) != 0) {
+        ::close(signalPipe[0]);
+        ::close(signalPipe[1]);
+        signalPipe[0] = signalPipe[1] = -1;
+        return;
+    }
+    m_quitAsked = std::make_unique<QSocketNotifier>(quitPipe[1], QSocketNotifier::Read);
+    QObject::connect(m_quitAsked.get(), &QSocketNotifier::activated, [] {
+        unsigned char quit = 0;
+        while (::read(quitPipe[1], &quit, 1) == 1) {
+        }
+        QCoreApplication::quit();
+    });
     m_watcher = std::thread([finishSaves = std::move(finishSaves)] { watch(finishSaves); });
     setHandler(onTerminationSignal);
 }
@@ -90,9 +108,12 @@ TerminationSignals::~TerminationSignals()
     setHandler(SIG_DFL);
     onTerminationSignal(0);
     m_watcher.join();
-    ::close(signalPipe[0]);
-    ::close(signalPipe[1]);
-    signalPipe[0] = signalPipe[1] = -1;
+    m_quitAsked.reset();
+    for (int* pipe : {signalPipe, quitPipe}) {
+        ::close(pipe[0]);
+        ::close(pipe[1]);
+        pipe[0] = pipe[1] = -1;
+    }
 }
 
 } // namespace zivo

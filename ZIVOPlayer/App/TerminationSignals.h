@@ -6,7 +6,10 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <thread>
+
+class QSocketNotifier;
 
 namespace zivo {
 
@@ -23,6 +26,7 @@ public:
     TerminationSignals& operator=(const TerminationSignals&) = delete;
 
 private:
+    std::unique_ptr<QSocketNotifier> m_quitAsked;
     std::thread m_watcher;
 };
 
