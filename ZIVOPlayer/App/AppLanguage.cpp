@@ -1,6 +1,6 @@
 #include "ZIVOPlayer/App/AppLanguage.h"
 
-#include "ZIVOPlayer/App/AppIdentity.h"
+#include "ZIVOPlayer/Core/AppIdentity.h"
 
 #include <QLocale>
 #include <QSettings>

@@ -1,8 +1,8 @@
 #include "ZIVOPlayer/App/ZIVOPlayerApp.h"
 
-#include "ZIVOPlayer/App/Theme.h"
+#include "ZIVOPlayer/Style/Theme.h"
 #include "ZIVOPlayer/Audio/ArtworkImageProvider.h"
-#include "ZIVOPlayer/Library/LibraryView.h"
+#include "ZIVOPlayer/Screens/LibraryView.h"
 
 #include "platform/audio-graph/SdlOutput.h"
 

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "ZIVOPlayer/Audio/AudioPlayerEngine.h"
-#include "ZIVOPlayer/Library/MediaLibrary.h"
+#include "ZIVOPlayer/Store/MediaLibrary.h"
 #include "ZIVOPlayer/Photos/PhotoWindowModel.h"
 #include "ZIVOPlayer/Video/VideoWindowModel.h"
 #include "ZIVOPlayer/App/WindowManager.h"

@@ -1,10 +1,10 @@
-#include "ZIVOPlayer/App/AppIdentity.h"
+#include "ZIVOPlayer/Core/AppIdentity.h"
 #include "ZIVOPlayer/App/AppLanguage.h"
 #include "ZIVOPlayer/App/InterfaceLanguage.h"
 #include "ZIVOPlayer/App/SingleInstance.h"
 #include "ZIVOPlayer/App/TerminationSignals.h"
 #include "ZIVOPlayer/App/ZIVOPlayerApp.h"
-#include "ZIVOPlayer/Library/LibraryFileWriter.h"
+#include "ZIVOPlayer/Store/LibraryFileWriter.h"
 
 #include <QCommandLineParser>
 #include <QDir>

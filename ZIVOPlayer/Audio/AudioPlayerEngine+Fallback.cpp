@@ -1,5 +1,5 @@
 #include "ZIVOPlayer/Audio/AudioPlayerEngine.h"
-#include "ZIVOPlayer/Audio/EngineEqualizerBands.h"
+#include "ZIVOPlayer/Core/EngineEqualizerBands.h"
 
 #include "Kordo/Base/Equalizer.h"
 #include "Kordo/Base/PlaybackRate.h"

@@ -1,7 +1,7 @@
 #include "ZIVOPlayer/Audio/AudioPlayerEngine.h"
 
-#include "ZIVOPlayer/Library/ItemIDHash.h"
-#include "ZIVOPlayer/Library/ListMove.h"
+#include "ZIVOPlayer/Core/ItemIDHash.h"
+#include "ZIVOPlayer/Core/ListMove.h"
 
 #include "Kordo/Player/Player.h"
 #include "platform/audio-graph/AudioEngine.h"

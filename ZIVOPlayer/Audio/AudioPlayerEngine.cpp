@@ -1,6 +1,6 @@
 #include "ZIVOPlayer/Audio/AudioPlayerEngine.h"
 
-#include "ZIVOPlayer/App/AppIdentity.h"
+#include "ZIVOPlayer/Core/AppIdentity.h"
 #include "ZIVOPlayer/App/AppNotifier.h"
 
 #include "Kordo/Base/Equalizer.h"

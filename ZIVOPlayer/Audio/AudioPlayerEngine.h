@@ -21,9 +21,9 @@
 
 #include "ZIVOPlayer/Audio/MeterReading.h"
 #include "ZIVOPlayer/Audio/RepeatMode.h"
-#include "ZIVOPlayer/Library/MediaAccess.h"
-#include "ZIVOPlayer/Library/MediaItem.h"
-#include "ZIVOPlayer/Library/ShownName.h"
+#include "ZIVOPlayer/Core/MediaAccess.h"
+#include "ZIVOPlayer/Core/MediaItem.h"
+#include "ZIVOPlayer/Core/ShownName.h"
 
 #include <atomic>
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "ZIVOPlayer/Audio/NowPlayingArtworkFiles.h"
 
-#include "ZIVOPlayer/Library/StandardFolders.h"
+#include "ZIVOPlayer/Core/StandardFolders.h"
 
 #include <QBuffer>
 #include <QCryptographicHash>

@@ -2,8 +2,8 @@
 // graph reads. Opening reads the file (a whole MP3 is scanned): it runs off the GUI thread.
 #pragma once
 
-#include "ZIVOPlayer/Library/MediaAccess.h"
-#include "ZIVOPlayer/Library/MediaItem.h"
+#include "ZIVOPlayer/Core/MediaAccess.h"
+#include "ZIVOPlayer/Core/MediaItem.h"
 #include "platform/audio-graph/AudioFile.h"
 
 #include <QUrl>

@@ -1,6 +1,6 @@
 #include "ZIVOPlayer/Controls/ArtworkView.h"
 
-#include "ZIVOPlayer/App/Theme.h"
+#include "ZIVOPlayer/Style/Theme.h"
 #include "ZIVOPlayer/Controls/RoundedCover.h"
 
 namespace zivo {

@@ -1,6 +1,6 @@
 #include "ZIVOPlayer/Controls/SynthKnobFace.h"
 
-#include "ZIVOPlayer/Controls/SoftShadow.h"
+#include "ZIVOPlayer/Style/SoftShadow.h"
 #include "ZIVOPlayer/Controls/ColorOpacity.h"
 
 #include <QPainter>

@@ -1,6 +1,6 @@
 #include "ZIVOPlayer/Photos/PhotoPageLoader.h"
 
-#include "ZIVOPlayer/Photos/DownsampledImage.h"
+#include "ZIVOPlayer/Imaging/DownsampledImage.h"
 
 #include <QFutureWatcher>
 #include <QThreadPool>

@@ -8,7 +8,7 @@
 // shared by every viewer; results come back on the GUI thread.
 #pragma once
 
-#include "ZIVOPlayer/Library/MediaItem.h"
+#include "ZIVOPlayer/Core/MediaItem.h"
 
 #include <QImage>
 #include <QList>

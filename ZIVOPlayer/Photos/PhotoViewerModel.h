@@ -3,7 +3,7 @@
 // PhotoPageLoader. Paging never writes back to the request.
 #pragma once
 
-#include "ZIVOPlayer/Library/MediaItem.h"
+#include "ZIVOPlayer/Core/MediaItem.h"
 #include "ZIVOPlayer/Photos/PhotoPageLoader.h"
 
 #include <QImage>

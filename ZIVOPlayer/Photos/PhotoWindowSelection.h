@@ -2,7 +2,7 @@
 // alone tells requests apart, so the record defines no equality.
 #pragma once
 
-#include "ZIVOPlayer/Library/MediaItem.h"
+#include "ZIVOPlayer/Core/MediaItem.h"
 
 #include <QList>
 #include <QUuid>

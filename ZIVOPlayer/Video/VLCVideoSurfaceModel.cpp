@@ -3,9 +3,9 @@
 #include "Kordo/Base/Equalizer.h"
 #include "Kordo/Media/Media.h"
 #include "Kordo/Player/Player.h"
-#include "ZIVOPlayer/Audio/EngineEqualizerBands.h"
-#include "ZIVOPlayer/Library/MediaItem.h"
-#include "ZIVOPlayer/Library/ShownName.h"
+#include "ZIVOPlayer/Core/EngineEqualizerBands.h"
+#include "ZIVOPlayer/Core/MediaItem.h"
+#include "ZIVOPlayer/Core/ShownName.h"
 #include "ZIVOPlayer/Video/SkipTarget.h"
 
 #include <cmath>

@@ -12,8 +12,8 @@
 #include <QUrl>
 #include <QtQml/qqmlregistration.h>
 
-#include "ZIVOPlayer/Library/MediaAccess.h"
-#include "ZIVOPlayer/Library/MediaItem.h"
+#include "ZIVOPlayer/Core/MediaAccess.h"
+#include "ZIVOPlayer/Core/MediaItem.h"
 #include "ZIVOPlayer/Video/AVVideoModel.h"
 #include "platform/media/MediaPlayer.h"
 

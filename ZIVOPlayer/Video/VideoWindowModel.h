@@ -3,7 +3,7 @@
 // audio player starts: the item is cleared and the window asked to close.
 #pragma once
 
-#include "ZIVOPlayer/Library/MediaItem.h"
+#include "ZIVOPlayer/Core/MediaItem.h"
 
 #include <QObject>
 #include <QString>

@@ -4,7 +4,7 @@
 // dummy driver, which keeps time as a device does. A private D-Bus session bus carries the player's
 // MPRIS object when dbus-daemon is installed.
 #include "ZIVOPlayer/Audio/AudioPlayerEngine.h"
-#include "ZIVOPlayer/Library/MediaItem.h"
+#include "ZIVOPlayer/Core/MediaItem.h"
 #include "platform/audio-graph/AudioEngine.h"
 #include "platform/audio-graph/SdlOutput.h"
 #include "platform/bookmarks/Bookmark.h"

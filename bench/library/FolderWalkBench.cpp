@@ -1,7 +1,7 @@
 // A folder of 100,000 entries imported as a playlist: what the walk costs the GUI thread, and how fast it walks
 // beside find(1) on the same tree.
-#include "ZIVOPlayer/Library/FolderWalk.h"
-#include "ZIVOPlayer/Library/MediaLibrary.h"
+#include "ZIVOPlayer/Store/FolderWalk.h"
+#include "ZIVOPlayer/Store/MediaLibrary.h"
 
 #include "bench/support/ApplicationBenchmarks.h"
 #include "bench/support/GuiBenchmarks.h"

@@ -1,8 +1,8 @@
 // Loading, saving and importing at the sizes a large personal library reaches.
 #include "platform/bookmarks/Bookmark.h"
-#include "ZIVOPlayer/Library/LibraryCoding.h"
-#include "ZIVOPlayer/Library/LibraryView.h"
-#include "ZIVOPlayer/Library/MediaLibrary.h"
+#include "ZIVOPlayer/Store/LibraryCoding.h"
+#include "ZIVOPlayer/Screens/LibraryView.h"
+#include "ZIVOPlayer/Store/MediaLibrary.h"
 #include "tests/library/CollidingItemIDs.h"
 
 #include <QDir>

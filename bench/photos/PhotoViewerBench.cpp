@@ -1,7 +1,7 @@
 // The photo viewer paging through 12-megapixel photos in a window of its default size: the time from
 // a page turn to the frame that shows the new photo, when the photo was decoded ahead and when it
 // was not, and the memory the process holds while it pages through 500 photos.
-#include "ZIVOPlayer/Photos/DownsampledImage.h"
+#include "ZIVOPlayer/Imaging/DownsampledImage.h"
 #include "ZIVOPlayer/Photos/PhotoPicture.h"
 #include "ZIVOPlayer/Photos/PhotoViewerModel.h"
 

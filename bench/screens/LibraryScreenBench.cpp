@@ -1,8 +1,8 @@
 // The library screen with 10,000 items, drawn by the software renderer offscreen: from start to the
 // first frame with rows, one frame of a fast scroll, and a change of filter to the frame that shows it.
 #include "ZIVOPlayer/App/ZIVOPlayerApp.h"
-#include "ZIVOPlayer/Library/LibraryCoding.h"
-#include "ZIVOPlayer/Library/LibraryView.h"
+#include "ZIVOPlayer/Store/LibraryCoding.h"
+#include "ZIVOPlayer/Screens/LibraryView.h"
 #include "platform/bookmarks/Bookmark.h"
 
 #include "bench/support/ApplicationBenchmarks.h"

@@ -5,7 +5,7 @@
 #include "ZIVOPlayer/App/ZIVOPlayerApp.h"
 #include "ZIVOPlayer/Controls/LevelMeterView.h"
 #include "ZIVOPlayer/Controls/OscilloscopeView.h"
-#include "ZIVOPlayer/Library/MediaLibrary.h"
+#include "ZIVOPlayer/Store/MediaLibrary.h"
 
 #include "bench/support/PlayerBenchSupport.h"
 

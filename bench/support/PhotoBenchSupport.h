@@ -2,7 +2,7 @@
 // the process's CPU time and its resident memory.
 #pragma once
 
-#include "ZIVOPlayer/Library/MediaItem.h"
+#include "ZIVOPlayer/Core/MediaItem.h"
 
 #include <QFile>
 #include <QImage>

@@ -1,7 +1,7 @@
 // Thumbnails at the sizes users have: a 12-megapixel photo, a video frame at one second, and a
 // 10,000-item library list scrolled from top to bottom.
-#include "ZIVOPlayer/Library/ThumbnailCache.h"
-#include "ZIVOPlayer/Photos/DownsampledImage.h"
+#include "ZIVOPlayer/Imaging/ThumbnailCache.h"
+#include "ZIVOPlayer/Imaging/DownsampledImage.h"
 #include "platform/media/VideoFrameGrabber.h"
 
 #include "bench/support/GuiBenchmarks.h"

@@ -6,7 +6,7 @@
 #include "ZIVOPlayer/App/ZIVOPlayerApp.h"
 #include "ZIVOPlayer/Video/PlayerLayerView.h"
 #include "ZIVOPlayer/Video/VLCVideoSurfaceModel.h"
-#include "ZIVOPlayer/Video/VideoChromeModel.h"
+#include "ZIVOPlayer/Screens/VideoChromeModel.h"
 #include "ZIVOPlayer/Video/VideoSession.h"
 #include "bench/support/ApplicationBenchmarks.h"
 #include "bench/support/GuiBenchmarks.h"

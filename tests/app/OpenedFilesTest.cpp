@@ -1,8 +1,8 @@
 // Files the system asks the program to open: from a command line, from a second launch that hands
 // them to the running program, and the kinds of file the desktop entry offers the program for.
 #include "ZIVOPlayer/App/SingleInstance.h"
-#include "ZIVOPlayer/Library/LibraryCoding.h"
-#include "ZIVOPlayer/Library/MediaKind.h"
+#include "ZIVOPlayer/Store/LibraryCoding.h"
+#include "ZIVOPlayer/Core/MediaKind.h"
 
 #include "tests/app/QStringPrinter.h"
 #include "tests/app/UserFolders.h"

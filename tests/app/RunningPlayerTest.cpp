@@ -1,6 +1,6 @@
 // The player as a user runs it, offscreen: its window comes up on a library of huge names, and a termination
 // signal ends it even while its GUI thread stalls, with what it was saving on disk.
-#include "ZIVOPlayer/Library/LibraryCoding.h"
+#include "ZIVOPlayer/Store/LibraryCoding.h"
 
 #include "tests/app/UserFolders.h"
 #include "tests/support/ChildProcess.h"

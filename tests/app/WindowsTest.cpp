@@ -1,8 +1,8 @@
-#include "ZIVOPlayer/Library/LibraryCoding.h"
+#include "ZIVOPlayer/Store/LibraryCoding.h"
 #include "tests/app/QStringPrinter.h"
 #include "tests/app/UserFolders.h"
 #include "ZIVOPlayer/App/ZIVOPlayerApp.h"
-#include "ZIVOPlayer/Library/LibraryView.h"
+#include "ZIVOPlayer/Screens/LibraryView.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include "tests/support/TestSupport.h"
 
 #include "ZIVOPlayer/Audio/AudioPlayerEngine.h"
-#include "ZIVOPlayer/Library/MediaItem.h"
+#include "ZIVOPlayer/Core/MediaItem.h"
 #include "platform/audio-graph/AudioEngine.h"
 #include "platform/bookmarks/Bookmark.h"
 

@@ -1,7 +1,7 @@
 // Files no reader of the graph opens play through the engine wrapper's Player, with the player's settings.
 #include "tests/audio/AudioPlayerTest.h"
 
-#include "ZIVOPlayer/Audio/EngineEqualizerBands.h"
+#include "ZIVOPlayer/Core/EngineEqualizerBands.h"
 
 #include "Kordo/Base/Equalizer.h"
 #include "Kordo/Player/Player.h"

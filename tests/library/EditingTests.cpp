@@ -1,6 +1,6 @@
 #include "tests/library/LibraryTestSupport.h"
 
-#include "ZIVOPlayer/Library/LibraryCoding.h"
+#include "ZIVOPlayer/Store/LibraryCoding.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 #include "tests/library/LibraryTestSupport.h"
 #include "tests/support/TestSupport.h"
 
-#include "ZIVOPlayer/Library/FolderWalk.h"
+#include "ZIVOPlayer/Store/FolderWalk.h"
 
 #include <QDir>
 #include <QFile>

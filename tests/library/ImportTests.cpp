@@ -1,7 +1,7 @@
 #include "tests/library/LibraryTestSupport.h"
 #include "tests/support/TestSupport.h"
 
-#include "ZIVOPlayer/Library/LibraryCoding.h"
+#include "ZIVOPlayer/Store/LibraryCoding.h"
 
 #include <QDir>
 #include <QFile>

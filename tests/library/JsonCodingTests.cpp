@@ -1,5 +1,5 @@
-#include "ZIVOPlayer/Library/JsonReader.h"
-#include "ZIVOPlayer/Library/LibraryCoding.h"
+#include "ZIVOPlayer/Store/JsonReader.h"
+#include "ZIVOPlayer/Store/LibraryCoding.h"
 
 #include <gtest/gtest.h>
 

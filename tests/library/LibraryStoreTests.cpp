@@ -1,8 +1,8 @@
 #include "tests/library/LibraryTestSupport.h"
 
-#include "ZIVOPlayer/Library/LibraryCoding.h"
-#include "ZIVOPlayer/Library/LibraryFile.h"
-#include "ZIVOPlayer/Library/LibraryFileWriter.h"
+#include "ZIVOPlayer/Store/LibraryCoding.h"
+#include "ZIVOPlayer/Store/LibraryFile.h"
+#include "ZIVOPlayer/Store/LibraryFileWriter.h"
 
 #include <QDir>
 #include <QFile>

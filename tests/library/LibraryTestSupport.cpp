@@ -1,7 +1,7 @@
 #include "tests/library/LibraryTestSupport.h"
 
 #include "platform/bookmarks/Bookmark.h"
-#include "ZIVOPlayer/Library/LibraryCoding.h"
+#include "ZIVOPlayer/Store/LibraryCoding.h"
 #include "platform/bookmarks/SecurityScope.h"
 
 #include <QDir>

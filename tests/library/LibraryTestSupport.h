@@ -1,9 +1,9 @@
 // A fresh data folder, Documents folder and folder of user files for each library test.
 #pragma once
 
-#include "ZIVOPlayer/Library/MediaItem.h"
-#include "ZIVOPlayer/Library/MediaLibrary.h"
-#include "ZIVOPlayer/Library/Playlist.h"
+#include "ZIVOPlayer/Core/MediaItem.h"
+#include "ZIVOPlayer/Store/MediaLibrary.h"
+#include "ZIVOPlayer/Core/Playlist.h"
 
 #include <QByteArray>
 #include <QList>

@@ -1,6 +1,6 @@
 #include "tests/library/LibraryTestSupport.h"
 
-#include "ZIVOPlayer/Library/MediaAccess.h"
+#include "ZIVOPlayer/Core/MediaAccess.h"
 #include "platform/bookmarks/SecurityScope.h"
 
 #include <QFile>

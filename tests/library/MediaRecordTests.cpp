@@ -1,8 +1,8 @@
 #include "tests/library/LibraryTestSupport.h"
 
-#include "ZIVOPlayer/Library/MediaItem.h"
-#include "ZIVOPlayer/Library/MediaKind.h"
-#include "ZIVOPlayer/Library/Playlist.h"
+#include "ZIVOPlayer/Core/MediaItem.h"
+#include "ZIVOPlayer/Core/MediaKind.h"
+#include "ZIVOPlayer/Core/Playlist.h"
 
 #include <QFile>
 

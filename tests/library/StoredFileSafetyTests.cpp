@@ -3,10 +3,10 @@
 #include "tests/library/LibraryTestSupport.h"
 
 #include "ZIVOPlayer/App/InterfaceLanguage.h"
-#include "ZIVOPlayer/Library/ItemIDHash.h"
-#include "ZIVOPlayer/Library/LibraryCoding.h"
-#include "ZIVOPlayer/Library/LibraryRows.h"
-#include "ZIVOPlayer/Library/LibraryView.h"
+#include "ZIVOPlayer/Core/ItemIDHash.h"
+#include "ZIVOPlayer/Store/LibraryCoding.h"
+#include "ZIVOPlayer/Screens/LibraryRows.h"
+#include "ZIVOPlayer/Screens/LibraryView.h"
 #include "tests/library/CollidingItemIDs.h"
 #include "tests/support/TestSupport.h"
 

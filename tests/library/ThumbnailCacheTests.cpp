@@ -1,4 +1,4 @@
-#include "ZIVOPlayer/Library/ThumbnailCache.h"
+#include "ZIVOPlayer/Imaging/ThumbnailCache.h"
 
 #include "tests/library/LibraryTestSupport.h"
 #include "tests/support/ImageFiles.h"

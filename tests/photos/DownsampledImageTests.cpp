@@ -1,4 +1,4 @@
-#include "ZIVOPlayer/Photos/DownsampledImage.h"
+#include "ZIVOPlayer/Imaging/DownsampledImage.h"
 
 #include "tests/library/LibraryTestSupport.h"
 #include "tests/support/ImageFiles.h"

@@ -1,4 +1,4 @@
-#include "ZIVOPlayer/Playback/PlaybackText.h"
+#include "ZIVOPlayer/Core/PlaybackText.h"
 
 #include <gtest/gtest.h>
 

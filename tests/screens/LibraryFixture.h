@@ -3,7 +3,7 @@
 #pragma once
 
 #include "ZIVOPlayer/App/ZIVOPlayerApp.h"
-#include "ZIVOPlayer/Library/LibraryView.h"
+#include "ZIVOPlayer/Screens/LibraryView.h"
 
 #include "tests/app/UserFolders.h"
 #include "tests/screens/ScreenTest.h"

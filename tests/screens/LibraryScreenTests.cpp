@@ -1,5 +1,5 @@
 // The "main" window's library screen, driven offscreen with the mouse and the keyboard.
-#include "ZIVOPlayer/App/Theme.h"
+#include "ZIVOPlayer/Style/Theme.h"
 
 #include "tests/app/QStringPrinter.h"
 #include "tests/screens/LibraryFixture.h"

@@ -1,10 +1,10 @@
 // The library screen's rules, against the player's real library in temporary folders and its audio
 // player on an output that plays into nothing.
-#include "ZIVOPlayer/Library/LibraryCoding.h"
-#include "ZIVOPlayer/Library/LibraryFilter.h"
-#include "ZIVOPlayer/Library/LibraryRows.h"
-#include "ZIVOPlayer/Library/PlaylistRows.h"
-#include "ZIVOPlayer/Library/ShownName.h"
+#include "ZIVOPlayer/Store/LibraryCoding.h"
+#include "ZIVOPlayer/Screens/LibraryFilter.h"
+#include "ZIVOPlayer/Screens/LibraryRows.h"
+#include "ZIVOPlayer/Screens/PlaylistRows.h"
+#include "ZIVOPlayer/Core/ShownName.h"
 
 #include "tests/app/QStringPrinter.h"
 #include "tests/screens/LibraryFixture.h"

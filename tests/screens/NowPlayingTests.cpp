@@ -1,10 +1,10 @@
 #include "tests/screens/PlaybackScreenTest.h"
 
-#include "ZIVOPlayer/App/Theme.h"
+#include "ZIVOPlayer/Style/Theme.h"
 #include "ZIVOPlayer/Controls/LevelMeterView.h"
 #include "ZIVOPlayer/Controls/OscilloscopeView.h"
 #include "ZIVOPlayer/Controls/SynthKnobFace.h"
-#include "ZIVOPlayer/Playback/PlaybackText.h"
+#include "ZIVOPlayer/Core/PlaybackText.h"
 
 #include <QAccessible>
 #include <QSignalSpy>

@@ -8,7 +8,7 @@
 #include "tests/support/TestSupport.h"
 
 #include "ZIVOPlayer/Audio/AudioPlayerEngine.h"
-#include "ZIVOPlayer/Library/MediaLibrary.h"
+#include "ZIVOPlayer/Store/MediaLibrary.h"
 
 #include <QTest>
 #include <QUrl>

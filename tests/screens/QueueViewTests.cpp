@@ -2,7 +2,7 @@
 #include "tests/screens/PlaybackScreenTest.h"
 #include "tests/screens/TrackListScreen.h"
 
-#include "ZIVOPlayer/App/Theme.h"
+#include "ZIVOPlayer/Style/Theme.h"
 
 #include <QSignalSpy>
 #include <QTranslator>

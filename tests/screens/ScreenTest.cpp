@@ -1,6 +1,6 @@
 #include "tests/screens/ScreenTest.h"
 
-#include "ZIVOPlayer/App/Theme.h"
+#include "ZIVOPlayer/Style/Theme.h"
 
 #include "Kordo/PiP/PiPVideoView.h"
 

@@ -1,14 +1,14 @@
 // Writes a PNG of every screen and state the program has, in one language, from a seeded temporary
 // library: zivo_screenshots <output folder> <en|es>. scripts/screenshots runs it under Xvfb.
-#include "ZIVOPlayer/App/SymbolTable.h"
-#include "ZIVOPlayer/App/Theme.h"
+#include "ZIVOPlayer/Style/SymbolTable.h"
+#include "ZIVOPlayer/Style/Theme.h"
 #include "ZIVOPlayer/App/ZIVOPlayerApp.h"
-#include "ZIVOPlayer/Library/LibraryView.h"
-#include "ZIVOPlayer/Library/ThumbnailCache.h"
+#include "ZIVOPlayer/Screens/LibraryView.h"
+#include "ZIVOPlayer/Imaging/ThumbnailCache.h"
 #include "ZIVOPlayer/Photos/PhotoViewerModel.h"
 #include "ZIVOPlayer/Photos/PhotoZoom.h"
 
-#include "ZIVOPlayer/Video/VideoChromeModel.h"
+#include "ZIVOPlayer/Screens/VideoChromeModel.h"
 #include "Kordo/Video/VideoSurface.h"
 #include "platform/pip/PiPWindow.h"
 

@@ -1,5 +1,5 @@
 #include "ZIVOPlayer/App/About.h"
-#include "ZIVOPlayer/App/AppIdentity.h"
+#include "ZIVOPlayer/Core/AppIdentity.h"
 #include "ZIVOPlayer/App/AppLanguage.h"
 
 #include "tests/app/UserFolders.h"

@@ -1,4 +1,4 @@
-#include "ZIVOPlayer/App/TextOutline.h"
+#include "ZIVOPlayer/Style/TextOutline.h"
 
 #include "tests/screens/ScreenTest.h"
 

@@ -1,5 +1,5 @@
-#include "ZIVOPlayer/App/SymbolTable.h"
-#include "ZIVOPlayer/App/Theme.h"
+#include "ZIVOPlayer/Style/SymbolTable.h"
+#include "ZIVOPlayer/Style/Theme.h"
 
 #include "tests/screens/ScreenTest.h"
 

@@ -1,5 +1,5 @@
-#include "ZIVOPlayer/Library/ThumbnailCache.h"
-#include "ZIVOPlayer/Library/ThumbnailTile.h"
+#include "ZIVOPlayer/Imaging/ThumbnailCache.h"
+#include "ZIVOPlayer/Controls/ThumbnailTile.h"
 
 #include "tests/app/UserFolders.h"
 #include "tests/screens/ScreenTest.h"

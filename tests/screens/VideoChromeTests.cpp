@@ -1,4 +1,4 @@
-#include "ZIVOPlayer/Video/VideoChromeModel.h"
+#include "ZIVOPlayer/Screens/VideoChromeModel.h"
 
 #include "tests/screens/ScreenTest.h"
 #include "tests/support/TestSupport.h"

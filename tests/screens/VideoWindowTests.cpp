@@ -1,7 +1,7 @@
 #include "ZIVOPlayer/App/AppNotifier.h"
 #include "ZIVOPlayer/App/ZIVOPlayerApp.h"
 #include "ZIVOPlayer/Video/PlayerLayerView.h"
-#include "ZIVOPlayer/Video/VideoChromeModel.h"
+#include "ZIVOPlayer/Screens/VideoChromeModel.h"
 #include "ZIVOPlayer/Video/VideoSession.h"
 
 #include "Kordo/Player/Player.h"

@@ -1,4 +1,4 @@
-#include "ZIVOPlayer/App/Theme.h"
+#include "ZIVOPlayer/Style/Theme.h"
 #include "ZIVOPlayer/App/ZIVOPlayerApp.h"
 
 #include "tests/app/UserFolders.h"

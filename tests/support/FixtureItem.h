@@ -3,7 +3,7 @@
 
 #include "tests/support/TestSupport.h"
 
-#include "ZIVOPlayer/Library/MediaItem.h"
+#include "ZIVOPlayer/Core/MediaItem.h"
 #include "platform/bookmarks/Bookmark.h"
 
 #include <QUuid>

@@ -1,4 +1,4 @@
-#include "ZIVOPlayer/Audio/EngineEqualizerBands.h"
+#include "ZIVOPlayer/Core/EngineEqualizerBands.h"
 #include "ZIVOPlayer/Video/AVVideoModel.h"
 #include "ZIVOPlayer/Video/VLCVideoSurfaceModel.h"
 #include "ZIVOPlayer/Video/VideoSession.h"

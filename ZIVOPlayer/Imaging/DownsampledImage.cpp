@@ -1,0 +1,69 @@
+#include "ZIVOPlayer/Imaging/DownsampledImage.h"
+
+#include "ZIVOPlayer/Core/MediaAccess.h"
+
+#include <QBuffer>
+#include <QImageReader>
+
+#include <algorithm>
+#include <cmath>
+#include <mutex>
+
+namespace zivo {
+
+namespace {
+
+// A decode the reader cannot scale on its own (PNG, GIF, ...) holds the full picture for a moment:
+// 512 MiB admits photos of 130 megapixels and refuses a file that merely claims to be enormous.
+constexpr int allocationLimitMiB = 512;
+
+std::optional<QImage> read(QImageReader& reader, double maxPixelSize)
+{
+    static std::once_flag raiseLimit;
+    std::call_once(raiseLimit, [] { QImageReader::setAllocationLimit(allocationLimitMiB); });
+
+    if (!(maxPixelSize >= 1))
+        return std::nullopt;
+    reader.setAutoTransform(true);
+    // The reader reports, and scales in, the stored orientation; the longer side is the same either way.
+    const QSize stored = reader.size();
+    const int longest = std::max(stored.width(), stored.height());
+    if (stored.isValid() && longest > maxPixelSize) {
+        const double factor = maxPixelSize / longest;
+        reader.setScaledSize(QSize(std::max(1, static_cast<int>(std::lround(stored.width() * factor))),
+                                   std::max(1, static_cast<int>(std::lround(stored.height() * factor)))));
+    }
+    QImage image = reader.read();
+    if (image.isNull())
+        return std::nullopt;
+    // Without a size up front the reader could not scale while decoding.
+    if (std::max(image.width(), image.height()) > maxPixelSize) {
+        const int bound = static_cast<int>(maxPixelSize);
+        image = image.scaled(bound, bound, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    }
+    return image;
+}
+
+} // namespace
+
+std::optional<QImage> downsampledImage(const MediaItem& item, double maxPixelSize)
+{
+    MediaAccess access;
+    const auto location = access.open(item);
+    if (!location)
+        return std::nullopt;
+    QImageReader reader(location->toLocalFile());
+    return read(reader, maxPixelSize);
+}
+
+std::optional<QImage> downsampledImage(const QByteArray& encoded, double maxPixelSize)
+{
+    QBuffer buffer;
+    buffer.setData(encoded);
+    if (!buffer.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    QImageReader reader(&buffer);
+    return read(reader, maxPixelSize);
+}
+
+} // namespace zivo

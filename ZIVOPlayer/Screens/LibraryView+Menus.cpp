@@ -1,0 +1,105 @@
+// The item menu and the "Add to Playlist" menu, as data, and what their entries do.
+#include "ZIVOPlayer/Screens/LibraryView.h"
+
+#include "ZIVOPlayer/Core/ShownName.h"
+
+namespace zivo {
+
+namespace {
+
+using Action = ItemMenuEntry::Action;
+
+QList<MediaItem> audioOf(const QList<MediaItem>& items)
+{
+    QList<MediaItem> audio;
+    std::ranges::copy_if(items, std::back_inserter(audio), [](const MediaItem& item) { return item.kind == MediaKind::audio; });
+    return audio;
+}
+
+} // namespace
+
+QList<ItemMenuEntry> LibraryView::itemMenu(const QList<MediaItem>& items) const
+{
+    QList<ItemMenuEntry> entries;
+    if (const QList<MediaItem> audio = audioOf(items); !audio.isEmpty()) {
+        entries.append(ItemMenuEntry::button(Action::playNext, tr("Play Next"), QStringLiteral("text.insert"), audio));
+        entries.append(ItemMenuEntry::button(Action::addToQueue, tr("Add to Queue"), QStringLiteral("text.append"), audio));
+        ItemMenuEntry addToPlaylist =
+            ItemMenuEntry::button(Action::addToPlaylist, tr("Add to Playlist"), QStringLiteral("music.note.list"), audio);
+        addToPlaylist.entries = playlistMenu(audio);
+        entries.append(addToPlaylist);
+        entries.append(ItemMenuEntry::divider());
+    }
+    if (items.size() == 1)
+        entries.append(ItemMenuEntry::button(Action::showInFileManager, tr("Show in File Manager"), QStringLiteral("folder"), items));
+    ItemMenuEntry remove = ItemMenuEntry::button(Action::removeFromLibrary, tr("Remove from Library"), QStringLiteral("trash"), items);
+    remove.destructive = true;
+    entries.append(remove);
+    return entries;
+}
+
+QList<ItemMenuEntry> LibraryView::playlistMenu(const QList<MediaItem>& items) const
+{
+    QList<ItemMenuEntry> entries{ItemMenuEntry::button(Action::newPlaylist, tr("New Playlist…"), QStringLiteral("plus"), items)};
+    // Read anew each time a menu is built.
+    const QList<Playlist> playlists = m_library ? playlistsByName(m_library->playlists()) : QList<Playlist>();
+    if (playlists.isEmpty())
+        return entries;
+    entries.append(ItemMenuEntry::divider());
+    for (const Playlist& playlist : playlists) {
+        ItemMenuEntry add = ItemMenuEntry::button(Action::addToExistingPlaylist, shownName(playlist.name), QString(), items);
+        add.playlistID = playlist.id;
+        entries.append(add);
+    }
+    return entries;
+}
+
+void LibraryView::perform(const ItemMenuEntry& entry)
+{
+    switch (entry.action) {
+    case Action::playNext:
+        if (m_engine)
+            m_engine->playNext(entry.items);
+        break;
+    case Action::addToQueue:
+        if (m_engine)
+            m_engine->addToQueue(entry.items);
+        break;
+    case Action::showInFileManager:
+        if (!entry.items.isEmpty())
+            showInFileManager(entry.items.front());
+        break;
+    case Action::removeFromLibrary:
+        requestRemoval(entry.items);
+        break;
+    case Action::newPlaylist:
+        beginNewPlaylist(entry.items);
+        break;
+    case Action::addToExistingPlaylist:
+        if (m_library)
+            m_library->addItems(entry.items, entry.playlistID);
+        break;
+    case Action::addToPlaylist:
+    case Action::divider:
+        break;
+    }
+}
+
+QVariantList LibraryView::itemMenu(const QUuid& itemID) const
+{
+    const auto item = libraryItem(itemID);
+    return item ? toVariantList(itemMenu(QList<MediaItem>{*item})) : QVariantList();
+}
+
+QVariantList LibraryView::selectionPlaylistMenu() const
+{
+    return toVariantList(playlistMenu(audioOf(selectedItems())));
+}
+
+void LibraryView::activate(const QVariantMap& entry)
+{
+    if (const auto chosen = ItemMenuEntry::fromVariant(entry))
+        perform(*chosen);
+}
+
+} // namespace zivo

@@ -1,0 +1,411 @@
+// The screen's state: models, filter, selection, dialogs and the "Heads up" message.
+#include "ZIVOPlayer/Screens/LibraryView.h"
+
+namespace zivo {
+
+LibraryView::LibraryView(QObject* parent)
+    : QObject(parent)
+    , m_rows(new LibraryRows(m_selectedIDs, this))
+    , m_playlistRows(new PlaylistRows(this))
+{
+}
+
+void LibraryView::setLibrary(MediaLibrary* library)
+{
+    if (library == m_library)
+        return;
+    if (m_library)
+        disconnect(m_library, nullptr, this, nullptr);
+    m_library = library;
+    if (library) {
+        connect(library, &MediaLibrary::itemsChanged, this, [this] {
+            refreshVisibleItems();
+            pruneSelection();
+        });
+        connect(library, &MediaLibrary::playlistsChanged, this, &LibraryView::refreshPlaylists);
+        connect(library, &MediaLibrary::lastMessageChanged, this, &LibraryView::headsUpChanged);
+        connect(library, &MediaLibrary::folderImportFinished, this, [this](bool madePlaylist) {
+            if (madePlaylist)
+                setFilter(LibraryFilter::playlists);
+        });
+    }
+    refreshVisibleItems();
+    pruneSelection();
+    refreshPlaylists();
+    emit headsUpChanged();
+    emit modelsChanged();
+}
+
+void LibraryView::setEngine(AudioPlayerEngine* engine)
+{
+    if (engine == m_engine)
+        return;
+    if (m_engine)
+        disconnect(m_engine, nullptr, this, nullptr);
+    m_engine = engine;
+    if (engine) {
+        connect(engine, &AudioPlayerEngine::currentItemChanged, this, &LibraryView::refreshNowPlaying);
+        connect(engine, &AudioPlayerEngine::isPlayingChanged, this, &LibraryView::refreshNowPlaying);
+        connect(engine, &AudioPlayerEngine::errorMessageChanged, this, &LibraryView::headsUpChanged);
+    }
+    refreshNowPlaying();
+    emit headsUpChanged();
+    emit modelsChanged();
+}
+
+void LibraryView::setVideoWindow(VideoWindowModel* model)
+{
+    setModel(m_videoWindow, model);
+}
+
+void LibraryView::setPhotoWindow(PhotoWindowModel* model)
+{
+    setModel(m_photoWindow, model);
+}
+
+void LibraryView::setWindowManager(WindowManager* manager)
+{
+    setModel(m_windowManager, manager);
+}
+
+void LibraryView::refreshVisibleItems()
+{
+    m_rows->setItems(m_library && !showingPlaylists() ? m_library->items(kind(m_filter)) : QList<MediaItem>());
+    emit visibleItemsChanged();
+}
+
+void LibraryView::refreshPlaylists()
+{
+    m_playlistRows->setPlaylists(m_library ? m_library->playlists() : QList<Playlist>());
+    emit playlistsChanged();
+}
+
+void LibraryView::refreshNowPlaying()
+{
+    const auto current = m_engine ? m_engine->currentItem() : std::nullopt;
+    m_rows->setNowPlaying(current.transform([](const MediaItem& item) { return item.id; }), m_engine && m_engine->isPlaying());
+}
+
+void LibraryView::setFilter(LibraryFilter filter)
+{
+    if (filter == m_filter)
+        return;
+    m_filter = filter;
+    emit filterChanged();
+    refreshVisibleItems();
+    setSelectedIDs({});
+}
+
+void LibraryView::setFilterIndex(int index)
+{
+    if (index >= 0 && index < static_cast<int>(allLibraryFilters.size()))
+        setFilter(allLibraryFilters[static_cast<std::size_t>(index)]);
+}
+
+QStringList LibraryView::filterTitles()
+{
+    QStringList titles;
+    for (const LibraryFilter filter : allLibraryFilters)
+        titles.append(tr(rawValue(filter)));
+    return titles;
+}
+
+QString LibraryView::emptyTitle() const
+{
+    if (!m_library || m_library->items().isEmpty())
+        return tr("Your library is empty");
+    return tr("Nothing here yet");
+}
+
+QList<MediaItem> LibraryView::selectedItems() const
+{
+    QList<MediaItem> selected;
+    if (!m_library || m_selectedIDs.empty())
+        return selected;
+    for (const MediaItem& item : m_library->items()) {
+        if (m_selectedIDs.contains(item.id))
+            selected.append(item);
+    }
+    return selected;
+}
+
+bool LibraryView::selectionHasAudio() const
+{
+    const QList<MediaItem> selected = selectedItems();
+    return std::ranges::any_of(selected, [](const MediaItem& item) { return item.kind == MediaKind::audio; });
+}
+
+void LibraryView::pruneSelection()
+{
+    if (m_selectedIDs.empty())
+        return;
+    ItemIDSet existing;
+    for (const MediaItem& item : selectedItems())
+        existing.insert(item.id);
+    if (existing.size() != m_selectedIDs.size())
+        setSelectedIDs(std::move(existing));
+}
+
+void LibraryView::setSelecting(bool selecting)
+{
+    if (selecting == m_selecting)
+        return;
+    m_selecting = selecting;
+    emit selectingChanged();
+}
+
+void LibraryView::setSelectedIDs(ItemIDSet ids)
+{
+    if (ids == m_selectedIDs)
+        return;
+    QList<QUuid> changed;
+    for (const QUuid& id : std::as_const(m_selectedIDs)) {
+        if (!ids.contains(id))
+            changed.append(id);
+    }
+    for (const QUuid& id : std::as_const(ids)) {
+        if (!m_selectedIDs.contains(id))
+            changed.append(id);
+    }
+    m_selectedIDs = std::move(ids);
+    m_rows->selectionChanged(changed);
+    emit selectionChanged();
+}
+
+void LibraryView::toggleSelecting()
+{
+    setSelecting(!m_selecting);
+    if (!m_selecting)
+        setSelectedIDs({});
+}
+
+void LibraryView::handleTap(const QUuid& itemID)
+{
+    if (!m_selecting) {
+        openItem(itemID);
+        return;
+    }
+    ItemIDSet ids = m_selectedIDs;
+    if (ids.erase(itemID) == 0)
+        ids.insert(itemID);
+    setSelectedIDs(std::move(ids));
+}
+
+void LibraryView::setShowingNowPlaying(bool showing)
+{
+    if (showing == m_showingNowPlaying)
+        return;
+    m_showingNowPlaying = showing;
+    emit showingNowPlayingChanged();
+}
+
+void LibraryView::startImport(bool folder)
+{
+    m_pickingFolder = folder;
+    m_importing = true;
+    emit importingChanged();
+}
+
+void LibraryView::finishImport(const QList<QUrl>& picked)
+{
+    if (m_importing) {
+        m_importing = false;
+        emit importingChanged();
+    }
+    if (!picked.isEmpty())
+        handleImported(picked);
+}
+
+void LibraryView::setShowingNewPlaylist(bool showing)
+{
+    if (showing == m_showingNewPlaylist)
+        return;
+    m_showingNewPlaylist = showing;
+    emit showingNewPlaylistChanged();
+}
+
+void LibraryView::setNewPlaylistName(const QString& name)
+{
+    if (name == m_newPlaylistName)
+        return;
+    m_newPlaylistName = name;
+    emit newPlaylistNameChanged();
+}
+
+void LibraryView::beginNewPlaylist(const QList<MediaItem>& items)
+{
+    m_newPlaylistItems = items;
+    setNewPlaylistName(QString());
+    setShowingNewPlaylist(true);
+}
+
+void LibraryView::newEmptyPlaylist()
+{
+    beginNewPlaylist({});
+}
+
+void LibraryView::createPlaylist()
+{
+    if (m_library)
+        m_library->createPlaylist(m_newPlaylistName, m_newPlaylistItems);
+    m_newPlaylistItems.clear();
+    setShowingNewPlaylist(false);
+    if (m_selecting) {
+        setSelecting(false);
+        setSelectedIDs({});
+    }
+}
+
+void LibraryView::cancelNewPlaylist()
+{
+    m_newPlaylistItems.clear();
+    setShowingNewPlaylist(false);
+}
+
+void LibraryView::setRenameTarget(std::optional<Playlist> target)
+{
+    if (target == m_renameTarget)
+        return;
+    m_renameTarget = std::move(target);
+    emit renameTargetChanged();
+}
+
+void LibraryView::setRenameText(const QString& text)
+{
+    if (text == m_renameText)
+        return;
+    m_renameText = text;
+    emit renameTextChanged();
+}
+
+void LibraryView::beginRename(const QUuid& playlistID)
+{
+    if (!m_library)
+        return;
+    const QList<Playlist>& playlists = m_library->playlists();
+    const auto playlist = std::ranges::find(playlists, playlistID, &Playlist::id);
+    if (playlist == playlists.end())
+        return;
+    setRenameText(playlist->name);
+    setRenameTarget(*playlist);
+}
+
+void LibraryView::confirmRename()
+{
+    if (m_renameTarget && m_library)
+        m_library->renamePlaylist(m_renameTarget->id, m_renameText);
+    setRenameTarget(std::nullopt);
+}
+
+void LibraryView::cancelRename()
+{
+    setRenameTarget(std::nullopt);
+}
+
+void LibraryView::deletePlaylist(const QUuid& playlistID)
+{
+    if (!m_library)
+        return;
+    QList<Playlist> playlists = m_library->playlists();
+    if (playlists.removeIf([&playlistID](const Playlist& playlist) { return playlist.id == playlistID; }) == 0)
+        return;
+    m_library->setPlaylists(playlists);
+    m_library->savePlaylists();
+}
+
+void LibraryView::setPendingRemoval(std::optional<QList<MediaItem>> items)
+{
+    if (!items && !m_pendingRemoval)
+        return;
+    m_pendingRemoval = std::move(items);
+    emit pendingRemovalChanged();
+}
+
+void LibraryView::requestRemoval(const QList<MediaItem>& items)
+{
+    setPendingRemoval(items);
+}
+
+void LibraryView::requestRemoval(const QUuid& itemID)
+{
+    if (const auto item = libraryItem(itemID))
+        requestRemoval(QList<MediaItem>{*item});
+}
+
+void LibraryView::removeSelection()
+{
+    requestRemoval(selectedItems());
+}
+
+QString LibraryView::removalTitle() const
+{
+    return removalTitle(m_pendingRemoval.value_or(QList<MediaItem>()));
+}
+
+QString LibraryView::removalTitle(const QList<MediaItem>& items)
+{
+    if (items.size() == 1)
+        return tr("Remove “%1”?").arg(items.front().shownTitle());
+    return tr("Remove %n items?", nullptr, static_cast<int>(items.size()));
+}
+
+void LibraryView::removePending()
+{
+    const QList<MediaItem> items = m_pendingRemoval.value_or(QList<MediaItem>());
+    setPendingRemoval(std::nullopt);
+    if (items.isEmpty())
+        return;
+    QList<QUuid> ids;
+    for (const MediaItem& item : items)
+        ids.append(item.id);
+    // The queue lets go of them first, so that the current track stops before its item is gone.
+    if (m_engine)
+        m_engine->removeItems(ids);
+    if (m_library)
+        m_library->remove(items);
+    ItemIDSet selected = m_selectedIDs;
+    for (const QUuid& id : std::as_const(ids))
+        selected.erase(id);
+    setSelectedIDs(std::move(selected));
+    if (m_selectedIDs.empty())
+        setSelecting(false);
+}
+
+void LibraryView::cancelRemoval()
+{
+    setPendingRemoval(std::nullopt);
+}
+
+QString LibraryView::headsUpMessage() const
+{
+    if (m_engine && !m_engine->errorMessage().isNull())
+        return m_engine->errorMessage();
+    if (m_library)
+        return m_library->lastMessage();
+    return {};
+}
+
+void LibraryView::dismissHeadsUp()
+{
+    if (m_engine)
+        m_engine->setErrorMessage(QString());
+    if (m_library)
+        m_library->setLastMessage(QString());
+}
+
+void LibraryView::sceneActivated()
+{
+    if (std::exchange(m_activatedBefore, true) && m_library)
+        m_library->reconcile();
+}
+
+std::optional<MediaItem> LibraryView::libraryItem(const QUuid& itemID) const
+{
+    if (!m_library)
+        return std::nullopt;
+    const QList<MediaItem>& items = m_library->items();
+    const auto found = std::ranges::find(items, itemID, &MediaItem::id);
+    return found == items.end() ? std::nullopt : std::optional(*found);
+}
+
+} // namespace zivo

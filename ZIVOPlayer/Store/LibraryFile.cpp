@@ -1,0 +1,166 @@
+#include "ZIVOPlayer/Store/LibraryFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
+
+namespace zivo {
+
+namespace {
+
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int descriptor) : m_descriptor(descriptor) {}
+    ~FileDescriptor()
+    {
+        if (m_descriptor >= 0)
+            ::close(m_descriptor);
+    }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    int get() const { return m_descriptor; }
+    // Closes now, so that a failure to close can be told: false when it failed.
+    bool close() { return ::close(std::exchange(m_descriptor, -1)) == 0; }
+
+private:
+    int m_descriptor;
+};
+
+enum class Move { moved, nameTaken, failed };
+
+// Never replaces what lies at `to`: where the file system cannot rename without replacing, a hard link and an
+// unlink do the same; nothing is ever copied.
+Move moveWithoutReplacing(const QByteArray& from, const QByteArray& to)
+{
+    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
+        return Move::moved;
+    if (errno == EEXIST)
+        return Move::nameTaken;
+    if (errno != EINVAL && errno != ENOSYS)
+        return Move::failed;
+    if (::link(from.constData(), to.constData()) != 0)
+        return errno == EEXIST ? Move::nameTaken : Move::failed;
+    if (::unlink(from.constData()) != 0) {
+        ::unlink(to.constData());
+        return Move::failed;
+    }
+    return Move::moved;
+}
+
+} // namespace
+
+LibraryFileContents readLibraryFile(const QString& path)
+{
+    // Non-blocking, so that a pipe without a writer cannot hold the start.
+    const FileDescriptor file(::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    if (file.get() < 0)
+        return {errno == ENOENT ? LibraryFileState::missing : LibraryFileState::unreadable, {}};
+    struct stat status {};
+    if (::fstat(file.get(), &status) != 0)
+        return {LibraryFileState::unreadable, {}};
+    if (!S_ISREG(status.st_mode) || status.st_size > maximumLibraryFileSize)
+        return {LibraryFileState::refused, {}};
+    QByteArray bytes(static_cast<qsizetype>(status.st_size), Qt::Uninitialized);
+    qsizetype size = 0;
+    // The file may change while it is read: read to its end, within the bound.
+    for (;;) {
+        if (size == bytes.size()) {
+            if (bytes.size() >= maximumLibraryFileSize)
+                return {LibraryFileState::refused, {}};
+            bytes.resize(std::min<qsizetype>(maximumLibraryFileSize, std::max<qsizetype>(4096, bytes.size() * 2)));
+        }
+        const ssize_t count = ::read(file.get(), bytes.data() + size, static_cast<std::size_t>(bytes.size() - size));
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count < 0)
+            return {LibraryFileState::unreadable, {}};
+        if (count == 0)
+            break;
+        size += count;
+    }
+    bytes.truncate(size);
+    return {LibraryFileState::read, std::move(bytes)};
+}
+
+bool setLibraryFileAside(const QString& path)
+{
+    constexpr int attempts = 1000;
+    const QByteArray from = QFile::encodeName(path);
+    for (int attempt = 1; attempt <= attempts; ++attempt) {
+        QString aside = path + QStringLiteral(".unreadable");
+        if (attempt > 1)
+            aside += u'-' + QString::number(attempt);
+        const QByteArray to = QFile::encodeName(aside);
+        struct stat status {};
+        if (::lstat(to.constData(), &status) == 0)
+            continue;
+        switch (moveWithoutReplacing(from, to)) {
+        case Move::moved: return true;
+        case Move::nameTaken: continue;
+        case Move::failed: return false;
+        }
+    }
+    return false;
+}
+
+namespace {
+
+// A new name beside `path`, opened with the mode any new file of the user's gets (the umask applies); the file it
+// replaces keeps its mode, which the user may have set.
+int createTemporary(const QByteArray& path, QByteArray& name)
+{
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        name = path + '.' + QByteArray::number(QRandomGenerator::system()->generate64(), 36);
+        const int file = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (file < 0 && errno == EEXIST)
+            continue;
+        struct stat replaced {};
+        if (file >= 0 && ::stat(path.constData(), &replaced) == 0)
+            (void)::fchmod(file, replaced.st_mode & 07777);
+        return file;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+} // namespace
+
+std::error_code writeLibraryFile(const QString& path, const QByteArray& bytes)
+{
+    const auto lastError = [] { return std::error_code(errno, std::generic_category()); };
+    // The data folder may have been removed since the start.
+    QDir().mkpath(QFileInfo(path).path());
+    QByteArray temporary;
+    FileDescriptor file(createTemporary(QFile::encodeName(path), temporary));
+    if (file.get() < 0)
+        return lastError();
+    const auto written = [&]() -> std::error_code {
+        for (qsizetype done = 0; done < bytes.size();) {
+            const ssize_t count =
+                ::write(file.get(), bytes.constData() + done, static_cast<std::size_t>(bytes.size() - done));
+            if (count < 0 && errno == EINTR)
+                continue;
+            if (count <= 0)
+                return count < 0 ? lastError() : std::make_error_code(std::errc::no_space_on_device);
+            done += count;
+        }
+        if (::fdatasync(file.get()) != 0 || !file.close())
+            return lastError();
+        if (::rename(temporary.constData(), QFile::encodeName(path).constData()) != 0)
+            return lastError();
+        return {};
+    }();
+    if (written)
+        ::unlink(temporary.constData());
+    return written;
+}
+
+} // namespace zivo

@@ -1,0 +1,124 @@
+// The single store of media items and playlists, and the only writer of "library.json" and
+// "playlists.json". Lives on the GUI thread; every change is handed to the file's writer before the operation
+// returns, and is on disk once the writer is idle (at the latest when the library is destroyed).
+#pragma once
+
+#include "ZIVOPlayer/Store/FolderWalk.h"
+#include "ZIVOPlayer/Store/LibraryFileWriter.h"
+#include "ZIVOPlayer/Core/MediaItem.h"
+#include "ZIVOPlayer/Core/MediaKind.h"
+#include "ZIVOPlayer/Core/Playlist.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QTimer>
+#include <QUrl>
+#include <QUuid>
+#include <QtQml/qqmlregistration.h>
+
+#include <memory>
+#include <optional>
+#include <set>
+#include <stop_token>
+#include <system_error>
+
+namespace kordo {
+class SerialQueue;
+} // namespace kordo
+
+namespace zivo {
+
+class MediaLibrary : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("The application shares one MediaLibrary")
+    Q_PROPERTY(QList<zivo::MediaItem> items READ items NOTIFY itemsChanged)
+    Q_PROPERTY(QList<zivo::Playlist> playlists READ playlists WRITE setPlaylists NOTIFY playlistsChanged)
+    Q_PROPERTY(QString lastMessage READ lastMessage WRITE setLastMessage NOTIFY lastMessageChanged)
+    Q_PROPERTY(QString folderProgress READ folderProgress NOTIFY folderProgressChanged)
+
+public:
+    // Loads both files and reconciles.
+    explicit MediaLibrary(QObject* parent = nullptr);
+    // Stops the folder walks and writes what is still waiting.
+    ~MediaLibrary() override;
+
+    const QList<MediaItem>& items() const { return m_items; }
+    const QList<Playlist>& playlists() const { return m_playlists; }
+    // Deleting a playlist is done by the caller: it sets the shortened list and calls savePlaylists().
+    void setPlaylists(const QList<Playlist>& playlists);
+    // The last import result, localized; a null string means there is none.
+    const QString& lastMessage() const { return m_lastMessage; }
+    void setLastMessage(const QString& message);
+
+    static QUrl libraryFileURL();
+
+    void saveItems();
+    void savePlaylists();
+    // Waits until every change saved so far is on disk (or its write has failed).
+    void flush() const;
+    void reconcile();
+
+    // Returns the number of items added.
+    int importFiles(const QList<QUrl>& urls);
+    // Walks the folder on a worker, one walk after the other, so the window stays responsive; the playlist is made
+    // when the walk ends, and folderImportFinished tells whether one was.
+    void importFolderAsPlaylist(const QUrl& folder);
+    // What the running walk has found, once it has run for half a second; empty while no walk shows.
+    const QString& folderProgress() const { return m_folderProgress; }
+    // How the walks started after this open a folder (tests).
+    void setFolderOpener(FolderOpener opener) { m_openFolder = std::move(opener); }
+
+    QList<MediaItem> items(std::optional<MediaKind> kind) const;
+    QList<MediaItem> items(const Playlist& playlist) const;
+    Playlist createPlaylist(const QString& name, const QList<MediaItem>& items);
+    void renamePlaylist(const QUuid& playlistID, const QString& name);
+    void addItems(const QList<MediaItem>& items, const QUuid& playlistID);
+    void removeItems(const std::set<qsizetype>& offsets, const QUuid& playlistID);
+    void moveItems(const std::set<qsizetype>& offsets, qsizetype destination, const QUuid& playlistID);
+    void remove(const QList<MediaItem>& items);
+
+signals:
+    void itemsChanged();
+    void playlistsChanged();
+    void lastMessageChanged();
+    void folderImportFinished(bool madePlaylist);
+    void folderProgressChanged();
+
+private:
+    void prunePlaylists();
+    Playlist* playlist(const QUuid& playlistID);
+    void finishFolderImport(const std::optional<QList<FoundAudioFile>>& files);
+    std::optional<Playlist> makeFolderPlaylist(const QString& folderName, const std::optional<QList<FoundAudioFile>>& files);
+    void setFolderProgress(const QString& progress);
+    void showFolderProgress();
+    // On the writer's thread: tells the user on the GUI thread.
+    void saveFailed(const QString& path, std::error_code error);
+
+    QList<MediaItem> m_items;
+    QList<Playlist> m_playlists;
+    QString m_lastMessage;
+    // Only items read from "library.json" in this run prune playlists: a missing or unreadable file says nothing
+    // about which items are gone.
+    bool m_itemsWereRead = false;
+    // Writes "library.json", then "playlists.json". A file is never written where one that could not be read still
+    // lies under its name (it was refused or could not be set aside), so that it is never overwritten; no writer at
+    // all where the system offers no data folder.
+    std::unique_ptr<LibraryFileWriter> m_writer;
+
+    struct FolderImport {
+        QString folderName;
+        std::shared_ptr<const FolderWalkCounts> counts;
+    };
+    // The walks queued or running, in order; the first one runs.
+    QList<FolderImport> m_folderImports;
+    QString m_folderProgress;
+    QTimer m_folderProgressTimer;
+    FolderOpener m_openFolder = openFolder;
+    std::stop_source m_stopWalks;
+    // Made at the first folder import.
+    std::unique_ptr<kordo::SerialQueue> m_walker;
+};
+
+} // namespace zivo
