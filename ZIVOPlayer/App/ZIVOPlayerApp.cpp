@@ -2,17 +2,14 @@
 
 #include "ZIVOPlayer/Style/Theme.h"
 #include "ZIVOPlayer/Audio/ArtworkImageProvider.h"
-#include "ZIVOPlayer/Screens/LibraryView.h"
 
 #include "platform/audio-graph/SdlOutput.h"
 
 #include "Kordo/PiP/PiPVideoView.h"
 
 #include <QCoreApplication>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QQuickStyle>
-#include <QWindow>
 
 using namespace Qt::StringLiterals;
 
@@ -28,15 +25,6 @@ QVariantMap environment(std::initializer_list<std::pair<QString, QObject*>> obje
     return map;
 }
 
-std::optional<MediaItem> itemAt(const MediaLibrary& library, const QUrl& location)
-{
-    for (const MediaItem& item : library.items()) {
-        if (item.resolvedURL() == location)
-            return item;
-    }
-    return std::nullopt;
-}
-
 } // namespace
 
 ZIVOPlayerApp::ZIVOPlayerApp() : ZIVOPlayerApp(std::make_unique<audio::SdlOutput>()) {}
@@ -49,8 +37,7 @@ ZIVOPlayerApp::ZIVOPlayerApp(std::unique_ptr<audio::AudioOutput> output)
                      {900, 700}, {420, 560},
                      environment({{u"library"_s, &m_library},
                                   {u"audioEngine"_s, &m_audioEngine},
-                                  {u"videoWindow"_s, &m_videoWindow},
-                                  {u"photoWindow"_s, &m_photoWindow}})},
+                                  {u"navigator"_s, &m_navigator}})},
                     {u"video"_s, u"Video/VideoWindow.qml"_s, QCoreApplication::translate("ZIVOPlayerApp", "Video"),
                      {1100, 680}, {640, 420}, environment({{u"videoWindow"_s, &m_videoWindow}})},
                     {u"photos"_s, u"Photos/PhotosWindow.qml"_s, QCoreApplication::translate("ZIVOPlayerApp", "Photos"),
@@ -58,6 +45,7 @@ ZIVOPlayerApp::ZIVOPlayerApp(std::unique_ptr<audio::AudioOutput> output)
                     {u"settings"_s, u"Settings/SettingsWindow.qml"_s, QCoreApplication::translate("ZIVOPlayerApp", "About"),
                      {540, 680}, {480, 560}, {}, u"main"_s},
                 })
+    , m_navigator(m_library, m_audioEngine, m_videoWindow, m_photoWindow, m_windows)
 {
     QGuiApplication::setQuitOnLastWindowClosed(true);
     // Every window is in the dark scheme, with the fonts bundled in the program.
@@ -72,50 +60,6 @@ ZIVOPlayerApp::ZIVOPlayerApp(std::unique_ptr<audio::AudioOutput> output)
     kordo::registerPiPQmlTypes();
     // Owned by the QML engine, which outlives the audio player.
     m_qmlEngine.addImageProvider(QLatin1String(AudioPlayerEngine::artworkProviderID), new ArtworkImageProvider(m_audioEngine));
-}
-
-bool ZIVOPlayerApp::playFile(const QString& path)
-{
-    const QUrl location = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath());
-    auto item = itemAt(m_library, location);
-    if (!item) {
-        m_library.importFiles({location});
-        item = itemAt(m_library, location);
-    }
-    if (!item || item->kind == MediaKind::image)
-        return false;
-    if (item->kind == MediaKind::video)
-        openVideo(*item);
-    else
-        m_audioEngine.play(m_library.items(MediaKind::audio), item->id);
-    return true;
-}
-
-void ZIVOPlayerApp::openVideo(const MediaItem& item)
-{
-    m_audioEngine.pause();
-    m_videoWindow.setItem(item);
-    m_windows.openWindow(u"video"_s);
-}
-
-void ZIVOPlayerApp::openURLs(const QList<QUrl>& urls)
-{
-    m_windows.openWindow(u"main"_s);
-    QWindow* main = m_windows.window(u"main"_s);
-    auto* view = main ? main->property("libraryView").value<LibraryView*>() : nullptr;
-    if (view) {
-        for (const QUrl& url : urls)
-            view->handleOpenedURL(url);
-        return;
-    }
-    // Without the screen that would open them, the library still takes them: none is dropped.
-    qWarning() << "The main window has no library screen; the files opened are only added to the library";
-    for (const QUrl& url : urls) {
-        if (LibraryView::isFolder(url))
-            m_library.importFolderAsPlaylist(url);
-        else
-            m_library.importFiles({url});
-    }
 }
 
 } // namespace zivo

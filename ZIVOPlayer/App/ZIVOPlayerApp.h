@@ -1,13 +1,14 @@
-// The application: it quits when its last window closes, owns the shared models for the whole run
-// and declares the three windows ("main" opens at launch) and the settings sheet of "main"
-// (opened by windowManager.openWindow("settings")).
+// The application, where its parts are made and wired: it quits when its last window closes, owns the
+// shared models and the navigator for the whole run and declares the three windows ("main" opens at
+// launch) and the settings sheet of "main" (opened by windowManager.openWindow("settings")).
 #pragma once
 
-#include "ZIVOPlayer/Audio/AudioPlayerEngine.h"
-#include "ZIVOPlayer/Store/MediaLibrary.h"
-#include "ZIVOPlayer/Photos/PhotoWindowModel.h"
-#include "ZIVOPlayer/Video/VideoWindowModel.h"
+#include "ZIVOPlayer/App/Navigator.h"
 #include "ZIVOPlayer/App/WindowManager.h"
+#include "ZIVOPlayer/Audio/AudioPlayerEngine.h"
+#include "ZIVOPlayer/Photos/PhotoWindowModel.h"
+#include "ZIVOPlayer/Store/MediaLibrary.h"
+#include "ZIVOPlayer/Video/VideoWindowModel.h"
 
 #include <QQmlEngine>
 #include <QUrl>
@@ -35,16 +36,7 @@ public:
     VideoWindowModel& videoWindow() { return m_videoWindow; }
     PhotoWindowModel& photoWindow() { return m_photoWindow; }
     WindowManager& windows() { return m_windows; }
-
-    // For developers: plays the audio or video file, which is added to the library first when it is not
-    // in it. False when the file is no audio or video file the library takes.
-    bool playFile(const QString& path);
-    // Shows the video in the "video" window, pausing the audio player first: the two never play at once.
-    void openVideo(const MediaItem& item);
-
-    // Files and folders the system asks the program to open: the "main" window comes forward (opened
-    // again if it was closed) and its library takes them, one after the other.
-    void openURLs(const QList<QUrl>& urls);
+    Navigator& navigator() { return m_navigator; }
 
 private:
     QQmlEngine m_qmlEngine;
@@ -55,6 +47,7 @@ private:
     VideoWindowModel m_videoWindow;
     PhotoWindowModel m_photoWindow;
     WindowManager m_windows;
+    Navigator m_navigator;
 };
 
 } // namespace zivo

@@ -1,6 +1,7 @@
 #include "ZIVOPlayer/Core/AppIdentity.h"
 #include "ZIVOPlayer/App/AppLanguage.h"
 #include "ZIVOPlayer/App/InterfaceLanguage.h"
+#include "ZIVOPlayer/App/QmlModules.h"
 #include "ZIVOPlayer/App/SingleInstance.h"
 #include "ZIVOPlayer/App/TerminationSignals.h"
 #include "ZIVOPlayer/App/ZIVOPlayerApp.h"
@@ -11,9 +12,6 @@
 #include <QGuiApplication>
 #include <QLocale>
 #include <QTranslator>
-#include <QtQml/QQmlExtensionPlugin>
-
-Q_IMPORT_QML_PLUGIN(ZIVOPlayerPlugin)
 
 int main(int argc, char** argv)
 {
@@ -47,10 +45,10 @@ int main(int argc, char** argv)
     zivo::ZIVOPlayerApp app;
     app.windows().launch();
     QObject::connect(&instance, &zivo::SingleInstance::filesOpened, &application,
-                     [&app](const QList<QUrl>& opened) { app.openURLs(opened); });
+                     [&app](const QList<QUrl>& opened) { app.navigator().openURLs(opened); });
     if (!files.isEmpty())
-        app.openURLs(files);
-    if (arguments.isSet(play) && !app.playFile(arguments.value(play)))
+        app.navigator().openURLs(files);
+    if (arguments.isSet(play) && !app.navigator().playFile(arguments.value(play)))
         qWarning("%s is no audio or video file the library takes", qUtf8Printable(arguments.value(play)));
     return QGuiApplication::exec();
 }

@@ -1,7 +1,6 @@
 #include "ZIVOPlayer/Audio/AudioPlayerEngine.h"
 
 #include "ZIVOPlayer/Core/AppIdentity.h"
-#include "ZIVOPlayer/App/AppNotifier.h"
 
 #include "Kordo/Base/Equalizer.h"
 #include "Kordo/Base/GuiThread.h"
@@ -98,7 +97,7 @@ void AudioPlayerEngine::setIsPlaying(bool playing)
     const bool started = playing && !m_isPlaying;
     assign(m_isPlaying, playing, &AudioPlayerEngine::isPlayingChanged);
     if (started)
-        emit AppNotifier::shared().audioStartedPlaying();
+        emit startedPlaying();
 }
 
 void AudioPlayerEngine::setPosition(double position)

@@ -174,6 +174,8 @@ signals:
     void queueChanged();
     void currentIndexChanged();
     void isPlayingChanged();
+    // Playing began, from paused or stopped; playing on from one track into the next is no new start.
+    void startedPlaying();
     void positionChanged();
     void durationChanged();
     void leftSamplesChanged();

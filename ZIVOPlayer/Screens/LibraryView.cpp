@@ -53,19 +53,16 @@ void LibraryView::setEngine(AudioPlayerEngine* engine)
     emit modelsChanged();
 }
 
-void LibraryView::setVideoWindow(VideoWindowModel* model)
+void LibraryView::setOpener(ItemOpener* opener)
 {
-    setModel(m_videoWindow, model);
-}
-
-void LibraryView::setPhotoWindow(PhotoWindowModel* model)
-{
-    setModel(m_photoWindow, model);
-}
-
-void LibraryView::setWindowManager(WindowManager* manager)
-{
-    setModel(m_windowManager, manager);
+    if (opener == m_opener)
+        return;
+    if (m_opener)
+        disconnect(m_opener, nullptr, this, nullptr);
+    m_opener = opener;
+    if (opener)
+        connect(opener, &ItemOpener::audioOpened, this, [this] { setShowingNowPlaying(true); });
+    emit modelsChanged();
 }
 
 void LibraryView::refreshVisibleItems()
@@ -212,8 +209,8 @@ void LibraryView::finishImport(const QList<QUrl>& picked)
         m_importing = false;
         emit importingChanged();
     }
-    if (!picked.isEmpty())
-        handleImported(picked);
+    if (m_library && !picked.isEmpty())
+        m_library->importURLs(picked);
 }
 
 void LibraryView::setShowingNewPlaylist(bool showing)

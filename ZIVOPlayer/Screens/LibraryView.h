@@ -1,8 +1,8 @@
 // The state and the actions of the library screen, the content of the "main" window: the filter,
 // selection mode, the item menus, the removal, new-playlist, rename and "Heads up" dialogs, import
-// of picked, dropped and opened files, and the opening of an item in the audio player or in the
-// "video" or "photos" window. The window's content makes one and hands it the shared models; the
-// screen only lays out what this holds and calls its actions. Lives on the GUI thread.
+// of picked and dropped files, and the opening of items through the application's opener. The window's
+// content makes one and hands it the shared models; the screen only lays out what this holds and calls
+// its actions. Lives on the GUI thread.
 #pragma once
 
 // Qt first: moc reads this header.
@@ -18,13 +18,11 @@
 
 #include "ZIVOPlayer/Audio/AudioPlayerEngine.h"
 #include "ZIVOPlayer/Screens/ItemMenuEntry.h"
+#include "ZIVOPlayer/Screens/ItemOpener.h"
 #include "ZIVOPlayer/Screens/LibraryFilter.h"
 #include "ZIVOPlayer/Screens/LibraryRows.h"
-#include "ZIVOPlayer/Store/MediaLibrary.h"
 #include "ZIVOPlayer/Screens/PlaylistRows.h"
-#include "ZIVOPlayer/Photos/PhotoWindowModel.h"
-#include "ZIVOPlayer/Video/VideoWindowModel.h"
-#include "ZIVOPlayer/App/WindowManager.h"
+#include "ZIVOPlayer/Store/MediaLibrary.h"
 
 #include <optional>
 
@@ -37,9 +35,7 @@ class LibraryView : public QObject {
     // The shared models, set once by the window's content.
     Q_PROPERTY(zivo::MediaLibrary* library READ library WRITE setLibrary NOTIFY modelsChanged)
     Q_PROPERTY(zivo::AudioPlayerEngine* engine READ engine WRITE setEngine NOTIFY modelsChanged)
-    Q_PROPERTY(zivo::VideoWindowModel* videoWindow READ videoWindow WRITE setVideoWindow NOTIFY modelsChanged)
-    Q_PROPERTY(zivo::PhotoWindowModel* photoWindow READ photoWindow WRITE setPhotoWindow NOTIFY modelsChanged)
-    Q_PROPERTY(zivo::WindowManager* windowManager READ windowManager WRITE setWindowManager NOTIFY modelsChanged)
+    Q_PROPERTY(zivo::ItemOpener* opener READ opener WRITE setOpener NOTIFY modelsChanged)
 
     // The segment, as its position in the segment order.
     Q_PROPERTY(int filterIndex READ filterIndex WRITE setFilterIndex NOTIFY filterChanged)
@@ -76,12 +72,8 @@ public:
     void setLibrary(MediaLibrary* library);
     AudioPlayerEngine* engine() const { return m_engine; }
     void setEngine(AudioPlayerEngine* engine);
-    VideoWindowModel* videoWindow() const { return m_videoWindow; }
-    void setVideoWindow(VideoWindowModel* model);
-    PhotoWindowModel* photoWindow() const { return m_photoWindow; }
-    void setPhotoWindow(PhotoWindowModel* model);
-    WindowManager* windowManager() const { return m_windowManager; }
-    void setWindowManager(WindowManager* manager);
+    ItemOpener* opener() const { return m_opener; }
+    void setOpener(ItemOpener* opener);
 
     LibraryFilter filter() const { return m_filter; }
     // Another filter empties the selection; selection mode stays as it is.
@@ -138,16 +130,10 @@ public:
     void perform(const ItemMenuEntry& entry);
 
     void open(const MediaItem& item);
-    // Folders are walked, in the given order, while all files are imported in one go; each folder becomes a playlist
-    // when its walk ends, and the playlists are shown then. Only local files count.
-    void handleImported(const QList<QUrl>& urls);
     // Reveals the item's file in the file manager; an item that cannot be found does nothing.
     void showInFileManager(const MediaItem& item);
     void beginNewPlaylist(const QList<MediaItem>& items);
     void requestRemoval(const QList<MediaItem>& items);
-
-    // A directory path (ending in a slash), else what the file system says; false when it cannot tell.
-    static bool isFolder(const QUrl& url);
 
     // The screen's actions.
     Q_INVOKABLE void startImport(bool folder);
@@ -155,9 +141,6 @@ public:
     Q_INVOKABLE void finishImport(const QList<QUrl>& picked);
     // Taken when at least one local file or folder was dropped.
     Q_INVOKABLE bool handleDrop(const QList<QUrl>& urls);
-    // A file or folder the system asks the program to open: a folder is imported as a playlist; a file
-    // is imported, then the library's item of that very file is opened.
-    Q_INVOKABLE void handleOpenedURL(const QUrl& url);
     // "Select" and "Done".
     Q_INVOKABLE void toggleSelecting();
     // Opens the item, or in selection mode selects or deselects it.
@@ -202,14 +185,6 @@ signals:
     void headsUpChanged();
 
 private:
-    template <typename Model>
-    void setModel(QPointer<Model>& field, Model* model)
-    {
-        if (model == field)
-            return;
-        field = model;
-        emit modelsChanged();
-    }
     void refreshVisibleItems();
     void refreshPlaylists();
     void refreshNowPlaying();
@@ -220,14 +195,11 @@ private:
     void setShowingNewPlaylist(bool showing);
     void setRenameTarget(std::optional<Playlist> target);
     void setPendingRemoval(std::optional<QList<MediaItem>> items);
-    void openWindow(const QString& id);
     std::optional<MediaItem> libraryItem(const QUuid& itemID) const;
 
     QPointer<MediaLibrary> m_library;
     QPointer<AudioPlayerEngine> m_engine;
-    QPointer<VideoWindowModel> m_videoWindow;
-    QPointer<PhotoWindowModel> m_photoWindow;
-    QPointer<WindowManager> m_windowManager;
+    QPointer<ItemOpener> m_opener;
 
     LibraryFilter m_filter = LibraryFilter::all;
     bool m_importing = false;

@@ -124,6 +124,42 @@ int MediaLibrary::importFiles(const QList<QUrl>& urls)
     return added;
 }
 
+bool MediaLibrary::isFolder(const QUrl& url)
+{
+    const QString path = url.toLocalFile();
+    const bookmarks::ScopedSecurityAccess access(path);
+    return path.endsWith(u'/') || QFileInfo(path).isDir();
+}
+
+void MediaLibrary::importURLs(const QList<QUrl>& urls)
+{
+    QList<QUrl> files;
+    for (const QUrl& url : urls) {
+        if (!url.isLocalFile())
+            continue;
+        if (isFolder(url))
+            importFolderAsPlaylist(url);
+        else
+            files.append(url);
+    }
+    if (!files.isEmpty())
+        importFiles(files);
+}
+
+std::optional<MediaItem> MediaLibrary::itemOfFile(const QUrl& url) const
+{
+    const QString path = standardizedPath(url);
+    const QString name = QFileInfo(path).fileName();
+    for (auto item = m_items.crbegin(); item != m_items.crend(); ++item) {
+        if (!textEquals(item->displayName, name))
+            continue;
+        const auto location = item->resolvedURL();
+        if (location && textEquals(standardizedPath(*location), path))
+            return *item;
+    }
+    return std::nullopt;
+}
+
 void MediaLibrary::importFolderAsPlaylist(const QUrl& folder)
 {
     if (!m_walker)

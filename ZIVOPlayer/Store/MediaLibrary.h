@@ -65,6 +65,13 @@ public:
     // Walks the folder on a worker, one walk after the other, so the window stays responsive; the playlist is made
     // when the walk ends, and folderImportFinished tells whether one was.
     void importFolderAsPlaylist(const QUrl& folder);
+    // Folders are walked, in the given order, while all files are imported in one go; each folder becomes a
+    // playlist when its walk ends. Only local files count.
+    void importURLs(const QList<QUrl>& urls);
+    // The newest item of that very file: two files of one name in different folders are two items.
+    std::optional<MediaItem> itemOfFile(const QUrl& url) const;
+    // A directory path (ending in a slash), else what the file system says; false when it cannot tell.
+    static bool isFolder(const QUrl& url);
     // What the running walk has found, once it has run for half a second; empty while no walk shows.
     const QString& folderProgress() const { return m_folderProgress; }
     // How the walks started after this open a folder (tests).

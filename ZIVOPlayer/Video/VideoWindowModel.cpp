@@ -1,19 +1,13 @@
 #include "ZIVOPlayer/Video/VideoWindowModel.h"
 
-#include "ZIVOPlayer/App/AppNotifier.h"
-
 namespace zivo {
 
-VideoWindowModel::VideoWindowModel(QObject* parent)
-    : QObject(parent)
+void VideoWindowModel::giveWay()
 {
-    // The two players never play at once.
-    connect(&AppNotifier::shared(), &AppNotifier::audioStartedPlaying, this, [this] {
-        if (!m_item)
-            return;
-        setItem(std::nullopt);
-        emit dismissRequested();
-    });
+    if (!m_item)
+        return;
+    setItem(std::nullopt);
+    emit dismissRequested();
 }
 
 void VideoWindowModel::setItem(std::optional<MediaItem> item)

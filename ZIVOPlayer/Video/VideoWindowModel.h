@@ -1,6 +1,5 @@
-// What the "video" window shows: one instance for the whole run, shared by the library screen, which
-// sets the item, and the video window, which clears it when it closes. The window gives way when the
-// audio player starts: the item is cleared and the window asked to close.
+// What the "video" window shows: one instance for the whole run, shared by the navigator, which sets
+// the item, and the video window, which clears it when it closes.
 #pragma once
 
 #include "ZIVOPlayer/Core/MediaItem.h"
@@ -26,11 +25,13 @@ class VideoWindowModel : public QObject {
     Q_PROPERTY(QString itemTitle READ itemTitle NOTIFY itemChanged)
 
 public:
-    explicit VideoWindowModel(QObject* parent = nullptr);
+    using QObject::QObject;
 
     const std::optional<MediaItem>& item() const { return m_item; }
     void setItem(std::optional<MediaItem> item);
     Q_INVOKABLE void clearItem() { setItem(std::nullopt); }
+    // The audio player has started: a video shown meanwhile is cleared and the window asked to close.
+    void giveWay();
     QString itemKey() const { return m_item ? m_item->id.toString(QUuid::WithoutBraces) : QString(); }
     QString itemTitle() const { return m_item ? m_item->shownTitle() : QString(); }
 

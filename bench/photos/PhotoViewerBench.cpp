@@ -26,7 +26,7 @@
 
 #include <benchmark/benchmark.h>
 
-Q_IMPORT_QML_PLUGIN(ZIVOPlayerPlugin)
+#include "ZIVOPlayer/App/QmlModules.h"
 
 namespace zivo {
 namespace {

@@ -30,7 +30,7 @@
 #include <ctime>
 #include <unistd.h>
 
-Q_IMPORT_QML_PLUGIN(ZIVOPlayerPlugin)
+#include "ZIVOPlayer/App/QmlModules.h"
 
 namespace {
 

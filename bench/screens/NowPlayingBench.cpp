@@ -23,7 +23,7 @@
 #include <numbers>
 #include <vector>
 
-Q_IMPORT_QML_PLUGIN(ZIVOPlayerPlugin)
+#include "ZIVOPlayer/App/QmlModules.h"
 
 namespace {
 
@@ -117,7 +117,7 @@ void BM_NowPlayingWhilePlaying(benchmark::State& state)
     auto* main = qobject_cast<QQuickWindow*>(app.windows().window(QStringLiteral("main")));
     if (!waitOrSkip(state, [&] { return main->isExposed(); }, "the main window to show"))
         return;
-    app.playFile(*track);
+    app.navigator().playFile(*track);
     zivo::AudioPlayerEngine& engine = app.audioEngine();
     if (!waitOrSkip(state, [&] { return engine.isPlaying(); }, "the track to play"))
         return;

@@ -40,7 +40,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
-Q_IMPORT_QML_PLUGIN(ZIVOPlayerPlugin)
+#include "ZIVOPlayer/App/QmlModules.h"
 
 namespace {
 
@@ -202,7 +202,7 @@ void BM_Playback1080p30(benchmark::State& state)
     qputenv("ZIVO_DOCUMENTS_DIR", QFile::encodeName(folders.filePath(QStringLiteral("documents"))));
     zivo::ZIVOPlayerApp app;
     for (auto _ : state) {
-        app.openVideo(*item);
+        app.navigator().open(*item);
         auto* window = qobject_cast<QQuickWindow*>(app.windows().window(QStringLiteral("video")));
         zivo::PlayerLayerView* picture = nullptr;
         if (!zivo::bench::ensure(state, window != nullptr, "no video window")

@@ -14,7 +14,7 @@
 
 #include <memory>
 
-Q_IMPORT_QML_PLUGIN(ZIVOPlayerPlugin)
+#include "ZIVOPlayer/App/QmlModules.h"
 
 using namespace Qt::StringLiterals;
 using namespace zivo::test::x11;

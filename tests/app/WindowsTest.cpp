@@ -22,7 +22,7 @@
 #include <functional>
 #include <string_view>
 
-Q_IMPORT_QML_PLUGIN(ZIVOPlayerPlugin)
+#include "ZIVOPlayer/App/QmlModules.h"
 
 using namespace Qt::StringLiterals;
 
@@ -135,8 +135,7 @@ TEST_F(Windows, ContentsShareTheApplicationsModelsAndReceiveOnlyTheirOwn)
         EXPECT_EQ(environment<zivo::WindowManager>(id, "windowManager"), &app.windows()) << id.toStdString();
 
     EXPECT_EQ(environment<zivo::MediaLibrary>(u"main"_s, "library"), &app.library());
-    EXPECT_EQ(environment<zivo::VideoWindowModel>(u"main"_s, "videoWindow"), &app.videoWindow());
-    EXPECT_EQ(environment<zivo::PhotoWindowModel>(u"main"_s, "photoWindow"), &app.photoWindow());
+    EXPECT_EQ(environment<zivo::Navigator>(u"main"_s, "navigator"), &app.navigator());
     EXPECT_EQ(environment<zivo::VideoWindowModel>(u"video"_s, "videoWindow"), &app.videoWindow());
     EXPECT_EQ(environment<zivo::PhotoWindowModel>(u"photos"_s, "photoWindow"), &app.photoWindow());
 
@@ -162,7 +161,7 @@ TEST_F(Windows, FilesTheSystemOpensJoinTheLibraryEvenWhenMainHasNoLibraryScreen)
 
     bool walked = false;
     QObject::connect(&app.library(), &zivo::MediaLibrary::folderImportFinished, [&walked] { walked = true; });
-    app.openURLs({QUrl::fromLocalFile(song), QUrl::fromLocalFile(folder)});
+    app.navigator().openURLs({QUrl::fromLocalFile(song), QUrl::fromLocalFile(folder)});
     ASSERT_TRUE(zivo::test::waitUntil([&] { return walked; }));
     QStringList names;
     for (const zivo::MediaItem& item : app.library().items())

@@ -1,7 +1,6 @@
 // The player's published state, its settings and the started-playing notification.
 #include "tests/audio/AudioPlayerTest.h"
 
-#include "ZIVOPlayer/App/AppNotifier.h"
 
 #include <QSignalSpy>
 
@@ -59,7 +58,7 @@ TEST_F(EngineModel, SettingsReachTheGraphAtEveryAssignmentAndAnnounceOnlyChanges
 
 TEST_F(EngineModel, StartingToPlayIsAnnouncedOnceAndRepeatOneAnnouncesNothing)
 {
-    QSignalSpy started(&AppNotifier::shared(), &AppNotifier::audioStartedPlaying);
+    QSignalSpy started(&engine(), &AudioPlayerEngine::startedPlaying);
     engine().setRepeatMode(RepeatMode::one);
     playAll({item("tone.wav")});
     EXPECT_EQ(started.count(), 1);

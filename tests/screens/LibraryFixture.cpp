@@ -42,9 +42,7 @@ void LibraryFixture::makeApp()
     m_view.emplace();
     m_view->setLibrary(&m_app->library());
     m_view->setEngine(&m_app->audioEngine());
-    m_view->setVideoWindow(&m_app->videoWindow());
-    m_view->setPhotoWindow(&m_app->photoWindow());
-    m_view->setWindowManager(&m_app->windows());
+    m_view->setOpener(&m_app->navigator());
 }
 
 QUrl LibraryFixture::userFile(const QString& relativePath, const std::string& fixture) const

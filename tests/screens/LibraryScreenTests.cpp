@@ -267,7 +267,7 @@ TEST_F(LibraryScreen, FilesDroppedOnTheWindowJoinTheLibrary)
 TEST_F(LibraryScreen, FilesTheSystemOpensAreImportedAndOpenedEvenWithTheWindowClosed)
 {
     const QUrl song = userFile(u"song.mp3"_s, "long-tone.mp3");
-    app().openURLs({song});
+    app().navigator().openURLs({song});
     ASSERT_EQ(library().items().size(), 1);
     EXPECT_EQ(engine().currentItem(), library().items()[0]);
     EXPECT_TRUE(view().showingNowPlaying());
@@ -280,7 +280,7 @@ TEST_F(LibraryScreen, FilesTheSystemOpensAreImportedAndOpenedEvenWithTheWindowCl
     // Already in the library: nothing is added, the same item opens, in a window made anew.
     m_main->close();
     ASSERT_TRUE(waitUntil([&] { return app().windows().window(u"main"_s) == nullptr; }));
-    app().openURLs({song});
+    app().navigator().openURLs({song});
     m_main = qobject_cast<QQuickWindow*>(app().windows().window(u"main"_s));
     ASSERT_NE(m_main, nullptr);
     EXPECT_TRUE(m_main->isVisible());
@@ -288,7 +288,7 @@ TEST_F(LibraryScreen, FilesTheSystemOpensAreImportedAndOpenedEvenWithTheWindowCl
     EXPECT_TRUE(view().showingNowPlaying());
 
     userFile(u"Alps/x.mp3"_s);
-    app().openURLs({userFolder(u"Alps"_s)});
+    app().navigator().openURLs({userFolder(u"Alps"_s)});
     EXPECT_TRUE(waitUntil([&] { return shown(u"playlist:Alps"_s) != nullptr; }));
 }
 

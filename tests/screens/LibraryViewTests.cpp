@@ -487,7 +487,7 @@ TEST_F(LibraryViewTest, PickedFilesAreImportedTogetherAndFoldersBecomePlaylistsI
     userFile(u"Empty/photo.jpg"_s);
     int walked = 0;
     QObject::connect(&library(), &MediaLibrary::folderImportFinished, &view(), [&walked] { ++walked; });
-    view().handleImported({userFile(u"one.mp3"_s), userFolder(u"Road"_s), userFile(u"two.mkv"_s), userFolder(u"Alps"_s),
+    library().importURLs({userFile(u"one.mp3"_s), userFolder(u"Road"_s), userFile(u"two.mkv"_s), userFolder(u"Alps"_s),
                            userFile(u"three.jpg"_s)});
     ASSERT_TRUE(waitUntil([&] { return walked == 2; }));
     EXPECT_EQ(names(library().playlists()), (QStringList{u"Road"_s, u"Alps"_s}));
@@ -500,17 +500,17 @@ TEST_F(LibraryViewTest, PickedFilesAreImportedTogetherAndFoldersBecomePlaylistsI
 
     // A folder without songs makes no playlist and leaves the segment alone; its message is shown.
     view().setFilter(LibraryFilter::video);
-    view().handleImported({userFolder(u"Empty"_s)});
+    library().importURLs({userFolder(u"Empty"_s)});
     ASSERT_TRUE(waitUntil([&] { return walked == 3; }));
     EXPECT_EQ(view().filter(), LibraryFilter::video);
     EXPECT_EQ(library().playlists().size(), 2);
     EXPECT_EQ(view().headsUpMessage(), u"No audio files were found in “Empty”."_s);
 
     // A path ending in a slash is a folder without asking the file system (this one does not exist).
-    EXPECT_TRUE(LibraryView::isFolder(QUrl::fromLocalFile(m_user.filePath(u"Gone/"_s))));
-    EXPECT_FALSE(LibraryView::isFolder(QUrl::fromLocalFile(m_user.filePath(u"Gone"_s))));
-    EXPECT_TRUE(LibraryView::isFolder(userFolder(u"Road"_s)));
-    EXPECT_FALSE(LibraryView::isFolder(userFile(u"Road/c.mp3"_s)));
+    EXPECT_TRUE(MediaLibrary::isFolder(QUrl::fromLocalFile(m_user.filePath(u"Gone/"_s))));
+    EXPECT_FALSE(MediaLibrary::isFolder(QUrl::fromLocalFile(m_user.filePath(u"Gone"_s))));
+    EXPECT_TRUE(MediaLibrary::isFolder(userFolder(u"Road"_s)));
+    EXPECT_FALSE(MediaLibrary::isFolder(userFile(u"Road/c.mp3"_s)));
 }
 
 TEST_F(LibraryViewTest, DropsAreTakenWhenTheyHoldLocalFiles)
@@ -528,19 +528,19 @@ TEST_F(LibraryViewTest, AnOpenedFileIsImportedOnceAndItsOwnItemOpens)
     const QUrl second = userFile(u"Alps/song.mp3"_s, "long-tone.mp3");
     library().importFiles({userFile(u"other.mp3"_s, "tone.mp3")});
 
-    view().handleOpenedURL(first);
+    app().navigator().openURLs({first});
     ASSERT_EQ(library().items().size(), 2);
     EXPECT_EQ(engine().currentItem(), library().items()[1]);
     EXPECT_EQ(engine().queue(), library().items(MediaKind::audio)) << "every song, from the opened one";
     EXPECT_TRUE(view().showingNowPlaying());
 
     // Another file of the same name is another item: it is the one that opens.
-    view().handleOpenedURL(second);
+    app().navigator().openURLs({second});
     ASSERT_EQ(library().items().size(), 3);
     EXPECT_EQ(engine().currentItem()->resolvedURL(), second);
 
     // Opened again, the first one adds nothing and opens its existing item.
-    view().handleOpenedURL(first);
+    app().navigator().openURLs({first});
     EXPECT_EQ(library().items().size(), 3);
     EXPECT_EQ(engine().currentItem()->resolvedURL(), first);
     EXPECT_EQ(engine().currentItem()->id, library().items()[1].id);
@@ -549,7 +549,7 @@ TEST_F(LibraryViewTest, AnOpenedFileIsImportedOnceAndItsOwnItemOpens)
     userFile(u"Mix/x.mp3"_s);
     bool walked = false;
     QObject::connect(&library(), &MediaLibrary::folderImportFinished, &view(), [&walked] { walked = true; });
-    view().handleOpenedURL(userFolder(u"Mix"_s));
+    app().navigator().openURLs({userFolder(u"Mix"_s)});
     ASSERT_TRUE(waitUntil([&] { return walked; }));
     EXPECT_EQ(names(library().playlists()), QStringList{u"Mix"_s});
     EXPECT_EQ(view().filter(), LibraryFilter::playlists);

@@ -54,7 +54,7 @@ protected:
 
     void openNowPlaying()
     {
-        ASSERT_TRUE(app->playFile(QString::fromStdString(zivo::test::mediaPath("long-tone.mp3").string())));
+        ASSERT_TRUE(app->navigator().playFile(QString::fromStdString(zivo::test::mediaPath("long-tone.mp3").string())));
         main->setProperty("showingNowPlaying", true);
         ASSERT_TRUE(zivo::test::waitUntil([&] { return nowPlayingShown(); }));
     }
@@ -73,7 +73,7 @@ protected:
 TEST_F(MainWindowPlayback, TheMiniPlayerOpensTheNowPlayingScreenAndEscapeInAnyWindowClosesIt)
 {
     EXPECT_FALSE(item("miniPlayer")->isVisible()) << "nothing is current";
-    ASSERT_TRUE(app->playFile(QString::fromStdString(zivo::test::mediaPath("long-tone.mp3").string())));
+    ASSERT_TRUE(app->navigator().playFile(QString::fromStdString(zivo::test::mediaPath("long-tone.mp3").string())));
     // At the bottom, once the library screen has laid itself out again.
     const auto bottom = [&] { return item("miniPlayer")->mapToScene({0, item("miniPlayer")->height()}).y(); };
     ASSERT_TRUE(zivo::test::waitUntil([&] { return item("miniPlayer")->isVisible() && bottom() == main->height(); }))

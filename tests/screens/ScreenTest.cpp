@@ -13,7 +13,7 @@
 
 #include "tests/support/TestSupport.h"
 
-Q_IMPORT_QML_PLUGIN(ZIVOPlayerPlugin)
+#include "ZIVOPlayer/App/QmlModules.h"
 
 using namespace Qt::StringLiterals;
 

@@ -41,7 +41,7 @@
 #include <functional>
 #include <utility>
 
-Q_IMPORT_QML_PLUGIN(ZIVOPlayerPlugin)
+#include "ZIVOPlayer/App/QmlModules.h"
 
 using namespace Qt::StringLiterals;
 
@@ -370,7 +370,7 @@ void takeLibraryScreens(zivo::ZIVOPlayerApp& app, QQuickWindow& main, const Seed
 
     bool walked = false;
     QObject::connect(&app.library(), &zivo::MediaLibrary::folderImportFinished, [&walked] { walked = true; });
-    view.handleImported({seed.album(u"Sunday Album"_s)});
+    app.library().importURLs({seed.album(u"Sunday Album"_s)});
     zivo::test::waitUntil([&] { return walked; });
     camera.take(&main, u"main-heads-up"_s, large);
     view.dismissHeadsUp();
@@ -520,7 +520,7 @@ int main(int argc, char** argv)
         // open, and one that is gone.
         const auto video = [&] { return qobject_cast<QQuickWindow*>(app.windows().window(u"video"_s)); };
         for (const auto& [file, name] : {std::pair{"two-languages.mp4", u"video-platform"_s}, {"two-languages.mkv", u"video-engine"_s}}) {
-            app.openVideo(zivo::test::fixtureItem(file, zivo::MediaKind::video));
+            app.navigator().open(zivo::test::fixtureItem(file, zivo::MediaKind::video));
             zivo::test::waitUntil([&] { return video() && pictureShows(video()->contentItem()); });
             if (auto* chrome = find<zivo::VideoChromeModel>(video(), "chromeState"))
                 chrome->setHideDelay(int(std::chrono::milliseconds(std::chrono::hours(1)).count()));
@@ -536,7 +536,7 @@ int main(int argc, char** argv)
             }
         }
         // The engine's video in Picture in Picture, in its place on the screen: 720x576 in samples of 16:15.
-        app.openVideo(zivo::test::fixtureItem("pal-16x15.mkv", zivo::MediaKind::video));
+        app.navigator().open(zivo::test::fixtureItem("pal-16x15.mkv", zivo::MediaKind::video));
         zivo::test::waitUntil([&] { return video() && pictureShows(video()->contentItem()); });
         if (QQuickItem* pip = find(video(), "pipButton"))
             zivo::test::clickItem(video(), pip);
@@ -555,10 +555,10 @@ int main(int argc, char** argv)
             pipWindow()->close();
         }
         // A video whose pictures no output can take.
-        app.openVideo(zivo::test::fixtureItem("sar-100x1.mkv", zivo::MediaKind::video));
+        app.navigator().open(zivo::test::fixtureItem("sar-100x1.mkv", zivo::MediaKind::video));
         zivo::test::waitUntil([&] { return video() && find(video(), "failure") && find(video(), "failure")->isVisible(); });
         camera.take(video(), u"video-refused"_s, {1100, 680});
-        app.openVideo({QUuid::createUuid(), u"Road.Trip.mp4"_s, zivo::MediaKind::video, std::nullopt, std::nullopt, 0});
+        app.navigator().open({QUuid::createUuid(), u"Road.Trip.mp4"_s, zivo::MediaKind::video, std::nullopt, std::nullopt, 0});
         camera.take(video(), u"video-missing"_s, {1100, 680});
         video()->close();
 

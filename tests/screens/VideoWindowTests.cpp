@@ -1,4 +1,3 @@
-#include "ZIVOPlayer/App/AppNotifier.h"
 #include "ZIVOPlayer/App/ZIVOPlayerApp.h"
 #include "ZIVOPlayer/Video/PlayerLayerView.h"
 #include "ZIVOPlayer/Screens/VideoChromeModel.h"
@@ -73,7 +72,7 @@ protected:
 
 TEST_F(VideoWindow, APlatformVideoPlaysUnderTheControlsWithItsTrackMenus)
 {
-    app.openVideo(fixtureItem("two-languages.mp4", MediaKind::video));
+    app.navigator().open(fixtureItem("two-languages.mp4", MediaKind::video));
     ASSERT_TRUE(waitUntil([&] { return item<PlayerLayerView>("picture") && !item<PlayerLayerView>("picture")->frameSize().isEmpty(); }));
     EXPECT_EQ(item<PlayerLayerView>("picture")->frameSize(), QSize(320, 240));
     EXPECT_EQ(videoWindow()->minimumSize(), QSize(640, 420));
@@ -90,7 +89,7 @@ TEST_F(VideoWindow, APlatformVideoPlaysUnderTheControlsWithItsTrackMenus)
 
 TEST_F(VideoWindow, AnEngineVideoPlaysUnderTheControls)
 {
-    app.openVideo(fixtureItem("two-languages.mkv", MediaKind::video));
+    app.navigator().open(fixtureItem("two-languages.mkv", MediaKind::video));
     ASSERT_TRUE(waitUntil([&] { return item<kordo::VideoSurface>("picture") && !item<kordo::VideoSurface>("picture")->frameSize().isEmpty(); }));
     EXPECT_EQ(item<kordo::VideoSurface>("picture")->frameSize(), QSize(320, 240));
     ASSERT_TRUE(keepControlsShown());
@@ -104,7 +103,7 @@ TEST_F(VideoWindow, AMissingFileSaysSoAndTheCloseButtonClosesTheWindow)
 {
     MediaItem gone{.id = QUuid::createUuid(), .displayName = u"Road.Trip.mp4"_s, .kind = MediaKind::video,
                    .bookmark = std::nullopt, .localName = std::nullopt, .dateAdded = 0};
-    app.openVideo(gone);
+    app.navigator().open(gone);
     ASSERT_TRUE(waitUntil([&] { return item("message") != nullptr; }));
     EXPECT_EQ(item("message")->property("text").toString(),
               u"“Road.Trip” can't be found any more. It may have been moved or deleted."_s);
@@ -119,7 +118,7 @@ TEST_F(VideoWindow, AVideoThatCannotBeShownSaysSoOnceAndStops)
 {
     for (const char* name : {"sar-100x1.mkv", "wide-50000x2.mkv"}) {
         SCOPED_TRACE(name);
-        app.openVideo(fixtureItem(name, MediaKind::video));
+        app.navigator().open(fixtureItem(name, MediaKind::video));
         ASSERT_TRUE(waitUntil([&] { return session() && session()->vlcPlayer() && item("failure") && item("failure")->isVisible(); }));
         EXPECT_TRUE(waitUntil([&] { return session()->vlcPlayer()->state() == kordo::PlayerState::stopped; }));
         EXPECT_FALSE(item("chrome")->property("isPlaying").toBool());
@@ -132,7 +131,7 @@ TEST_F(VideoWindow, AVideoThatCannotBeShownSaysSoOnceAndStops)
 
 TEST_F(VideoWindow, ClosingTheWindowStopsTheSession)
 {
-    app.openVideo(fixtureItem("two-languages.mp4", MediaKind::video));
+    app.navigator().open(fixtureItem("two-languages.mp4", MediaKind::video));
     ASSERT_TRUE(waitUntil([&] { return session() && session()->model()->isPlaying(); }));
     const QPointer<VideoSession> playing = session();
     videoWindow()->close();
@@ -142,10 +141,10 @@ TEST_F(VideoWindow, ClosingTheWindowStopsTheSession)
 
 TEST_F(VideoWindow, TheAudioPlayerStartingClosesTheVideo)
 {
-    app.openVideo(fixtureItem("two-languages.mkv", MediaKind::video));
+    app.navigator().open(fixtureItem("two-languages.mkv", MediaKind::video));
     ASSERT_TRUE(waitUntil([&] { return session() && session()->vlcPlayer() && session()->vlcPlayer()->isPlaying(); }));
     const QPointer<kordo::Player> engine = session()->vlcPlayer();
-    emit AppNotifier::shared().audioStartedPlaying();
+    emit app.audioEngine().startedPlaying();
     EXPECT_FALSE(app.videoWindow().item().has_value());
     EXPECT_TRUE(waitUntil([&] { return videoWindow() == nullptr && engine.isNull(); }));
 }
@@ -153,7 +152,7 @@ TEST_F(VideoWindow, TheAudioPlayerStartingClosesTheVideo)
 TEST_F(VideoWindow, TheSameItemKeepsItsScreenAnotherGetsANewOne)
 {
     const MediaItem first = fixtureItem("two-languages.mp4", MediaKind::video);
-    app.openVideo(first);
+    app.navigator().open(first);
     ASSERT_TRUE(waitUntil([&] { return session() && session()->model()->isPlaying(); }));
     const QPointer<VideoSession> firstSession = session();
     // Chosen again while the window is open.

@@ -1,7 +1,6 @@
 #include "ZIVOPlayer/Video/SkipTarget.h"
 #include "ZIVOPlayer/Video/VideoSession.h"
 #include "ZIVOPlayer/Video/VideoWindowModel.h"
-#include "ZIVOPlayer/App/AppNotifier.h"
 
 #include "Kordo/Base/GuiThread.h"
 #include "Kordo/Base/UtilityQueue.h"
@@ -151,7 +150,7 @@ TEST(VideoWindowModel, GivesWayWhenTheAudioPlayerStartsAndKeepsItsScreenForTheSa
     VideoWindowModel window;
     QSignalSpy dismissed(&window, &VideoWindowModel::dismissRequested);
     QSignalSpy keys(&window, &VideoWindowModel::itemKeyChanged);
-    emit AppNotifier::shared().audioStartedPlaying();
+    window.giveWay();
     EXPECT_TRUE(dismissed.isEmpty()) << "nothing shows, nothing changes";
 
     MediaItem item = fixtureItem("clip.mp4", MediaKind::video);
@@ -163,7 +162,7 @@ TEST(VideoWindowModel, GivesWayWhenTheAudioPlayerStartsAndKeepsItsScreenForTheSa
     EXPECT_EQ(keys.size(), 1) << "the same item keeps its screen";
     EXPECT_EQ(window.itemTitle(), u"Renamed");
 
-    emit AppNotifier::shared().audioStartedPlaying();
+    window.giveWay();
     EXPECT_EQ(dismissed.size(), 1);
     EXPECT_FALSE(window.item().has_value());
     EXPECT_EQ(keys.size(), 2);

@@ -9,11 +9,10 @@ Window {
 
     required property MediaLibrary library
     required property AudioPlayerEngine audioEngine
-    required property VideoWindowModel videoWindow
-    required property PhotoWindowModel photoWindow
+    required property Navigator navigator
     required property WindowManager windowManager
 
-    // The library screen's state; the application hands it the files the system opens.
+    // The library screen's state.
     readonly property LibraryView libraryView: libraryState
     // The now-playing screen covers the window while this is set; the library's state holds it.
     property alias showingNowPlaying: libraryState.showingNowPlaying
@@ -30,9 +29,7 @@ Window {
         id: libraryState
         library: root.library
         engine: root.audioEngine
-        videoWindow: root.videoWindow
-        photoWindow: root.photoWindow
-        windowManager: root.windowManager
+        opener: root.navigator
     }
 
     ScreenBackground {
@@ -48,6 +45,7 @@ Window {
             objectName: "libraryScreen"
             view: libraryState
             onPlaylistActivated: playlistID => root.showPlaylist(playlistID)
+            onSettingsRequested: root.windowManager.openWindow("settings")
         }
     }
 

@@ -12,6 +12,7 @@ Page {
     required property LibraryView view
     // A playlist row was clicked: its screen should show.
     signal playlistActivated(var playlistID)
+    signal settingsRequested()
 
     background: null
 
@@ -22,7 +23,7 @@ Page {
             objectName: "settingsButton"
             symbol: "gearshape"
             accessibleName: qsTr("Settings")
-            onClicked: screen.view.windowManager.openWindow("settings")
+            onClicked: screen.settingsRequested()
         }
 
         Button {
