@@ -1,5 +1,8 @@
-// A strict pull reader of JSON text for the library files: values are read straight into the
-// records, and any deviation from the JSON grammar or from valid UTF-8 fails the whole text.
+// A strict pull reader of JSON text for the library files: values are read straight into the records, and any
+// deviation from the JSON grammar or from valid UTF-8 fails the whole text, a lone surrogate too, escaped or not.
+// Qt's reader is not used: it keeps the last of a repeated key's values and accepts escaped lone surrogates, both of
+// which the store refuses (keys come one at a time, so the library coding can refuse a repeated one), and it takes
+// several times as long (the library benchmark measures both).
 #pragma once
 
 #include <QByteArrayView>

@@ -1,5 +1,6 @@
-// A compact JSON writer for the library files. Qt's own writer neither escapes "/" nor keeps the
-// shortest round-trip form of numbers, both of which the stored form requires.
+// A compact JSON writer for the library files, writing each value straight into one buffer. Qt's writer gives the
+// same stored form once "/" is escaped, but building a document of every record and writing it takes several times
+// as long (the library benchmark measures both).
 #pragma once
 
 #include <QByteArray>

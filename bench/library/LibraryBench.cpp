@@ -1,12 +1,17 @@
-// Loading, saving and importing at the sizes a large personal library reaches.
+// Loading, saving and importing at the sizes a large personal library reaches; decoding and encoding beside Qt's
+// own JSON reader and writer.
 #include "platform/bookmarks/Bookmark.h"
 #include "ZIVOPlayer/Store/LibraryCoding.h"
 #include "ZIVOPlayer/Screens/LibraryView.h"
 #include "ZIVOPlayer/Store/MediaLibrary.h"
+#include "bench/support/GuiBenchmarks.h"
 #include "tests/library/CollidingItemIDs.h"
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -100,15 +105,130 @@ void BM_SaveLargeLibrary(benchmark::State& state)
 }
 BENCHMARK(BM_SaveLargeLibrary)->Unit(benchmark::kMillisecond);
 
-void BM_EncodeLargeLibrary(benchmark::State& state)
+// The CPU time the process spent while `work` ran.
+template <typename Work>
+double cpuMilliseconds(Work work)
+{
+    const auto now = [] {
+        timespec time{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &time);
+        return static_cast<double>(time.tv_sec) * 1e3 + static_cast<double>(time.tv_nsec) / 1e6;
+    };
+    const double start = now();
+    work();
+    return now() - start;
+}
+
+// Two kinds of work, one beside the other in every iteration, each returning its CPU time: reports both means and
+// the second's ratio to the first.
+template <typename First, typename Second>
+void compareCpuTimes(benchmark::State& state, First first, Second second, const char* firstName,
+                     const char* secondName, const char* ratioName)
+{
+    double firstCpu = 0;
+    double secondCpu = 0;
+    for (auto _ : state) {
+        const double firstRun = first();
+        const double secondRun = second();
+        firstCpu += firstRun;
+        secondCpu += secondRun;
+        state.SetIterationTime((firstRun + secondRun) / 1e3);
+    }
+    const auto runs = static_cast<double>(state.iterations());
+    state.counters[firstName] = firstCpu / runs;
+    state.counters[secondName] = secondCpu / runs;
+    state.counters[ratioName] = secondCpu / firstCpu;
+}
+
+// The items through Qt's writer: a document of the same records and its compact text. The pass that would escape "/"
+// as the stored form has it is left out, so the baseline is, if anything, too fast.
+QByteArray encodeItemsWithQt(const QList<MediaItem>& items)
+{
+    QJsonArray records;
+    for (const MediaItem& item : items) {
+        QJsonObject record{{QStringLiteral("id"), item.id.toString(QUuid::WithoutBraces).toUpper()},
+                           {QStringLiteral("displayName"), item.displayName},
+                           {QStringLiteral("kind"), rawValue(item.kind)},
+                           {QStringLiteral("dateAdded"), item.dateAdded}};
+        if (item.bookmark)
+            record.insert(QStringLiteral("bookmark"), QString::fromLatin1(item.bookmark->toBase64()));
+        if (item.localName)
+            record.insert(QStringLiteral("localName"), *item.localName);
+        records.append(record);
+    }
+    return QJsonDocument(records).toJson(QJsonDocument::Compact);
+}
+
+// The items through Qt's reader: the whole document, then each record's values taken into an item.
+std::optional<QList<MediaItem>> decodeItemsWithQt(const QByteArray& text)
+{
+    const QJsonDocument document = QJsonDocument::fromJson(text);
+    if (!document.isArray())
+        return std::nullopt;
+    const QJsonArray records = document.array();
+    QList<MediaItem> items;
+    items.reserve(records.size());
+    for (const QJsonValue& value : records) {
+        const QJsonObject record = value.toObject();
+        const QUuid id = QUuid::fromString(record.value(QLatin1StringView("id")).toString());
+        const QJsonValue displayName = record.value(QLatin1StringView("displayName"));
+        const auto kind = mediaKindFromRawValue(record.value(QLatin1StringView("kind")).toString());
+        const QJsonValue dateAdded = record.value(QLatin1StringView("dateAdded"));
+        if (id.isNull() || !displayName.isString() || !kind || !dateAdded.isDouble())
+            return std::nullopt;
+        MediaItem item{id, displayName.toString(), *kind, std::nullopt, std::nullopt, dateAdded.toDouble()};
+        if (const QJsonValue bookmark = record.value(QLatin1StringView("bookmark")); bookmark.isString())
+            item.bookmark = QByteArray::fromBase64(bookmark.toString().toLatin1());
+        if (const QJsonValue localName = record.value(QLatin1StringView("localName")); localName.isString())
+            item.localName = localName.toString();
+        items.append(std::move(item));
+    }
+    return items;
+}
+
+// The store's coding beside Qt's doing the same work: "qt_to_zivo" is how many times as much CPU time Qt's takes.
+template <typename Ours, typename Qts>
+void compareWithQt(benchmark::State& state, Ours ours, Qts qts)
+{
+    compareCpuTimes(
+        state, [&] { return cpuMilliseconds(ours); }, [&] { return cpuMilliseconds(qts); }, "zivo_cpu_ms",
+        "qt_cpu_ms", "qt_to_zivo");
+}
+
+// The items of a large library as the store loads them.
+QList<MediaItem> largeLibraryItems()
 {
     const LibraryFolders folders;
     writeLargeLibrary(folders, 10'000, 0, 0);
-    const MediaLibrary library;
-    for (auto _ : state)
-        benchmark::DoNotOptimize(encodeItems(library.items()));
+    return MediaLibrary().items();
 }
-BENCHMARK(BM_EncodeLargeLibrary)->Unit(benchmark::kMillisecond);
+
+// Encoding a large library's items beside Qt's writer encoding the same records.
+void BM_EncodeLargeLibrary(benchmark::State& state)
+{
+    const QList<MediaItem> items = largeLibraryItems();
+    if (!bench::ensure(state, items.size() == 10'000 && decodeItems(encodeItemsWithQt(items)) == items,
+                       "Qt's text reads back as the same items"))
+        return;
+    compareWithQt(
+        state, [&] { benchmark::DoNotOptimize(encodeItems(items)); },
+        [&] { benchmark::DoNotOptimize(encodeItemsWithQt(items)); });
+}
+BENCHMARK(BM_EncodeLargeLibrary)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// Decoding a large library file beside Qt's reader taking the same items from it.
+void BM_DecodeLargeLibrary(benchmark::State& state)
+{
+    const QList<MediaItem> items = largeLibraryItems();
+    const QByteArray text = encodeItems(items).value();
+    if (!bench::ensure(state, items.size() == 10'000 && decodeItems(text) == items && decodeItemsWithQt(text) == items,
+                       "both readers read the same items"))
+        return;
+    compareWithQt(
+        state, [&] { benchmark::DoNotOptimize(decodeItems(text)); },
+        [&] { benchmark::DoNotOptimize(decodeItemsWithQt(text)); });
+}
+BENCHMARK(BM_DecodeLargeLibrary)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // What an edit costs the GUI thread: 100 edits of a large library in a row, each saving the items, while the
 // writer works behind them. The counter is the longest single stall.
@@ -154,46 +274,18 @@ StoredLibrary storedLibrary(QUuid (*itemID)(uint index))
     return {encodeItems(items).value(), encodePlaylists({playlist}).value()};
 }
 
-double processCpuMilliseconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
-}
-
 // A start as the main window makes it: the store loads both files and prunes the playlists, then the library
 // screen's state builds its rows. Returns the CPU time it took.
 double startCpuMilliseconds(const LibraryFolders& folders, const StoredLibrary& stored)
 {
     folders.writeDataFile(QStringLiteral("library.json"), stored.items);
     folders.writeDataFile(QStringLiteral("playlists.json"), stored.playlists);
-    const double start = processCpuMilliseconds();
-    MediaLibrary library;
-    LibraryView view;
-    view.setLibrary(&library);
-    benchmark::DoNotOptimize(view.visibleCount());
-    return processCpuMilliseconds() - start;
-}
-
-// Two kinds of start, one beside the other in every iteration, each start returning its CPU time: reports both
-// means and the second's ratio to the first.
-template <typename First, typename Second>
-void compareStarts(benchmark::State& state, First first, Second second, const char* firstName, const char* secondName,
-                   const char* ratioName)
-{
-    double firstCpu = 0;
-    double secondCpu = 0;
-    for (auto _ : state) {
-        const double firstStart = first();
-        const double secondStart = second();
-        firstCpu += firstStart;
-        secondCpu += secondStart;
-        state.SetIterationTime((firstStart + secondStart) / 1e3);
-    }
-    const auto starts = static_cast<double>(state.iterations());
-    state.counters[firstName] = firstCpu / starts;
-    state.counters[secondName] = secondCpu / starts;
-    state.counters[ratioName] = secondCpu / firstCpu;
+    return cpuMilliseconds([] {
+        MediaLibrary library;
+        LibraryView view;
+        view.setLibrary(&library);
+        benchmark::DoNotOptimize(view.visibleCount());
+    });
 }
 
 // Ids that Qt's own hash of a UUID folds to one value beside random ones, each start measured next to the other:
@@ -203,7 +295,7 @@ void BM_StartWithCraftedIds(benchmark::State& state)
     const LibraryFolders folders;
     const StoredLibrary random = storedLibrary([](uint) { return QUuid::createUuid(); });
     const StoredLibrary crafted = storedLibrary(test::collidingItemID);
-    compareStarts(
+    compareCpuTimes(
         state, [&] { return startCpuMilliseconds(folders, random); },
         [&] { return startCpuMilliseconds(folders, crafted); }, "random_cpu_ms", "crafted_cpu_ms", "crafted_to_random");
 }
@@ -221,10 +313,10 @@ QByteArray libraryWithUnknownKeys(int count)
 double storeStartCpuMilliseconds(const LibraryFolders& folders, const QByteArray& library)
 {
     folders.writeDataFile(QStringLiteral("library.json"), library);
-    const double start = processCpuMilliseconds();
-    const MediaLibrary store;
-    benchmark::DoNotOptimize(store.items().size());
-    return processCpuMilliseconds() - start;
+    return cpuMilliseconds([] {
+        const MediaLibrary store;
+        benchmark::DoNotOptimize(store.items().size());
+    });
 }
 
 // A start with 80,000 unknown keys in one record beside one with 20,000: "growth" stays near 4 while skipping
@@ -234,7 +326,7 @@ void BM_StartWithUnknownKeys(benchmark::State& state)
     const LibraryFolders folders;
     const QByteArray fewer = libraryWithUnknownKeys(20'000);
     const QByteArray more = libraryWithUnknownKeys(80'000);
-    compareStarts(
+    compareCpuTimes(
         state, [&] { return storeStartCpuMilliseconds(folders, fewer); },
         [&] { return storeStartCpuMilliseconds(folders, more); }, "20k_keys_cpu_ms", "80k_keys_cpu_ms", "growth");
 }

@@ -78,6 +78,8 @@ TEST(JsonReaderTest, StringsFollowTheGrammar)
         {R"(["\ud83c"])", std::nullopt},
         {R"(["\udfb5"])", std::nullopt},
         {R"(["\ud83cx"])", std::nullopt},
+        {R"(["\ud83c\u0041"])", std::nullopt},
+        {"[\"\xED\xA0\xBC\"]", std::nullopt},
         {R"(["\u12"])", std::nullopt},
         {R"(["\x41"])", std::nullopt},
         {"[\"tab\there\"]", std::nullopt},
