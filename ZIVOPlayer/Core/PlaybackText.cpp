@@ -10,12 +10,18 @@ namespace {
 // Far beyond any track or setting, and far inside a 64-bit integer.
 constexpr double largest = 1e12;
 
-// The integer of an already rounded value: not a number gives 0, everything else is held to ±largest.
+// The integer of an already rounded value: not a number gives 0, everything else is held to ±largest;
+// "-0" never shows.
 std::int64_t whole(double rounded)
 {
     if (std::isnan(rounded))
         return 0;
     return static_cast<std::int64_t>(std::fmax(-largest, std::fmin(largest, rounded)));
+}
+
+QString percentText(double roundedPercent)
+{
+    return QString::number(whole(roundedPercent)) + QLatin1Char('%');
 }
 
 } // namespace
@@ -40,7 +46,12 @@ QString remainingText(double duration, double shown)
 
 QString volumeText(double volume)
 {
-    return QString::number(whole(std::trunc(volume * 100))) + QLatin1Char('%');
+    return percentText(std::trunc(volume * 100));
+}
+
+QString roundedVolumeText(double volume)
+{
+    return percentText(std::round(volume * 100));
 }
 
 QString speedText(double speed)

@@ -1,29 +1,14 @@
 #include "ZIVOPlayer/Screens/VideoChromeModel.h"
 
+#include "ZIVOPlayer/Core/PlaybackText.h"
+
 #include <QGuiApplication>
 #include <QWindow>
 #include <QWindowStateChangeEvent>
 
-#include <cmath>
-#include <cstdint>
 #include <utility>
 
 namespace zivo {
-
-namespace {
-
-// Far beyond any video or setting, and far inside a 64-bit integer.
-constexpr double largest = 1e12;
-
-// The integer of an already rounded value; not a number reads 0, and "-0" never shows.
-std::int64_t whole(double rounded)
-{
-    if (std::isnan(rounded))
-        return 0;
-    return static_cast<std::int64_t>(std::fmax(-largest, std::fmin(largest, rounded)));
-}
-
-} // namespace
 
 VideoChromeModel::VideoChromeModel(QObject* parent)
     : QObject(parent)
@@ -131,36 +116,27 @@ void VideoChromeModel::setFullScreen(bool fullScreen)
 
 QString VideoChromeModel::timeText(double seconds)
 {
-    if (!std::isfinite(seconds) || seconds < 0)
-        return QStringLiteral("0:00");
-    const std::int64_t s = whole(std::floor(seconds));
-    const auto minutes = static_cast<long long>(s % 3600 / 60);
-    const auto rest = static_cast<long long>(s % 60);
-    if (s < 3600)
-        return QString::asprintf("%lld:%02lld", minutes, rest);
-    return QString::asprintf("%lld:%02lld:%02lld", static_cast<long long>(s / 3600), minutes, rest);
+    return playbackText::timeText(seconds);
 }
 
 QString VideoChromeModel::remainingText(double totalSeconds, double shownSeconds)
 {
-    const double left = totalSeconds - shownSeconds;
-    return QLatin1Char('-') + timeText(left > 0 ? left : 0);
+    return playbackText::remainingText(totalSeconds, shownSeconds);
 }
 
 QString VideoChromeModel::percentText(double volume)
 {
-    return QString::number(whole(std::round(volume * 100))) + QLatin1Char('%');
+    return playbackText::roundedVolumeText(volume);
 }
 
 QString VideoChromeModel::speedText(double speed)
 {
-    return QString::asprintf("%.2fx", speed);
+    return playbackText::speedText(speed);
 }
 
 QString VideoChromeModel::decibelText(double gain)
 {
-    const std::int64_t n = whole(std::round(gain));
-    return (n >= 1 ? QStringLiteral("+") : QString()) + QString::number(n) + QStringLiteral(" dB");
+    return playbackText::gainText(gain);
 }
 
 } // namespace zivo

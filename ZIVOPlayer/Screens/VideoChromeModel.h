@@ -49,15 +49,11 @@ public:
     // The focused window, else `fallback`, in or out of full screen.
     Q_INVOKABLE static void toggleFullScreen(QWindow* fallback);
 
-    // "m:ss" below an hour, else "h:mm:ss"; not finite or negative reads "0:00".
+    // The overlay's texts, for QML: those of the players' text module, the volume rounded.
     Q_INVOKABLE static QString timeText(double seconds);
-    // "-" and the time left, never below 0:00.
     Q_INVOKABLE static QString remainingText(double totalSeconds, double shownSeconds);
-    // The volume as whole percent, halves away from zero: 0.005 reads "1%".
     Q_INVOKABLE static QString percentText(double volume);
-    // "1.00x".
     Q_INVOKABLE static QString speedText(double speed);
-    // Whole decibels, halves away from zero, "+" from 1 up: 2.5 reads "+3 dB", -0.4 reads "0 dB".
     Q_INVOKABLE static QString decibelText(double gain);
 
 signals:
