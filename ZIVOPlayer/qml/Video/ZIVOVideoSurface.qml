@@ -11,7 +11,6 @@ Item {
     required property VideoModel model
     // The path's picture; it fills the surface.
     required property Component picture
-    readonly property alias pictureItem: pictureLoader.item
     default property alias chips: chrome.trailing
     property real volume: 1.0
     property real speed: 1.0
@@ -85,11 +84,11 @@ Item {
         // Offered by a picture that can go into Picture in Picture.
         ZIVOChip {
             objectName: "pipButton"
-            visible: root.pictureItem?.pipController?.isPossible ?? false
+            visible: pictureLoader.item?.pipController?.isPossible ?? false
             symbol: "pip.enter"
             Accessible.role: Accessible.Button
             Accessible.name: qsTr("Picture in Picture")
-            TapHandler { onTapped: root.pictureItem.pipController.toggle() }
+            TapHandler { onTapped: pictureLoader.item.pipController.toggle() }
         }
         ChipMenu {
             objectName: "audioMenu"
