@@ -2,7 +2,6 @@
 
 #include "Kordo/Base/GuiThread.h"
 #include "Kordo/Base/UtilityQueue.h"
-#include "ZIVOPlayer/Video/SkipTarget.h"
 #include "platform/media/URLAsset.h"
 
 #include <QPointer>
@@ -25,19 +24,20 @@ QList<TrackOption> optionsOf(const media::MediaPlayer& player, MediaCharacterist
     return options;
 }
 
-template <typename T, typename Signal>
-void update(AVVideoModel* model, T& field, T value, Signal changed)
+// Whether `field` changed.
+template <typename T>
+bool update(T& field, T value)
 {
     if (field == value)
-        return;
+        return false;
     field = std::move(value);
-    emit(model->*changed)();
+    return true;
 }
 
 } // namespace
 
 AVVideoModel::AVVideoModel(media::MediaPlayer& player, QObject* parent)
-    : QObject(parent)
+    : VideoModel(parent)
     , m_player(player)
 {
     using namespace std::chrono_literals;
@@ -76,10 +76,11 @@ void AVVideoModel::refreshTracks()
 {
     if (!m_item)
         return;
-    update(this, m_audioOptions, optionsOf(m_player, MediaCharacteristic::audible), &AVVideoModel::audioOptionsChanged);
-    update(this, m_subtitleOptions, optionsOf(m_player, MediaCharacteristic::legible), &AVVideoModel::subtitleOptionsChanged);
-    update(this, m_subtitlesOff, std::ranges::none_of(m_subtitleOptions, &TrackOption::isSelected),
-           &AVVideoModel::subtitlesOffChanged);
+    bool changed = update(m_audioTracks, optionsOf(m_player, MediaCharacteristic::audible));
+    changed |= update(m_subtitleTracks, optionsOf(m_player, MediaCharacteristic::legible));
+    changed |= update(m_subtitlesOff, std::ranges::none_of(m_subtitleTracks, &TrackOption::isSelected));
+    if (changed)
+        emit tracksChanged();
 }
 
 void AVVideoModel::togglePlay()
@@ -96,13 +97,6 @@ void AVVideoModel::togglePlay()
     m_player.play();
 }
 
-void AVVideoModel::skip(double seconds)
-{
-    const double target = skipTarget(m_currentSeconds, seconds, m_totalSeconds);
-    m_player.seek(target);
-    setCurrentSeconds(target);
-}
-
 void AVVideoModel::seek(double seconds)
 {
     const double target = std::isfinite(seconds) ? std::max(seconds, 0.0) : 0.0;
@@ -110,17 +104,17 @@ void AVVideoModel::seek(double seconds)
     setCurrentSeconds(target);
 }
 
-void AVVideoModel::selectAudioOption(int id)
+void AVVideoModel::selectAudioTrack(int id)
 {
-    if (!m_item || m_audioOptions.isEmpty())
+    if (!m_item || m_audioTracks.isEmpty())
         return;
     m_player.select(MediaCharacteristic::audible, id);
     refreshTracks();
 }
 
-void AVVideoModel::selectSubtitleOption(int id)
+void AVVideoModel::selectSubtitleTrack(int id)
 {
-    if (!m_item || m_subtitleOptions.isEmpty())
+    if (!m_item || m_subtitleTracks.isEmpty())
         return;
     m_player.select(MediaCharacteristic::legible, id < 0 ? std::nullopt : std::optional(id));
     refreshTracks();
@@ -138,7 +132,7 @@ void AVVideoModel::applySpeed(double speed)
         m_player.setRate(float(speed));
 }
 
-void AVVideoModel::applyBands(double low, double mid, double high)
+void AVVideoModel::applyEqualizer(double low, double mid, double high)
 {
     m_tap->setWantedBands(low, mid, high);
 }
@@ -163,7 +157,8 @@ void AVVideoModel::showAudioOutputs(QList<media::AudioOutputDevice> devices)
     QList<TrackOption> outputs;
     for (int index = 0; index < m_outputDevices.size(); ++index)
         outputs.append({index, m_outputDevices[index].name, m_outputDevices[index].id == current});
-    update(this, m_audioOutputs, std::move(outputs), &AVVideoModel::audioOutputsChanged);
+    if (update(m_audioOutputs, std::move(outputs)))
+        emit audioOutputsChanged();
 }
 
 void AVVideoModel::selectAudioOutput(int id)
@@ -176,17 +171,20 @@ void AVVideoModel::selectAudioOutput(int id)
 
 void AVVideoModel::setCurrentSeconds(double seconds)
 {
-    update(this, m_currentSeconds, seconds, &AVVideoModel::currentSecondsChanged);
+    if (update(m_currentSeconds, seconds))
+        emit timeChanged();
 }
 
 void AVVideoModel::setTotalSeconds(double seconds)
 {
-    update(this, m_totalSeconds, seconds, &AVVideoModel::totalSecondsChanged);
+    if (update(m_totalSeconds, seconds))
+        emit timeChanged();
 }
 
 void AVVideoModel::setIsPlaying(bool playing)
 {
-    update(this, m_isPlaying, playing, &AVVideoModel::isPlayingChanged);
+    if (update(m_isPlaying, playing))
+        emit playbackChanged();
 }
 
 } // namespace zivo

@@ -1,7 +1,7 @@
 // Drives the platform player of one video: publishes the play position (four times a second, from the
 // player's own time observer), the length, the play state and the audio and subtitle choices of the
 // attached item, and carries the equaliser tap the item's audio plays through. It also carries out
-// what the platform surface's controls ask: seeks, track choices, the rate and the tap's values.
+// what the video controls ask: seeks, track choices, the rate, the tap's values and the output.
 #pragma once
 
 // Qt first: moc reads this header.
@@ -11,6 +11,7 @@
 
 #include "ZIVOPlayer/Video/TrackOption.h"
 #include "ZIVOPlayer/Video/VideoAudioTap.h"
+#include "ZIVOPlayer/Video/VideoModel.h"
 #include "platform/media/AudioOutputDevices.h"
 #include "platform/media/MediaPlayer.h"
 
@@ -23,16 +24,10 @@ class URLAsset;
 
 namespace zivo {
 
-class AVVideoModel : public QObject {
+class AVVideoModel : public VideoModel {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("A VideoSession makes the model of its platform player")
-    Q_PROPERTY(double currentSeconds READ currentSeconds NOTIFY currentSecondsChanged)
-    Q_PROPERTY(double totalSeconds READ totalSeconds NOTIFY totalSecondsChanged)
-    Q_PROPERTY(bool isPlaying READ isPlaying NOTIFY isPlayingChanged)
-    Q_PROPERTY(QList<zivo::TrackOption> audioOptions READ audioOptions NOTIFY audioOptionsChanged)
-    Q_PROPERTY(QList<zivo::TrackOption> subtitleOptions READ subtitleOptions NOTIFY subtitleOptionsChanged)
-    Q_PROPERTY(bool subtitlesOff READ subtitlesOff NOTIFY subtitlesOffChanged)
     Q_PROPERTY(QList<zivo::TrackOption> audioOutputs READ audioOutputs NOTIFY audioOutputsChanged)
 
 public:
@@ -41,33 +36,30 @@ public:
     media::MediaPlayer& player() { return m_player; }
     const std::shared_ptr<VideoAudioTap>& tap() const { return m_tap; }
 
-    // Seconds, never negative.
-    double currentSeconds() const { return m_currentSeconds; }
-    // Seconds; 0 until a finite length is known.
-    double totalSeconds() const { return m_totalSeconds; }
-    // Playing, or waiting to.
-    bool isPlaying() const { return m_isPlaying; }
-    const QList<TrackOption>& audioOptions() const { return m_audioOptions; }
-    const QList<TrackOption>& subtitleOptions() const { return m_subtitleOptions; }
-    bool subtitlesOff() const { return m_subtitlesOff; }
+    using VideoModel::setTitle;
+    bool isPlaying() const override { return m_isPlaying; }
+    // The platform player has no busy state, and a file it refuses goes to the engine.
+    bool isBusy() const override { return false; }
+    bool hasFailed() const override { return false; }
+    double currentSeconds() const override { return m_currentSeconds; }
+    double totalSeconds() const override { return m_totalSeconds; }
+    QList<TrackOption> audioTracks() const override { return m_audioTracks; }
+    QList<TrackOption> subtitleTracks() const override { return m_subtitleTracks; }
+    bool subtitlesOff() const override { return m_subtitlesOff; }
 
     // Takes the item made from `asset`: its length, the tap on its audio, then, once the player has the
     // item ready, its audio and subtitle choices; `done` follows (also when the item failed).
     void attach(std::shared_ptr<media::PlayerItem> item, const media::URLAsset& asset, std::function<void()> done);
 
     Q_INVOKABLE void refreshTracks();
-    Q_INVOKABLE void togglePlay();
-    // Relative to the position (see `skipTarget`).
-    Q_INVOKABLE void skip(double seconds);
-
-    // The platform surface's controls.
-    Q_INVOKABLE void seek(double seconds);
-    Q_INVOKABLE void selectAudioOption(int id);
-    // -1 turns subtitles off.
-    Q_INVOKABLE void selectSubtitleOption(int id);
-    Q_INVOKABLE void applyVolume(double volume);
-    Q_INVOKABLE void applySpeed(double speed);
-    Q_INVOKABLE void applyBands(double low, double mid, double high);
+    void togglePlay() override;
+    void seek(double seconds) override;
+    // The equaliser tap's gain; the player's own volume stays as it is.
+    void applyVolume(double volume) override;
+    void applySpeed(double speed) override;
+    void applyEqualizer(double low, double mid, double high) override;
+    void selectAudioTrack(int id) override;
+    void selectSubtitleTrack(int id) override;
 
     // The sound server's outputs (the platform's route choice), asked afresh on a worker.
     const QList<TrackOption>& audioOutputs() const { return m_audioOutputs; }
@@ -75,12 +67,6 @@ public:
     Q_INVOKABLE void selectAudioOutput(int id);
 
 signals:
-    void currentSecondsChanged();
-    void totalSecondsChanged();
-    void isPlayingChanged();
-    void audioOptionsChanged();
-    void subtitleOptionsChanged();
-    void subtitlesOffChanged();
     void audioOutputsChanged();
 
 private:
@@ -96,8 +82,8 @@ private:
     double m_currentSeconds = 0;
     double m_totalSeconds = 0;
     bool m_isPlaying = false;
-    QList<TrackOption> m_audioOptions;
-    QList<TrackOption> m_subtitleOptions;
+    QList<TrackOption> m_audioTracks;
+    QList<TrackOption> m_subtitleTracks;
     bool m_subtitlesOff = true;
     QList<media::AudioOutputDevice> m_outputDevices;
     QList<TrackOption> m_audioOutputs;

@@ -37,6 +37,7 @@ void VideoSession::start(const std::optional<MediaItem>& item)
 {
     if (!item || m_isStopped || std::exchange(m_isStarted, true))
         return;
+    m_model.setTitle(item->shownTitle());
     const std::optional<QUrl> location = m_access.open(*item);
     if (!location) {
         m_errorMessage = tr("“%1” can't be found any more. It may have been moved or deleted.").arg(item->shownTitle());

@@ -1,8 +1,8 @@
 // The playback of one video item in the "video" window. Starting opens the file and asks the platform
 // whether it can play it: if so the platform player plays it (driven by `model`), otherwise the engine
-// path is taken, where the engine surface plays `vlcURL` on `vlcPlayer` once it is shown. A file that
-// cannot be found, or a picture under a video's name, shows `errorMessage` instead. A session serves one item and ends with `stop`, after
-// which nothing it started goes on.
+// path is taken, where a `VLCVideoModel` plays `vlcURL` on `vlcPlayer` once its picture is shown. A
+// file that cannot be found, or a picture under a video's name, shows `errorMessage` instead. A session
+// serves one item and ends with `stop`, after which nothing it started goes on.
 #pragma once
 
 // Qt first: moc reads this header.

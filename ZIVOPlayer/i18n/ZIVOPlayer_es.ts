@@ -2,25 +2,6 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="es">
 <context>
-    <name>AVVideoSurface</name>
-    <message>
-        <source>Audio track</source>
-        <translation>Pista de audio</translation>
-    </message>
-    <message>
-        <source>Subtitles</source>
-        <translation>Subtítulos</translation>
-    </message>
-    <message>
-        <source>Off</source>
-        <translation>Desactivados</translation>
-    </message>
-    <message>
-        <source>Audio output</source>
-        <translation>Salida de audio</translation>
-    </message>
-</context>
-<context>
     <name>LibraryDialogs</name>
     <message>
         <source>Heads up</source>
@@ -544,26 +525,11 @@
     </message>
 </context>
 <context>
-    <name>VLCVideoSurface</name>
-    <message>
-        <source>This file couldn&apos;t be played. It may be damaged or use a format this app can&apos;t read yet.</source>
-        <translation>No se ha podido reproducir este archivo. Puede que esté dañado o que use un formato que esta app aún no puede leer.</translation>
-    </message>
-    <message>
-        <source>Audio track</source>
-        <translation>Pista de audio</translation>
-    </message>
-    <message>
-        <source>Subtitles</source>
-        <translation>Subtítulos</translation>
-    </message>
-    <message>
-        <source>Off</source>
-        <translation>Desactivados</translation>
-    </message>
-</context>
-<context>
     <name>VideoPlayerScreen</name>
+    <message>
+        <source>Audio output</source>
+        <translation>Salida de audio</translation>
+    </message>
     <message>
         <source>Close video</source>
         <translation>Cerrar vídeo</translation>
@@ -645,6 +611,25 @@
     <message>
         <source>High</source>
         <translation>Agudos</translation>
+    </message>
+</context>
+<context>
+    <name>ZIVOVideoSurface</name>
+    <message>
+        <source>This file couldn&apos;t be played. It may be damaged or use a format this app can&apos;t read yet.</source>
+        <translation>No se ha podido reproducir este archivo. Puede que esté dañado o que use un formato que esta app aún no puede leer.</translation>
+    </message>
+    <message>
+        <source>Audio track</source>
+        <translation>Pista de audio</translation>
+    </message>
+    <message>
+        <source>Subtitles</source>
+        <translation>Subtítulos</translation>
+    </message>
+    <message>
+        <source>Off</source>
+        <translation>Desactivados</translation>
     </message>
 </context>
 <context>

@@ -5,7 +5,7 @@
 // private PulseAudio null sink when PulseAudio is installed.
 #include "ZIVOPlayer/App/ZIVOPlayerApp.h"
 #include "ZIVOPlayer/Video/PlayerLayerView.h"
-#include "ZIVOPlayer/Video/VLCVideoSurfaceModel.h"
+#include "ZIVOPlayer/Video/VLCVideoModel.h"
 #include "ZIVOPlayer/Screens/VideoChromeModel.h"
 #include "ZIVOPlayer/Video/VideoSession.h"
 #include "bench/support/ApplicationBenchmarks.h"
@@ -94,7 +94,7 @@ void BM_OpenToFirstFrameEngine(benchmark::State& state)
     for (auto _ : state) {
         zivo::VideoSession session;
         kordo::VideoSurface picture;
-        zivo::VLCVideoSurfaceModel surface;
+        zivo::VLCVideoModel surface;
         bool shown = false;
         QObject::connect(&picture, &kordo::VideoSurface::framePresented, [&] { shown = true; });
         const auto start = Clock::now();

@@ -1,6 +1,6 @@
 // End to end through the sound server: a video's sound on either path into a private PulseAudio null
 // sink, recorded from the sink's monitor.
-#include "ZIVOPlayer/Video/VLCVideoSurfaceModel.h"
+#include "ZIVOPlayer/Video/VLCVideoModel.h"
 #include "ZIVOPlayer/Video/VideoSession.h"
 
 #include "Kordo/Player/Player.h"
@@ -75,7 +75,7 @@ TEST_F(VideoSound, TheEngineSoundsThroughTheServer)
     // The picture goes where the window's would: the engine opens no window of its own.
     kordo::VideoSurface picture;
     picture.attach(session.vlcPlayer());
-    VLCVideoSurfaceModel surface;
+    VLCVideoModel surface;
     surface.setPlayer(session.vlcPlayer());
     surface.setURL(session.vlcURL());
     surface.start();

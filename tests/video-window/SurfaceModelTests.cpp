@@ -1,6 +1,6 @@
 #include "ZIVOPlayer/Core/EngineEqualizerBands.h"
 #include "ZIVOPlayer/Video/AVVideoModel.h"
-#include "ZIVOPlayer/Video/VLCVideoSurfaceModel.h"
+#include "ZIVOPlayer/Video/VLCVideoModel.h"
 #include "ZIVOPlayer/Video/VideoSession.h"
 
 #include "Kordo/Base/Equalizer.h"
@@ -103,7 +103,7 @@ protected:
 
     VideoSession session;
     kordo::VideoSurface picture;
-    VLCVideoSurfaceModel surface;
+    VLCVideoModel surface;
 };
 
 TEST_F(EngineSurface, PlaysWithItsTrackMenusAndTheKnobsReachThePlayer)
@@ -160,7 +160,7 @@ TEST_F(EngineSurface, AVideoNoOutputCanTakeStopsWithinAFewRequests)
 {
     open("sar-100x1.mkv");
     // As the window wires them.
-    QObject::connect(&picture, &kordo::VideoSurface::outputRefused, &surface, &VLCVideoSurfaceModel::videoRefused);
+    QObject::connect(&picture, &kordo::VideoSurface::outputRefused, &surface, &VLCVideoModel::videoRefused);
     kordo::EventStream<kordo::LogEntry> log = session.vlcPlayer()->instance()->logStream(kordo::LogLevel::error);
     int failedOutputs = 0;
     const auto readLog = [&] {
@@ -181,7 +181,7 @@ TEST_F(EngineSurface, AVideoNoOutputCanTakeStopsWithinAFewRequests)
 
 TEST(EngineSurfaceTitle, ALeadingDotStartsNoExtension)
 {
-    VLCVideoSurfaceModel surface;
+    VLCVideoModel surface;
     for (const auto& [file, title] : {std::pair{"/v/Holiday.2024.mkv", "Holiday.2024"}, {"/v/.mkv", ".mkv"}, {"/v/clip", "clip"}}) {
         surface.setURL(QUrl::fromLocalFile(QString::fromLatin1(file)));
         EXPECT_EQ(surface.title().toStdString(), title);

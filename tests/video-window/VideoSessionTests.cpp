@@ -43,21 +43,21 @@ TEST(VideoSession, ThePlatformPlaysAnMP4WithItsAudioAndSubtitleChoices)
     EXPECT_TRUE(session.vlcURL().isEmpty());
     EXPECT_TRUE(session.errorMessage().isNull());
     EXPECT_NEAR(model.totalSeconds(), 3.0, 0.05);
-    ASSERT_EQ(model.audioOptions().size(), 2);
-    EXPECT_EQ(model.audioOptions()[0].name, u"English");
-    EXPECT_TRUE(model.audioOptions()[0].isSelected);
-    EXPECT_FALSE(model.audioOptions()[1].isSelected);
-    ASSERT_EQ(model.subtitleOptions().size(), 1);
+    ASSERT_EQ(model.audioTracks().size(), 2);
+    EXPECT_EQ(model.audioTracks()[0].name, u"English");
+    EXPECT_TRUE(model.audioTracks()[0].isSelected);
+    EXPECT_FALSE(model.audioTracks()[1].isSelected);
+    ASSERT_EQ(model.subtitleTracks().size(), 1);
     EXPECT_FALSE(model.subtitlesOff());
 
     // "Off", then the subtitle again; the second audio track.
-    model.selectSubtitleOption(-1);
+    model.selectSubtitleTrack(-1);
     EXPECT_TRUE(model.subtitlesOff());
-    EXPECT_FALSE(model.subtitleOptions()[0].isSelected);
-    model.selectSubtitleOption(0);
+    EXPECT_FALSE(model.subtitleTracks()[0].isSelected);
+    model.selectSubtitleTrack(0);
     EXPECT_FALSE(model.subtitlesOff());
-    model.selectAudioOption(1);
-    EXPECT_TRUE(model.audioOptions()[1].isSelected);
+    model.selectAudioTrack(1);
+    EXPECT_TRUE(model.audioTracks()[1].isSelected);
 
     ASSERT_TRUE(waitUntil([&] { return model.currentSeconds() > 0.5; }));
     session.stop();

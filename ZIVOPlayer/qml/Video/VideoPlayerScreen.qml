@@ -1,8 +1,10 @@
 import QtQuick
+import Kordo.PiP
 import ZIVOPlayer
 
-// One open video: its session decides how it plays, and the screen shows the engine surface, the
-// platform surface or, when the file is gone, why nothing plays. The close button stops the session.
+// One open video: its session decides how it plays, and the screen shows the video surface with the
+// picture of the engine or of the platform or, when the file is gone, why nothing plays. The close
+// button stops the session.
 Item {
     id: root
 
@@ -59,19 +61,45 @@ Item {
         }
     }
 
+    // The engine's player fills through its aspect ratio.
     Component {
         id: engine
-        VLCVideoSurface {
-            player: session.vlcPlayer
-            url: session.vlcURL
+        ZIVOVideoSurface {
+            model: VLCVideoModel {
+                id: engineModel
+                player: session.vlcPlayer
+                url: session.vlcURL
+            }
+            onFillScreenChanged: engineModel.applyFill(fillScreen)
+            picture: PiPVideoView {
+                objectName: "picture"
+                player: session.vlcPlayer
+                Component.onCompleted: engineModel.start()
+                onOutputRefused: engineModel.videoRefused()
+            }
         }
     }
 
+    // The platform's picture crops itself to fill; the sound server's outputs are chosen on this path alone.
     Component {
         id: platform
-        AVVideoSurface {
+        ZIVOVideoSurface {
+            id: platformSurface
             model: session.model
-            title: root.videoWindow.itemTitle
+            picture: PlayerLayerView {
+                objectName: "picture"
+                model: session.model
+                fill: platformSurface.fillScreen
+            }
+
+            ChipMenu {
+                objectName: "outputMenu"
+                symbol: "airplayaudio"
+                accessibleName: qsTr("Audio output")
+                options: session.model.audioOutputs
+                onOpening: session.model.refreshAudioOutputs()
+                onChosen: (id) => session.model.selectAudioOutput(id)
+            }
         }
     }
 

@@ -1,4 +1,4 @@
-#include "ZIVOPlayer/Video/VLCVideoSurfaceModel.h"
+#include "ZIVOPlayer/Video/VLCVideoModel.h"
 
 #include "Kordo/Base/Equalizer.h"
 #include "Kordo/Media/Media.h"
@@ -6,7 +6,6 @@
 #include "ZIVOPlayer/Core/EngineEqualizerBands.h"
 #include "ZIVOPlayer/Core/MediaItem.h"
 #include "ZIVOPlayer/Core/ShownName.h"
-#include "ZIVOPlayer/Video/SkipTarget.h"
 
 #include <cmath>
 
@@ -31,14 +30,14 @@ float held(double value, float fallback, float lowest, float highest)
 
 } // namespace
 
-VLCVideoSurfaceModel::VLCVideoSurfaceModel(QObject* parent)
-    : QObject(parent)
+VLCVideoModel::VLCVideoModel(QObject* parent)
+    : VideoModel(parent)
 {
 }
 
-VLCVideoSurfaceModel::~VLCVideoSurfaceModel() = default;
+VLCVideoModel::~VLCVideoModel() = default;
 
-void VLCVideoSurfaceModel::setPlayer(kordo::Player* player)
+void VLCVideoModel::setPlayer(kordo::Player* player)
 {
     if (m_player == player)
         return;
@@ -51,12 +50,12 @@ void VLCVideoSurfaceModel::setPlayer(kordo::Player* player)
     if (player) {
         using kordo::Player;
         for (const auto signal : {&Player::stateChanged, &Player::isPlaybackRequestedActiveChanged})
-            m_connections << connect(player, signal, this, &VLCVideoSurfaceModel::playbackChanged);
+            m_connections << connect(player, signal, this, &VLCVideoModel::playbackChanged);
         for (const auto signal : {&Player::currentTimeChanged, &Player::durationChanged})
-            m_connections << connect(player, signal, this, &VLCVideoSurfaceModel::timeChanged);
+            m_connections << connect(player, signal, this, &VLCVideoModel::timeChanged);
         for (const auto signal : {&Player::audioTracksChanged, &Player::subtitleTracksChanged, &Player::selectedAudioTrackChanged,
                                   &Player::selectedSubtitleTrackChanged})
-            m_connections << connect(player, signal, this, &VLCVideoSurfaceModel::tracksChanged);
+            m_connections << connect(player, signal, this, &VLCVideoModel::tracksChanged);
         for (const auto signal : {&Player::audioTracksChanged, &Player::videoTracksChanged})
             m_connections << connect(player, signal, this, [this] {
                 if (!m_player->audioTracks().empty() || !m_player->videoTracks().empty())
@@ -69,28 +68,25 @@ void VLCVideoSurfaceModel::setPlayer(kordo::Player* player)
     emit tracksChanged();
 }
 
-void VLCVideoSurfaceModel::setURL(const QUrl& url)
+void VLCVideoModel::setURL(const QUrl& url)
 {
-    if (std::exchange(m_url, url) != url)
-        emit urlChanged();
+    if (std::exchange(m_url, url) == url)
+        return;
+    setTitle(shownName(nameWithoutExtension(m_url.fileName())));
+    emit urlChanged();
 }
 
-QString VLCVideoSurfaceModel::title() const
-{
-    return shownName(nameWithoutExtension(m_url.fileName()));
-}
-
-bool VLCVideoSurfaceModel::isPlaying() const
+bool VLCVideoModel::isPlaying() const
 {
     return m_player && m_player->isPlaybackRequestedActive();
 }
 
-bool VLCVideoSurfaceModel::isBusy() const
+bool VLCVideoModel::isBusy() const
 {
     return m_player && (m_player->state() == kordo::PlayerState::opening || m_player->state() == kordo::PlayerState::buffering);
 }
 
-bool VLCVideoSurfaceModel::hasFailed() const
+bool VLCVideoModel::hasFailed() const
 {
     if (!m_player)
         return false;
@@ -98,33 +94,33 @@ bool VLCVideoSurfaceModel::hasFailed() const
            || (m_isStarted && !m_foundTracks && m_player->state() == kordo::PlayerState::stopped);
 }
 
-double VLCVideoSurfaceModel::currentSeconds() const
+double VLCVideoModel::currentSeconds() const
 {
     return m_player ? m_player->currentTime().inSeconds() : 0;
 }
 
-double VLCVideoSurfaceModel::totalSeconds() const
+double VLCVideoModel::totalSeconds() const
 {
     const auto duration = m_player ? m_player->duration() : std::nullopt;
     return duration ? duration->inSeconds() : 0;
 }
 
-QList<TrackOption> VLCVideoSurfaceModel::audioTracks() const
+QList<TrackOption> VLCVideoModel::audioTracks() const
 {
     return m_player ? optionsOf(m_player->audioTracks()) : QList<TrackOption>();
 }
 
-QList<TrackOption> VLCVideoSurfaceModel::subtitleTracks() const
+QList<TrackOption> VLCVideoModel::subtitleTracks() const
 {
     return m_player ? optionsOf(m_player->subtitleTracks()) : QList<TrackOption>();
 }
 
-bool VLCVideoSurfaceModel::subtitlesOff() const
+bool VLCVideoModel::subtitlesOff() const
 {
     return !m_player || !m_player->selectedSubtitleTrack();
 }
 
-void VLCVideoSurfaceModel::start()
+void VLCVideoModel::start()
 {
     if (!m_player || (m_player->state() != kordo::PlayerState::idle && m_player->state() != kordo::PlayerState::stopped))
         return;
@@ -133,7 +129,7 @@ void VLCVideoSurfaceModel::start()
         (void)m_player->play(*media);
 }
 
-void VLCVideoSurfaceModel::videoRefused()
+void VLCVideoModel::videoRefused()
 {
     if (!m_player)
         return;
@@ -143,38 +139,31 @@ void VLCVideoSurfaceModel::videoRefused()
         emit playbackChanged();
 }
 
-void VLCVideoSurfaceModel::togglePlay()
+void VLCVideoModel::togglePlay()
 {
     if (m_player)
         m_player->togglePlayPause();
 }
 
-void VLCVideoSurfaceModel::skip(double seconds)
-{
-    if (!m_player)
-        return;
-    seek(skipTarget(currentSeconds(), seconds, totalSeconds()));
-}
-
-void VLCVideoSurfaceModel::seek(double seconds)
+void VLCVideoModel::seek(double seconds)
 {
     if (m_player)
         (void)m_player->seek(kordo::Duration::fromSeconds(seconds), false);
 }
 
-void VLCVideoSurfaceModel::applyVolume(double volume)
+void VLCVideoModel::applyVolume(double volume)
 {
     if (m_player)
         (void)m_player->setVolume(kordo::Volume(engineVolume(held(volume, 1, 0, 2))));
 }
 
-void VLCVideoSurfaceModel::applySpeed(double speed)
+void VLCVideoModel::applySpeed(double speed)
 {
     if (m_player)
         (void)m_player->setRate(kordo::PlaybackRate(held(speed, 1, 0.25f, 4)));
 }
 
-void VLCVideoSurfaceModel::applyEqualizer(double low, double mid, double high)
+void VLCVideoModel::applyEqualizer(double low, double mid, double high)
 {
     if (!m_player)
         return;
@@ -186,19 +175,19 @@ void VLCVideoSurfaceModel::applyEqualizer(double low, double mid, double high)
     m_player->setEqualizer(m_equalizer);
 }
 
-void VLCVideoSurfaceModel::applyFill(bool fill)
+void VLCVideoModel::applyFill(bool fill)
 {
     if (m_player)
         m_player->setAspectRatio(fill ? kordo::AspectRatio::fill() : kordo::AspectRatio::defaultRatio());
 }
 
-void VLCVideoSurfaceModel::selectAudioTrack(int id)
+void VLCVideoModel::selectAudioTrack(int id)
 {
     if (m_player && id >= 0 && std::size_t(id) < m_player->audioTracks().size())
         m_player->setSelectedAudioTrack(m_player->audioTracks()[std::size_t(id)]);
 }
 
-void VLCVideoSurfaceModel::selectSubtitleTrack(int id)
+void VLCVideoModel::selectSubtitleTrack(int id)
 {
     if (!m_player)
         return;

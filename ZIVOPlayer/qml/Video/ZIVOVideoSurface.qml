@@ -1,16 +1,17 @@
 import QtQuick
 import QtQuick.Controls
-import Kordo.PiP
 import ZIVOPlayer
 
-// The engine's picture of a file the platform player cannot play, under the overlay controls, with
-// a spinner while the engine opens or buffers and a short text when playback failed. Playback starts
-// when the picture first shows; the knobs act on the engine player.
+// A video's picture under the overlay controls on either path, with a spinner while the player opens
+// or buffers, a short text when playback failed, and the audio and subtitle menus. The knobs act on
+// the model. The path gives the picture and any chips of its own, which follow the track menus.
 Item {
     id: root
 
-    required property var player
-    required property url url
+    required property VideoModel model
+    // The path's picture; it fills the surface.
+    required property Component picture
+    default property alias chips: chrome.trailing
     property real volume: 1.0
     property real speed: 1.0
     property real low: 0
@@ -18,39 +19,28 @@ Item {
     property real high: 0
     property bool fillScreen: false
 
-    onVolumeChanged: surface.applyVolume(volume)
-    onSpeedChanged: surface.applySpeed(speed)
-    onLowChanged: surface.applyEqualizer(low, mid, high)
-    onMidChanged: surface.applyEqualizer(low, mid, high)
-    onHighChanged: surface.applyEqualizer(low, mid, high)
-    onFillScreenChanged: surface.applyFill(fillScreen)
-
-    VLCVideoSurfaceModel {
-        id: surface
-        objectName: "surfaceModel"
-        player: root.player
-        url: root.url
-    }
+    onVolumeChanged: model.applyVolume(volume)
+    onSpeedChanged: model.applySpeed(speed)
+    onLowChanged: model.applyEqualizer(low, mid, high)
+    onMidChanged: model.applyEqualizer(low, mid, high)
+    onHighChanged: model.applyEqualizer(low, mid, high)
 
     Rectangle {
         anchors.fill: parent
         color: "black"
     }
 
-    PiPVideoView {
-        id: picture
-        objectName: "picture"
+    Loader {
+        id: pictureLoader
         anchors.fill: parent
-        player: root.player
-        Component.onCompleted: surface.start()
-        onOutputRefused: surface.videoRefused()
+        sourceComponent: root.picture
     }
 
     BusyIndicator {
         objectName: "spinner"
         anchors.centerIn: parent
-        running: surface.isBusy
-        visible: surface.isBusy
+        running: root.model.isBusy
+        visible: root.model.isBusy
         scale: 1.5
         palette.dark: Theme.amber
     }
@@ -59,7 +49,7 @@ Item {
         objectName: "failure"
         anchors { left: parent.left; right: parent.right; verticalCenter: parent.verticalCenter
                   leftMargin: 32; rightMargin: 32 }
-        visible: surface.hasFailed
+        visible: root.model.hasFailed
         text: qsTr("This file couldn't be played. It may be damaged or use a format this app can't read yet.")
         font: Theme.subheadline
         color: Theme.white(1, 0.75)
@@ -68,21 +58,22 @@ Item {
     }
 
     ZIVOVideoChrome {
+        id: chrome
         objectName: "chrome"
         anchors.fill: parent
-        title: surface.title
-        isPlaying: surface.isPlaying
-        currentSeconds: surface.currentSeconds
-        totalSeconds: surface.totalSeconds
+        title: root.model.title
+        isPlaying: root.model.isPlaying
+        currentSeconds: root.model.currentSeconds
+        totalSeconds: root.model.totalSeconds
         volume: root.volume
         speed: root.speed
         low: root.low
         mid: root.mid
         high: root.high
         fillScreen: root.fillScreen
-        onTogglePlay: surface.togglePlay()
-        onSkip: (seconds) => surface.skip(seconds)
-        onSeek: (seconds) => surface.seek(seconds)
+        onTogglePlay: root.model.togglePlay()
+        onSkip: (seconds) => root.model.skip(seconds)
+        onSeek: (seconds) => root.model.seek(seconds)
         onVolumeMoved: (value) => root.volume = value
         onSpeedMoved: (value) => root.speed = value
         onLowMoved: (value) => root.low = value
@@ -90,31 +81,32 @@ Item {
         onHighMoved: (value) => root.high = value
         onFillScreenToggled: root.fillScreen = !root.fillScreen
 
+        // Offered by a picture that can go into Picture in Picture.
         ZIVOChip {
             objectName: "pipButton"
-            visible: picture.pipController !== null && picture.pipController.isPossible
+            visible: pictureLoader.item?.pipController?.isPossible ?? false
             symbol: "pip.enter"
             Accessible.role: Accessible.Button
             Accessible.name: qsTr("Picture in Picture")
-            TapHandler { onTapped: picture.pipController.toggle() }
+            TapHandler { onTapped: pictureLoader.item.pipController.toggle() }
         }
         ChipMenu {
             objectName: "audioMenu"
-            visible: surface.audioTracks.length >= 2
+            visible: root.model.audioTracks.length >= 2
             symbol: "speaker.wave.2"
             accessibleName: qsTr("Audio track")
-            options: surface.audioTracks
-            onChosen: (id) => surface.selectAudioTrack(id)
+            options: root.model.audioTracks
+            onChosen: (id) => root.model.selectAudioTrack(id)
         }
         ChipMenu {
             objectName: "subtitleMenu"
-            visible: surface.subtitleTracks.length > 0
+            visible: root.model.subtitleTracks.length > 0
             symbol: "captions.bubble"
             accessibleName: qsTr("Subtitles")
-            options: surface.subtitleTracks
+            options: root.model.subtitleTracks
             offText: qsTr("Off")
-            offChecked: surface.subtitlesOff
-            onChosen: (id) => surface.selectSubtitleTrack(id)
+            offChecked: root.model.subtitlesOff
+            onChosen: (id) => root.model.selectSubtitleTrack(id)
         }
     }
 }
