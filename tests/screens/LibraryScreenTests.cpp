@@ -188,6 +188,15 @@ TEST_F(LibraryScreen, TheToolbarFollowsTheFilterAndWhatItShows)
     EXPECT_EQ(menuTitles(), (QStringList{u"Add Files…"_s, u"Add Folder as Playlist…"_s}));
 }
 
+TEST_F(LibraryScreen, TheGearOpensTheSettingsSheetOverTheMainWindow)
+{
+    click(shown(u"settingsButton"_s));
+    QWindow* settings = app().windows().window(u"settings"_s);
+    ASSERT_NE(settings, nullptr);
+    EXPECT_TRUE(waitUntil([&] { return settings->isVisible(); }));
+    EXPECT_EQ(settings->transientParent(), m_main);
+}
+
 TEST_F(LibraryScreen, AnEmptyLibraryInvitesFilesAndAnEmptyPlaylistsListAFolderOrANewPlaylist)
 {
     QQuickItem* empty = shown(u"emptyLibrary"_s);
