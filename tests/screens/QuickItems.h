@@ -83,9 +83,14 @@ inline void clickItem(QQuickWindow* window, QQuickItem* item, Qt::MouseButton bu
 {
     const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
     const QPointF global = window->mapToGlobal(centre);
+    // A tap handler takes press and release as a tap only by their times: events without one are no tap.
+    static quint64 timestamp = 0;
+    timestamp += 1000;
     QMouseEvent press(QEvent::MouseButtonPress, centre, global, button, button, {}, QPointingDevice::primaryPointingDevice());
+    press.setTimestamp(timestamp);
     QCoreApplication::sendEvent(window, &press);
     QMouseEvent release(QEvent::MouseButtonRelease, centre, global, button, {}, {}, QPointingDevice::primaryPointingDevice());
+    release.setTimestamp(timestamp + 10);
     QCoreApplication::sendEvent(window, &release);
     QCoreApplication::processEvents();
 }

@@ -530,8 +530,10 @@ int main(int argc, char** argv)
                 if (!item || !item->isVisible())
                     continue;
                 zivo::test::clickItem(video(), item);
+                auto* menu = item->findChild<QObject*>(u"menu"_s);
+                zivo::test::waitUntil([&] { return menu && menu->property("opened").toBool(); });
                 camera.take(video(), name + u"-"_s + QString::fromLatin1(chip), {1100, 680});
-                if (auto* menu = item->findChild<QObject*>(u"menu"_s))
+                if (menu)
                     QMetaObject::invokeMethod(menu, "close");
             }
         }
