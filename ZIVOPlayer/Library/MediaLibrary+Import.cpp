@@ -4,10 +4,9 @@
 #include "ZIVOPlayer/Library/ReferenceDate.h"
 #include "ZIVOPlayer/Library/TextComparison.h"
 
+#include "platform/base/WorkQueue.h"
 #include "platform/bookmarks/Bookmark.h"
 #include "platform/bookmarks/SecurityScope.h"
-
-#include "Kordo/Base/SerialQueue.h"
 
 #include <QDir>
 #include <QFile>
@@ -127,7 +126,7 @@ int MediaLibrary::importFiles(const QList<QUrl>& urls)
 void MediaLibrary::importFolderAsPlaylist(const QUrl& folder)
 {
     if (!m_walker)
-        m_walker = std::make_unique<kordo::SerialQueue>("zivo.folder-walk");
+        m_walker = std::make_unique<base::WorkQueue>("zivo.folder-walk");
     auto counts = std::make_shared<FolderWalkCounts>();
     m_folderImports.append({lastPathComponent(folder), counts});
     if (m_folderImports.size() == 1)

@@ -5,7 +5,7 @@
 #include "ZIVOPlayer/Library/LibraryFile.h"
 #include "ZIVOPlayer/Library/StandardFolders.h"
 
-#include "Kordo/Base/SerialQueue.h"
+#include "platform/base/WorkQueue.h"
 
 #include <QDir>
 #include <QFile>
