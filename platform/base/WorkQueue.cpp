@@ -96,7 +96,8 @@ void WorkQueue::async(std::function<void()> job, Clock::time_point notBefore)
     {
         std::lock_guard lock(m_core->mutex);
         m_core->jobs.push_back({std::move(job), notBefore});
-        if (m_core->jobs.size() > m_core->free && m_core->workers.size() < m_core->width) {
+        // An ending queue starts no worker, which nobody would join: the ones still running run the job.
+        if (!m_core->stopping && m_core->jobs.size() > m_core->free && m_core->workers.size() < m_core->width) {
             ++m_core->free;
             m_core->workers.emplace_back([core = m_core] { core->run(); });
         }

@@ -142,6 +142,24 @@ TEST(WorkQueueTests, ItsEndStillRunsADelayedJobAndThoseAfterIt)
     EXPECT_EQ(ran, 2);
 }
 
+// A job may queue more while the queue is ending, before or after its end began: the worker that runs
+// it runs them too.
+TEST(WorkQueueTests, JobsQueuedByAJobWhileTheQueueEndsStillRun)
+{
+    constexpr int followers = 2000;
+    std::atomic<int> ran{0};
+    std::promise<void> go;
+    auto queue = std::make_unique<WorkQueue>("zivo.test.ending");
+    queue->async([&ran, queue = queue.get(), go = go.get_future().share()] {
+        go.wait();
+        for (int i = 0; i < followers; ++i)
+            queue->async([&ran] { ++ran; });
+    });
+    go.set_value();
+    queue.reset();
+    EXPECT_EQ(ran, followers);
+}
+
 // A queue shared by work nobody waits for runs jobs side by side, yet never on more threads than its
 // width: a job beyond it waits for a running one to end, and counts as not yet done.
 TEST(WorkQueueTests, AWideQueueRunsJobsSideBySideUpToItsWidth)
