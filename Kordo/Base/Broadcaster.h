@@ -7,8 +7,9 @@
 #include "Kordo/Base/EventBufferingPolicy.h"
 #include "Kordo/Base/EventStream.h"
 #include "Kordo/Base/Mutex.h"
-#include "Kordo/Base/SerialQueue.h"
 #include "Kordo/Base/Signposts.h"
+
+#include "platform/base/WorkQueue.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -195,7 +196,7 @@ private:
         const Hook onFirstSubscriber;
         const Hook onLastUnsubscribed;
         Mutex<State> state;
-        SerialQueue reconciliation{"kordo.broadcaster.reconciliation"};
+        zivo::base::WorkQueue reconciliation{"kordo.broadcaster.reconciliation"};
     };
 
     void endSubscribers(bool terminate)

@@ -1,5 +1,5 @@
 // Work that nobody waits for, such as giving engine objects back off the thread that dropped them.
-// Jobs run concurrently; the process waits for the running ones before it ends.
+// Jobs run concurrently, up to a bound; the process waits for the queued and running ones before it ends.
 #pragma once
 
 #include <chrono>
@@ -9,8 +9,8 @@ namespace kordo::UtilityQueue {
 
 void async(std::function<void()> job);
 
-// Waits until no job runs, at most `timeout`; false when one still ran then. For whoever must see what
-// the jobs did, such as a test.
+// Waits until no job is queued or running, at most `timeout`; false when one still was. For whoever must
+// see what the jobs did, such as a test.
 bool waitUntilIdle(std::chrono::milliseconds timeout);
 
 } // namespace kordo::UtilityQueue

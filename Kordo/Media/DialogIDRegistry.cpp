@@ -1,7 +1,8 @@
 #include "Kordo/Media/DialogIDRegistry.h"
 
 #include "Kordo/Media/DialogIDStorage.h"
-#include "Kordo/Base/SerialQueue.h"
+
+#include "platform/base/WorkQueue.h"
 
 #include <cstdint>
 #include <unordered_map>
@@ -11,7 +12,7 @@ namespace kordo::dialogIDRegistry {
 namespace {
 
 struct Registry {
-    SerialQueue queue{"kordo.dialog-id.registry"};
+    zivo::base::WorkQueue queue{"kordo.dialog-id.registry"};
     // Touched only on `queue`.
     std::unordered_map<std::uintptr_t, std::weak_ptr<DialogIDStorage>> entries;
 };

@@ -3,10 +3,10 @@
 #include "ZIVOPlayer/Audio/OpenedTrack.h"
 
 #include "Kordo/Base/Duration.h"
-#include "Kordo/Base/SerialQueue.h"
 #include "Kordo/Base/VLCInstance.h"
 #include "Kordo/Player/Player.h"
 #include "platform/audio-graph/AudioEngine.h"
+#include "platform/base/WorkQueue.h"
 #include "platform/now-playing/NowPlayingCenter.h"
 
 #include <algorithm>

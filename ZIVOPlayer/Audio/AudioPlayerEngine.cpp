@@ -4,11 +4,11 @@
 
 #include "Kordo/Base/Equalizer.h"
 #include "Kordo/Base/GuiThread.h"
-#include "Kordo/Base/SerialQueue.h"
 #include "Kordo/Base/UtilityQueue.h"
 #include "Kordo/Player/Player.h"
 #include "platform/audio-graph/AudioEngine.h"
 #include "platform/audio-graph/SdlOutput.h"
+#include "platform/base/WorkQueue.h"
 #include "platform/now-playing/NowPlayingCenter.h"
 
 #include <QCoreApplication>
@@ -31,7 +31,7 @@ AudioPlayerEngine::AudioPlayerEngine(QObject* parent) : AudioPlayerEngine(std::m
 AudioPlayerEngine::AudioPlayerEngine(std::unique_ptr<audio::AudioOutput> output, QObject* parent)
     : QObject(parent)
     , m_engine(std::make_shared<audio::AudioEngine>(std::move(output)))
-    , m_worker(std::make_shared<kordo::SerialQueue>("zivo.audio-player"))
+    , m_worker(std::make_shared<base::WorkQueue>("zivo.audio-player"))
     , m_nowPlaying(new nowplaying::NowPlayingCenter(QStringLiteral("zivoplayer"), applicationName, this))
 {
     for (int band = 0; band < m_engine->eq().bandCount(); ++band)

@@ -34,8 +34,11 @@
 namespace kordo {
 class Equalizer;
 class Player;
-class SerialQueue;
 } // namespace kordo
+
+namespace zivo::base {
+class WorkQueue;
+} // namespace zivo::base
 
 namespace zivo::audio {
 class AudioEngine;
@@ -305,7 +308,7 @@ private:
 
     // The graph, and the worker that opens files and starts and stops the output for it.
     std::shared_ptr<audio::AudioEngine> m_engine;
-    std::shared_ptr<kordo::SerialQueue> m_worker;
+    std::shared_ptr<base::WorkQueue> m_worker;
     std::shared_ptr<audio::AudioFile> m_file;
     std::shared_ptr<kordo::Player> m_vlc;
     std::shared_ptr<kordo::Equalizer> m_vlcEqualizer;

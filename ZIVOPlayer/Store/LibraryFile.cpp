@@ -1,5 +1,7 @@
 #include "ZIVOPlayer/Store/LibraryFile.h"
 
+#include "platform/files/RegularFile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -15,24 +17,6 @@
 namespace zivo {
 
 namespace {
-
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int descriptor) : m_descriptor(descriptor) {}
-    ~FileDescriptor()
-    {
-        if (m_descriptor >= 0)
-            ::close(m_descriptor);
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int get() const { return m_descriptor; }
-    // Closes now, so that a failure to close can be told: false when it failed.
-    bool close() { return ::close(std::exchange(m_descriptor, -1)) == 0; }
-
-private:
-    int m_descriptor;
-};
 
 enum class Move { moved, nameTaken, failed };
 
@@ -59,14 +43,17 @@ Move moveWithoutReplacing(const QByteArray& from, const QByteArray& to)
 
 LibraryFileContents readLibraryFile(const QString& path)
 {
-    // Non-blocking, so that a pipe without a writer cannot hold the start.
-    const FileDescriptor file(::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-    if (file.get() < 0)
-        return {errno == ENOENT ? LibraryFileState::missing : LibraryFileState::unreadable, {}};
+    const auto file = files::RegularFile::tryOpen(QFile::encodeName(path).constData());
+    if (!file) {
+        using enum files::RegularFile::OpenFailure;
+        const auto failure = file.error();
+        return {failure == missing ? LibraryFileState::missing
+                    : failure == notRegular ? LibraryFileState::refused : LibraryFileState::unreadable, {}};
+    }
     struct stat status {};
-    if (::fstat(file.get(), &status) != 0)
+    if (::fstat(file->descriptor(), &status) != 0)
         return {LibraryFileState::unreadable, {}};
-    if (!S_ISREG(status.st_mode) || status.st_size > maximumLibraryFileSize)
+    if (status.st_size > maximumLibraryFileSize)
         return {LibraryFileState::refused, {}};
     QByteArray bytes(static_cast<qsizetype>(status.st_size), Qt::Uninitialized);
     qsizetype size = 0;
@@ -77,7 +64,7 @@ LibraryFileContents readLibraryFile(const QString& path)
                 return {LibraryFileState::refused, {}};
             bytes.resize(std::min<qsizetype>(maximumLibraryFileSize, std::max<qsizetype>(4096, bytes.size() * 2)));
         }
-        const ssize_t count = ::read(file.get(), bytes.data() + size, static_cast<std::size_t>(bytes.size() - size));
+        const ssize_t count = ::read(file->descriptor(), bytes.data() + size, static_cast<std::size_t>(bytes.size() - size));
         if (count < 0 && errno == EINTR)
             continue;
         if (count < 0)
@@ -139,20 +126,20 @@ std::error_code writeLibraryFile(const QString& path, const QByteArray& bytes)
     // The data folder may have been removed since the start.
     QDir().mkpath(QFileInfo(path).path());
     QByteArray temporary;
-    FileDescriptor file(createTemporary(QFile::encodeName(path), temporary));
-    if (file.get() < 0)
+    files::RegularFile file(createTemporary(QFile::encodeName(path), temporary));
+    if (!file)
         return lastError();
     const auto written = [&]() -> std::error_code {
         for (qsizetype done = 0; done < bytes.size();) {
             const ssize_t count =
-                ::write(file.get(), bytes.constData() + done, static_cast<std::size_t>(bytes.size() - done));
+                ::write(file.descriptor(), bytes.constData() + done, static_cast<std::size_t>(bytes.size() - done));
             if (count < 0 && errno == EINTR)
                 continue;
             if (count <= 0)
                 return count < 0 ? lastError() : std::make_error_code(std::errc::no_space_on_device);
             done += count;
         }
-        if (::fdatasync(file.get()) != 0 || !file.close())
+        if (::fdatasync(file.descriptor()) != 0 || !file.close())
             return lastError();
         if (::rename(temporary.constData(), QFile::encodeName(path).constData()) != 0)
             return lastError();

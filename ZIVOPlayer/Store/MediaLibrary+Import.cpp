@@ -4,10 +4,9 @@
 #include "ZIVOPlayer/Store/ReferenceDate.h"
 #include "ZIVOPlayer/Core/TextComparison.h"
 
+#include "platform/base/WorkQueue.h"
 #include "platform/bookmarks/Bookmark.h"
 #include "platform/bookmarks/SecurityScope.h"
-
-#include "Kordo/Base/SerialQueue.h"
 
 #include <QDir>
 #include <QFile>
@@ -163,7 +162,7 @@ std::optional<MediaItem> MediaLibrary::itemOfFile(const QUrl& url) const
 void MediaLibrary::importFolderAsPlaylist(const QUrl& folder)
 {
     if (!m_walker)
-        m_walker = std::make_unique<kordo::SerialQueue>("zivo.folder-walk");
+        m_walker = std::make_unique<base::WorkQueue>("zivo.folder-walk");
     auto counts = std::make_shared<FolderWalkCounts>();
     m_folderImports.append({lastPathComponent(folder), counts});
     if (m_folderImports.size() == 1)

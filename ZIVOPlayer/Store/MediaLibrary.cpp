@@ -5,7 +5,7 @@
 #include "ZIVOPlayer/Store/LibraryFile.h"
 #include "ZIVOPlayer/Core/StandardFolders.h"
 
-#include "Kordo/Base/SerialQueue.h"
+#include "platform/base/WorkQueue.h"
 
 #include <QDir>
 #include <QFile>

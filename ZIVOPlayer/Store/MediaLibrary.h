@@ -23,9 +23,9 @@
 #include <stop_token>
 #include <system_error>
 
-namespace kordo {
-class SerialQueue;
-} // namespace kordo
+namespace zivo::base {
+class WorkQueue;
+} // namespace zivo::base
 
 namespace zivo {
 
@@ -125,7 +125,7 @@ private:
     FolderOpener m_openFolder = openFolder;
     std::stop_source m_stopWalks;
     // Made at the first folder import.
-    std::unique_ptr<kordo::SerialQueue> m_walker;
+    std::unique_ptr<base::WorkQueue> m_walker;
 };
 
 } // namespace zivo

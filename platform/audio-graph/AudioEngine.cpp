@@ -12,7 +12,7 @@ AudioEngine::AudioEngine() : AudioEngine(std::make_unique<SdlOutput>()) {}
 AudioEngine::AudioEngine(std::unique_ptr<AudioOutput> output)
     : playerNode_(callbacks_), output_(std::move(output))
 {
-    output_->setConfigurationChangeHandler([this] { callbacks_.post([this] { configurationChanged(); }); });
+    output_->setConfigurationChangeHandler([this] { callbacks_.async([this] { configurationChanged(); }); });
 }
 
 AudioEngine::~AudioEngine()
@@ -21,7 +21,7 @@ AudioEngine::~AudioEngine()
     output_->stop();
     // A configuration change already posted runs now, while every member is still there.
     std::promise<void> drained;
-    callbacks_.post([&drained] { drained.set_value(); });
+    callbacks_.async([&drained] { drained.set_value(); });
     drained.get_future().wait();
 }
 

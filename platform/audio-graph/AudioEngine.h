@@ -4,11 +4,11 @@
 #pragma once
 
 #include "platform/audio-graph/AudioOutput.h"
-#include "platform/audio-graph/CallbackQueue.h"
 #include "platform/audio-graph/EQUnit.h"
 #include "platform/audio-graph/MainMixer.h"
 #include "platform/audio-graph/PlayerNode.h"
 #include "platform/audio-graph/TimePitchUnit.h"
+#include "platform/base/WorkQueue.h"
 
 #include <expected>
 #include <functional>
@@ -59,7 +59,7 @@ private:
     static int pullFromNode(void* engine, float* destination, int frames) noexcept;
     void configurationChanged();
 
-    CallbackQueue callbacks_;  // first made, last gone: the node posts to it
+    base::WorkQueue callbacks_{"zivo.audio-callbacks"};  // first made, last gone: the node posts to it
     PlayerNode playerNode_;
     TimePitchUnit timePitch_;
     EQUnit eq_;

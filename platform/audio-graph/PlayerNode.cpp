@@ -46,7 +46,7 @@ struct PlayerNode::Segment {
     std::atomic<bool> completed{false};
 };
 
-PlayerNode::PlayerNode(CallbackQueue& callbacks)
+PlayerNode::PlayerNode(base::WorkQueue& callbacks)
     : callbacks_(callbacks), feeder_([this](std::stop_token stop) { feed(stop); })
 {
 }
@@ -289,7 +289,7 @@ void PlayerNode::complete(Segment& segment, CompletionKind kind)
     const auto notBefore = kind == CompletionKind::playedBack
         ? std::chrono::steady_clock::now() + std::chrono::nanoseconds(outputLatency_.load())
         : std::chrono::steady_clock::time_point{};
-    callbacks_.post([completion = std::move(segment.completion), kind] { completion(kind); }, notBefore);
+    callbacks_.async([completion = std::move(segment.completion), kind] { completion(kind); }, notBefore);
 }
 
 // Takes the segment away from the feeder and the render thread; the caller then waits out render visits

@@ -3,9 +3,9 @@
 #pragma once
 
 #include "platform/audio-graph/AudioFile.h"
-#include "platform/audio-graph/CallbackQueue.h"
 #include "platform/audio-graph/CompletionKind.h"
 #include "platform/audio-graph/RenderEpoch.h"
+#include "platform/base/WorkQueue.h"
 
 #include <atomic>
 #include <chrono>
@@ -21,7 +21,7 @@ namespace zivo::audio {
 class PlayerNode {
 public:
     // Completions are posted to `callbacks`, which must outlive the node.
-    explicit PlayerNode(CallbackQueue& callbacks);
+    explicit PlayerNode(base::WorkQueue& callbacks);
     // Drops the scheduled segment; its completion runs as dropped on the callback thread.
     ~PlayerNode();
     PlayerNode(const PlayerNode&) = delete;
@@ -77,7 +77,7 @@ private:
     void wakeFeeder() noexcept;
     void signalInputProgress() noexcept;
 
-    CallbackQueue& callbacks_;
+    base::WorkQueue& callbacks_;
     mutable RenderEpoch epoch_;
 
     std::mutex mutex_;  // the control side and the feeder; never the render thread

@@ -1,4 +1,4 @@
-// A read-only descriptor of a regular file. Opening never waits: a FIFO opened for reading the usual way
+// The owned descriptor of a regular file. Opening never waits: a FIFO opened for reading the usual way
 // waits for a writer, and a device may never answer, so anything but a regular file is refused.
 #pragma once
 
@@ -6,6 +6,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <expected>
 #include <filesystem>
 #include <utility>
 
@@ -13,7 +15,11 @@ namespace zivo::files {
 
 class RegularFile {
 public:
+    enum class OpenFailure { missing, unreadable, notRegular };
+
     RegularFile() = default;
+    // Takes over a descriptor of a regular file, such as one just created; a negative one is not open.
+    explicit RegularFile(int descriptor) : m_descriptor(descriptor) {}
     RegularFile(RegularFile&& other) noexcept : m_descriptor(std::exchange(other.m_descriptor, -1)) {}
     RegularFile& operator=(RegularFile other) noexcept
     {
@@ -26,23 +32,31 @@ public:
             ::close(m_descriptor);
     }
 
-    // Not open when the path names no regular file that can be read.
-    static RegularFile open(const std::filesystem::path& path)
+    // Opens for reading; says why when the path names no regular file that can be read.
+    static std::expected<RegularFile, OpenFailure> tryOpen(const std::filesystem::path& path)
     {
-        RegularFile file;
-        file.m_descriptor = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+        RegularFile file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+        if (!file)
+            return std::unexpected(errno == ENOENT ? OpenFailure::missing : OpenFailure::unreadable);
         struct stat status {};
-        if (file.m_descriptor < 0 || ::fstat(file.m_descriptor, &status) != 0 || !S_ISREG(status.st_mode))
-            return {};
+        if (::fstat(file.m_descriptor, &status) != 0)
+            return std::unexpected(OpenFailure::unreadable);
+        if (!S_ISREG(status.st_mode))
+            return std::unexpected(OpenFailure::notRegular);
         // Reads of a regular file never wait anyway; the flag would only surprise the libraries reading it.
         ::fcntl(file.m_descriptor, F_SETFL, ::fcntl(file.m_descriptor, F_GETFL) & ~O_NONBLOCK);
         return file;
     }
 
+    // Not open when the path names no regular file that can be read.
+    static RegularFile open(const std::filesystem::path& path) { return tryOpen(path).value_or(RegularFile()); }
+
     explicit operator bool() const { return m_descriptor >= 0; }
     int descriptor() const { return m_descriptor; }
     // Hands the descriptor over to a library that closes it.
     int release() { return std::exchange(m_descriptor, -1); }
+    // Closes now, so that a failure to close (a write that never reached the disk) can be told: false then.
+    bool close() { return ::close(std::exchange(m_descriptor, -1)) == 0; }
 
 private:
     int m_descriptor = -1;
