@@ -17,6 +17,7 @@
 #include <poll.h>
 #include <sys/inotify.h>
 #include <sys/ptrace.h>
+#include <sys/user.h>
 #include <sys/wait.h>
 
 using namespace Qt::StringLiterals;
@@ -29,18 +30,55 @@ QString hugeName()
     return QString(16 << 20, u'n');
 }
 
-// Stops one thread of a child while its other threads run on, as a long computation holds the GUI thread.
+// Whether the address lies in the code of a sanitizer's run-time library: its allocator's locks are the
+// process's own, which no program can keep a stopped thread from holding.
+bool inSanitizerRuntime(pid_t process, std::uintptr_t address)
+{
+    QFile maps(u"/proc/%1/maps"_s.arg(process));
+    if (!maps.open(QIODevice::ReadOnly))
+        return false;
+    while (!maps.atEnd()) {
+        const QList<QByteArray> fields = maps.readLine().simplified().split(' ');
+        const QList<QByteArray> range = fields.front().split('-');
+        if (range.size() != 2 || address < range[0].toULongLong(nullptr, 16) || address >= range[1].toULongLong(nullptr, 16))
+            continue;
+        const QByteArray file = fields.size() > 5 ? fields.back() : QByteArray();
+        return file.contains("/libasan.so") || file.contains("/libtsan.so") || file.contains("/libubsan.so");
+    }
+    return false;
+}
+
+// Stops one thread of a child while its other threads run on, as a long computation holds the GUI thread. A
+// moment inside a sanitizer's allocator is passed over: there the thread holds a lock of the allocator's that
+// every other thread may need, which a real stall, ever moving on, never holds for long.
 class ThreadStall {
 public:
     explicit ThreadStall(pid_t thread)
         : m_thread(thread)
     {
-        int status = 0;
-        m_stalled = ::ptrace(PTRACE_SEIZE, thread, nullptr, nullptr) == 0
-            && ::ptrace(PTRACE_INTERRUPT, thread, nullptr, nullptr) == 0
-            && ::waitpid(thread, &status, __WALL) == thread && WIFSTOPPED(status);
+        const QDeadlineTimer deadline(zivo::test::timeBound(std::chrono::seconds(5)));
+        while (!deadline.hasExpired()) {
+            if (::ptrace(PTRACE_SEIZE, thread, nullptr, nullptr) != 0)
+                return;
+            int status = 0;
+            user_regs_struct registers{};
+            const bool stopped = ::ptrace(PTRACE_INTERRUPT, thread, nullptr, nullptr) == 0
+                && ::waitpid(thread, &status, __WALL) == thread && WIFSTOPPED(status)
+                && ::ptrace(PTRACE_GETREGS, thread, nullptr, &registers) == 0;
+            if (stopped && !inSanitizerRuntime(thread, registers.rip)) {
+                m_stalled = true;
+                return;
+            }
+            ::ptrace(PTRACE_DETACH, thread, nullptr, nullptr);
+            if (!stopped)
+                return;
+        }
     }
-    ~ThreadStall() { ::ptrace(PTRACE_DETACH, m_thread, nullptr, nullptr); }
+    ~ThreadStall()
+    {
+        if (m_stalled)
+            ::ptrace(PTRACE_DETACH, m_thread, nullptr, nullptr);
+    }
 
     ThreadStall(const ThreadStall&) = delete;
     ThreadStall& operator=(const ThreadStall&) = delete;
