@@ -516,15 +516,16 @@ int main(int argc, char** argv)
         camera.take(settings, u"licences-end"_s, {540, 680});
         settings->close();
 
-        // A video on each path, a moment into playback with the controls shown, each of its chip menus
-        // open, and one that is gone.
+        // A video on each path, a moment into playback with the controls shown, at the window's default and
+        // smallest size, each of its chip menus open, and one that is gone.
         const auto video = [&] { return qobject_cast<QQuickWindow*>(app.windows().window(u"video"_s)); };
         for (const auto& [file, name] : {std::pair{"two-languages.mp4", u"video-platform"_s}, {"two-languages.mkv", u"video-engine"_s}}) {
             app.navigator().open(zivo::test::fixtureItem(file, zivo::MediaKind::video));
             zivo::test::waitUntil([&] { return video() && pictureShows(video()->contentItem()); });
             if (auto* chrome = find<zivo::VideoChromeModel>(video(), "chromeState"))
                 chrome->setHideDelay(int(std::chrono::milliseconds(std::chrono::hours(1)).count()));
-            camera.take(video(), name, {1100, 680});
+            for (const QSize size : {QSize(1100, 680), QSize(640, 420)})
+                camera.take(video(), name, size);
             for (const char* chip : {"audioMenu", "subtitleMenu", "outputMenu"}) {
                 QQuickItem* item = find(video(), chip);
                 if (!item || !item->isVisible())
