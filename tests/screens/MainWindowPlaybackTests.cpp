@@ -82,6 +82,7 @@ TEST_F(MainWindowPlayback, TheMiniPlayerOpensTheNowPlayingScreenAndEscapeInAnyWi
 
     click(item("miniPlayer"));
     ASSERT_TRUE(zivo::test::waitUntil([&] { return nowPlayingShown(); }));
+    EXPECT_FALSE(item("navigation")->isVisible()) << "the library under the whole screen is not drawn";
 
     app->windows().openWindow(u"video"_s);
     auto* video = qobject_cast<QQuickWindow*>(app->windows().window(u"video"_s));
@@ -89,6 +90,7 @@ TEST_F(MainWindowPlayback, TheMiniPlayerOpensTheNowPlayingScreenAndEscapeInAnyWi
     QTest::keyClick(video, Qt::Key_Escape);
     EXPECT_FALSE(main->property("showingNowPlaying").toBool());
     EXPECT_TRUE(zivo::test::waitUntil([&] { return !item("nowPlayingLayer")->isVisible(); }));
+    EXPECT_TRUE(item("navigation")->isVisible());
     EXPECT_EQ(item("nowPlaying")->property("item").value<QObject*>(), nullptr) << "made afresh each time";
 
     // Without the screen Escape is left alone.

@@ -41,6 +41,8 @@ Window {
         id: navigation
         objectName: "navigation"
         anchors.fill: parent
+        // Under the whole now-playing screen nothing of it shows: left out, each frame draws less.
+        visible: nowPlayingLayer.shown < 1
         initialItem: LibraryScreen {
             objectName: "libraryScreen"
             view: libraryState

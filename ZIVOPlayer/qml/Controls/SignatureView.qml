@@ -13,9 +13,9 @@ Item {
     implicitWidth: outline.width
     implicitHeight: outline.height + 1
     Accessible.ignored: true
-    // Shapes have smooth edges only when drawn with multisampling (the software renderer always
-    // smooths them).
-    layer.enabled: true
+    // Shapes have smooth edges only when drawn with multisampling. The software renderer always smooths
+    // them, and there a layer would draw the word afresh with every frame of the window.
+    layer.enabled: GraphicsInfo.api !== GraphicsInfo.Software
     layer.samples: 4
     layer.smooth: true
 
