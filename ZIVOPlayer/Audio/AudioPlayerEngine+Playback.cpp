@@ -32,7 +32,7 @@ void AudioPlayerEngine::load()
     m_latestLoad->store(token);
     m_load = PendingLoad{.token = token, .item = *item, .autoplay = true, .location = std::nullopt};
     // Opening reads the file and wiring the graph may stop the output: both happen on the worker.
-    m_worker->async([engine = m_engine, latest = m_latestLoad, receiver = QPointer(this), token, item = *item] {
+    m_worker->async([engine = m_engine, latest = m_latestLoad, receiver = QPointer(this), mailbox = m_meterMailbox, token, item = *item] {
         if (latest->load() != token)
             return;
         auto opened = std::make_shared<OpenedTrack>(OpenedTrack::open(item));
@@ -44,7 +44,7 @@ void AudioPlayerEngine::load()
             if (latest->load() == token && engine->connectedFormat() != format) {
                 engine->mainMixer().removeTap();
                 engine->connect(format);
-                installMeterTap(*engine, receiver);
+                installMeterTap(*engine, receiver, mailbox);
             }
             outputRunning = engine->isRunning();
         } else if (opened->location && !opened->isSpecialFile) {

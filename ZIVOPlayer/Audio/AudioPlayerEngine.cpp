@@ -95,6 +95,9 @@ void AudioPlayerEngine::setQueue(const QList<MediaItem>& queue, std::optional<qs
 void AudioPlayerEngine::setIsPlaying(bool playing)
 {
     const bool started = playing && !m_isPlaying;
+    // What the tap kept meanwhile came while paused, when blocks change nothing.
+    if (started)
+        m_meterMailbox->clear();
     assign(m_isPlaying, playing, &AudioPlayerEngine::isPlayingChanged);
     if (started)
         emit startedPlaying();

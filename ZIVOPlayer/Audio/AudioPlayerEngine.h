@@ -19,6 +19,7 @@
 #include <QUuid>
 #include <QtQml/qqmlregistration.h>
 
+#include "ZIVOPlayer/Audio/MeterMailbox.h"
 #include "ZIVOPlayer/Audio/MeterReading.h"
 #include "ZIVOPlayer/Audio/RepeatMode.h"
 #include "ZIVOPlayer/Core/MediaAccess.h"
@@ -107,9 +108,9 @@ public:
     // Seconds.
     double position() const { return m_position; }
     double duration() const { return m_duration; }
-    const QList<float>& leftSamples() const { return m_leftSamples; }
-    const QList<float>& rightSamples() const { return m_rightSamples; }
-    float level() const { return m_level; }
+    const QList<float>& leftSamples() const;
+    const QList<float>& rightSamples() const;
+    float level() const;
     // Null when the track has no such tag (an empty tag still counts as one).
     const QString& metadataTitle() const { return m_metadataTitle; }
     const QString& artist() const { return m_artist; }
@@ -199,6 +200,11 @@ signals:
     void currentItemChanged();
     void displayTitleChanged();
 
+protected:
+    // Readings go to the GUI thread one by one only while something is connected to the meters' signals.
+    void connectNotify(const QMetaMethod& signal) override;
+    void disconnectNotify(const QMetaMethod& signal) override;
+
 private:
     // A load in flight: a newer one, or a stop, replaces it.
     struct PendingLoad {
@@ -259,8 +265,12 @@ private:
     void configurationChanged();
 
     // Meters.
-    static void installMeterTap(audio::AudioEngine& engine, const QPointer<AudioPlayerEngine>& receiver);
+    static void installMeterTap(audio::AudioEngine& engine, const QPointer<AudioPlayerEngine>& receiver,
+                                std::shared_ptr<MeterMailbox> mailbox);
     void showMeters(const MeterReading& reading);
+    // Brings the meters up to the blocks the tap kept while nothing watched them.
+    void collectKeptMeters() const;
+    static bool isMeterSignal(const QMetaMethod& signal);
     void resetMeters();
 
     // The wrapper path.
@@ -288,9 +298,10 @@ private:
     bool m_isPlaying = false;
     double m_position = 0;
     double m_duration = 0;
-    QList<float> m_leftSamples = MeterReading::silentTrace();
-    QList<float> m_rightSamples = MeterReading::silentTrace();
-    float m_level = 0;
+    // Brought up to date when read while nothing watches them.
+    mutable QList<float> m_leftSamples = MeterReading::silentTrace();
+    mutable QList<float> m_rightSamples = MeterReading::silentTrace();
+    mutable float m_level = 0;
     QString m_metadataTitle;
     QString m_artist;
     bool m_usingVLC = false;
@@ -309,6 +320,9 @@ private:
     // The graph, and the worker that opens files and starts and stops the output for it.
     std::shared_ptr<audio::AudioEngine> m_engine;
     std::shared_ptr<base::WorkQueue> m_worker;
+    std::shared_ptr<MeterMailbox> m_meterMailbox = std::make_shared<MeterMailbox>();
+    // Connections to the meters' change signals: while there are none, readings wait in the mailbox.
+    int m_meterWatchers = 0;
     std::shared_ptr<audio::AudioFile> m_file;
     std::shared_ptr<kordo::Player> m_vlc;
     std::shared_ptr<kordo::Equalizer> m_vlcEqualizer;

@@ -316,6 +316,8 @@ void BM_SteadyPlaybackCpu(benchmark::State& state)
     if (items.empty())
         return;
     Player player = makePlayer();
+    // Watched, as by the now-playing screen: only then does each block reach the GUI thread.
+    QObject::connect(player.engine.get(), &AudioPlayerEngine::levelChanged, player.engine.get(), [] {});
     player.engine->setSpeed(speed);
     player.engine->play(items, items.front().id);
     if (!waitOrSkip(state, [&] { return player.engine->isPlaying(); }, "the track to play"))

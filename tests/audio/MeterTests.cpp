@@ -1,7 +1,9 @@
 // The oscilloscope traces and the level: the tap's reduction of a block, the level's decay, and the meters
 // on a known sine.
 #include "tests/audio/AudioPlayerTest.h"
+#include "tests/support/GuiHandOvers.h"
 
+#include "ZIVOPlayer/Audio/MeterMailbox.h"
 #include "ZIVOPlayer/Audio/MeterReading.h"
 
 #include <QSignalSpy>
@@ -63,7 +65,59 @@ TEST(MeterReading, TheLevelJumpsToAHigherPeakAndOtherwiseDecays)
     EXPECT_EQ(MeterReading::measure(negative.data(), 1, 2)->peak, 0.75f);
 }
 
+TEST(MeterMailbox, KeptBlocksLeaveTheLevelAndTracesThatEachReadingInTurnWould)
+{
+    const std::vector<std::vector<float>> runs = {
+        {0.5f}, {0.2f, 0.9f, 0.1f}, {0, 0, 0}, {0.3f, 0.31f, 0.05f, 0.6f, 0, 0}, std::vector<float>(900, 0.0f),
+    };
+    for (const float start : {0.0f, 0.25f, 1.0f, 1e-38f}) {
+        for (const auto& peaks : runs) {
+            SCOPED_TRACE(testing::Message() << peaks.size() << " blocks from " << start);
+            MeterMailbox mailbox;
+            float expected = start;
+            for (size_t i = 0; i < peaks.size(); ++i) {
+                expected = MeterReading::nextLevel(expected, peaks[i]);
+                const auto point = static_cast<float>(i);
+                mailbox.keep({.left = QList<float>(128, point), .right = QList<float>(128, -point), .peak = peaks[i]});
+            }
+            const auto kept = mailbox.take();
+            ASSERT_TRUE(kept);
+            EXPECT_EQ(kept->levelAfter(start), expected);
+            const auto last = static_cast<float>(peaks.size() - 1);
+            EXPECT_EQ(kept->left, QList<float>(128, last));
+            EXPECT_EQ(kept->right, QList<float>(128, -last));
+            EXPECT_FALSE(mailbox.take()) << "taken once";
+        }
+    }
+}
+
 class Meters : public AudioPlayerTest {};
+
+TEST_F(Meters, BlocksWakeTheGuiThreadOnlyWhileSomethingWatchesTheMetersWhichReadCurrentAllTheSame)
+{
+    makeEngine(1);
+    playAll({item("long-tone.mp3")});
+    const auto playFor = [&](double seconds) {
+        const double start = engine().position();
+        return waitUntil([&] { return engine().position() >= start + seconds; });
+    };
+    ASSERT_TRUE(playFor(0.1));
+    GuiHandOvers handOvers;
+    ASSERT_TRUE(playFor(0.5));
+    EXPECT_EQ(handOvers.count(), 0) << "about 20 blocks were handed to the GUI thread for nobody";
+    EXPECT_GT(engine().level(), 0.05f) << "read, the meters are current";
+
+    {
+        QSignalSpy samples(&engine(), &AudioPlayerEngine::leftSamplesChanged);
+        EXPECT_TRUE(waitUntil([&] { return samples.count() >= 5; })) << "a watcher gets the blocks as they come";
+        EXPECT_GT(handOvers.count(), 0);
+    }
+    // Blocks on their way when the watcher left still arrive.
+    ASSERT_TRUE(playFor(0.2));
+    const int afterWatching = handOvers.count();
+    ASSERT_TRUE(playFor(0.5));
+    EXPECT_EQ(handOvers.count(), afterWatching) << "the hand-overs stop with the last watcher";
+}
 
 // long-tone.mp3: a 440 Hz sine of 1/8 of full scale, spread over two channels.
 TEST_F(Meters, ASineShowsItsPeakInTheLevelAndTheMetersRestWhenPaused)

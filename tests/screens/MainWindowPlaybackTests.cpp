@@ -3,6 +3,7 @@
 #include "tests/app/UserFolders.h"
 #include "tests/screens/QuickItems.h"
 #include "tests/screens/ScreenTest.h"
+#include "tests/support/GuiHandOvers.h"
 #include "tests/support/TestSupport.h"
 
 #include <QGuiApplication>
@@ -96,6 +97,35 @@ TEST_F(MainWindowPlayback, TheMiniPlayerOpensTheNowPlayingScreenAndEscapeInAnyWi
     // Without the screen Escape is left alone.
     QTest::keyClick(main, Qt::Key_Escape);
     EXPECT_FALSE(main->property("showingNowPlaying").toBool());
+}
+
+TEST_F(MainWindowPlayback, TheMetersReachTheGuiThreadOnlyWhileTheNowPlayingScreenShowsThem)
+{
+    const zivo::AudioPlayerEngine& engine = app->audioEngine();
+    const auto playFor = [&](double seconds) {
+        const double start = engine.position();
+        return zivo::test::waitUntil([&] { return engine.position() >= start + seconds; });
+    };
+    const auto blocksHandedOver = [&] {
+        const zivo::test::GuiHandOvers handOvers;
+        EXPECT_TRUE(playFor(0.5));
+        return handOvers.count();
+    };
+    ASSERT_TRUE(app->navigator().playFile(QString::fromStdString(zivo::test::mediaPath("long-tone.mp3").string())));
+    ASSERT_TRUE(zivo::test::waitUntil([&] { return engine.isPlaying(); }));
+    // The track's tags are read meanwhile.
+    ASSERT_TRUE(playFor(0.3));
+    EXPECT_EQ(blocksHandedOver(), 0) << "the library screen shows no meters";
+
+    main->setProperty("showingNowPlaying", true);
+    ASSERT_TRUE(zivo::test::waitUntil([&] { return nowPlayingShown(); }));
+    EXPECT_GT(blocksHandedOver(), 5) << "the scope and the meter follow the sound";
+
+    main->setProperty("showingNowPlaying", false);
+    ASSERT_TRUE(zivo::test::waitUntil([&] { return !item("nowPlayingLayer")->isVisible(); }));
+    // Blocks on their way when the screen went still arrive.
+    ASSERT_TRUE(playFor(0.2));
+    EXPECT_EQ(blocksHandedOver(), 0) << "the closed screen's meters are let go";
 }
 
 TEST_F(MainWindowPlayback, EscapeClosesAnAlertOrTheSettingsSheetBeforeTheNowPlayingScreen)
