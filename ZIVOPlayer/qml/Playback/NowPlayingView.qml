@@ -224,15 +224,16 @@ Item {
                         height: 4
                         radius: 2
                         color: Theme.white(1, 0.18)
+                        // In whole pixels, as the handle: a position tick that moves neither draws no frame.
                         Rectangle {
-                            width: position.visualPosition * parent.width
+                            width: Math.round(position.visualPosition * parent.width)
                             height: parent.height
                             radius: 2
                             color: root.amber
                         }
                     }
                     handle: Rectangle {
-                        x: position.leftPadding + position.visualPosition * (position.availableWidth - width)
+                        x: position.leftPadding + Math.round(position.visualPosition * (position.availableWidth - width))
                         y: position.topPadding + (position.availableHeight - height) / 2
                         width: 14
                         height: 14
