@@ -56,8 +56,8 @@ LibraryFileContents readLibraryFile(const QString& path)
         return {LibraryFileState::unreadable, {}};
     if (status.st_size > maximumLibraryFileSize)
         return {LibraryFileState::refused, {}};
-    // A byte to spare, so that the read that meets the end finds room and a file that stays as it is is read into
-    // this one buffer.
+    // A byte to spare for the read that meets the end: without it, that read first copied the whole text into a buffer
+    // twice its size.
     QByteArray bytes(std::min<qsizetype>(static_cast<qsizetype>(status.st_size) + 1, maximumLibraryFileSize), Qt::Uninitialized);
     base::adviseLargePages(bytes.data(), static_cast<std::size_t>(bytes.size()));
     qsizetype size = 0;
