@@ -29,14 +29,14 @@ void Player::startEventTask()
     m_eventSubscription = m_eventBridge->sourcedEvents().subscribe(EventBufferingPolicy::unbounded());
     m_eventSubscription->deliverOnGuiThread([this](const SourcedPlayerEvent& event) {
         m_pendingEvents.push_back(event);
-        scheduleEventTurn();
+        // A task waiting for its next event applies it as it arrives: the delivery is the event's turn.
+        if (!m_eventTurnScheduled)
+            runEventTurn();
     });
 }
 
 void Player::scheduleEventTurn()
 {
-    if (m_eventTurnScheduled)
-        return;
     m_eventTurnScheduled = true;
     dispatchToGuiThread([player = QPointer<Player>(this)] {
         if (player)
@@ -51,12 +51,13 @@ void Player::runEventTurn()
         return;
     const SourcedPlayerEvent event = m_pendingEvents.front();
     m_pendingEvents.pop_front();
+    // Events that arrive while this one is applied wait for a turn of their own.
+    m_eventTurnScheduled = true;
     // An event of a native player that has since been replaced changes nothing.
     if (event.generation == m_eventBridge->generation())
         handleEvent(event.event);
     // One event per turn: what was posted meanwhile (a user's command) runs before the next.
-    if (!m_pendingEvents.empty())
-        scheduleEventTurn();
+    scheduleEventTurn();
 }
 
 void Player::handleEvent(const PlayerEvent& event)

@@ -35,6 +35,13 @@ struct MediaItem {
 
 size_t qHash(const MediaItem& item, size_t seed = 0);
 
+} // namespace zivo
+
+// Its members hold no pointer into the item itself: a list of a large library grows and shifts by moving memory.
+Q_DECLARE_TYPEINFO(zivo::MediaItem, Q_RELOCATABLE_TYPE);
+
+namespace zivo {
+
 // A file name without its extension, from the last dot on; a leading dot starts none (".mkv" stays).
 QString nameWithoutExtension(const QString& fileName);
 

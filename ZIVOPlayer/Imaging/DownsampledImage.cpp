@@ -2,6 +2,8 @@
 
 #include "ZIVOPlayer/Core/MediaAccess.h"
 
+#include "platform/base/LargePages.h"
+
 #include <QBuffer>
 #include <QImageReader>
 
@@ -28,13 +30,18 @@ std::optional<QImage> read(QImageReader& reader, double maxPixelSize)
     // The reader reports, and scales in, the stored orientation; the longer side is the same either way.
     const QSize stored = reader.size();
     const int longest = std::max(stored.width(), stored.height());
+    QImage image;
     if (stored.isValid() && longest > maxPixelSize) {
         const double factor = maxPixelSize / longest;
         reader.setScaledSize(QSize(std::max(1, static_cast<int>(std::lround(stored.width() * factor))),
                                    std::max(1, static_cast<int>(std::lround(stored.height() * factor)))));
+    } else if (const QImage::Format format = reader.imageFormat(); stored.isValid() && format != QImage::Format_Invalid) {
+        // Decoded at its own size, the picture is written into this buffer as it is when its size and format are
+        // the decoder's (else the decoder makes its own).
+        image = QImage(stored, format);
+        base::adviseLargePages(image.bits(), static_cast<std::size_t>(image.sizeInBytes()));
     }
-    QImage image = reader.read();
-    if (image.isNull())
+    if (!reader.read(&image) || image.isNull())
         return std::nullopt;
     // Without a size up front the reader could not scale while decoding.
     if (std::max(image.width(), image.height()) > maxPixelSize) {

@@ -1,5 +1,7 @@
 #include "ZIVOPlayer/Store/JsonWriter.h"
 
+#include "platform/base/LargePages.h"
+
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -49,8 +51,10 @@ inline char* writeEscaped(char* out, char c)
 
 void JsonWriter::reserve(qsizetype size)
 {
-    if (size > m_text.size())
+    if (size > m_text.size()) {
         m_text.resize(size);
+        base::adviseLargePages(m_text.data(), static_cast<std::size_t>(size));
+    }
 }
 
 void JsonWriter::beginArray()

@@ -1,5 +1,6 @@
 #include "ZIVOPlayer/Store/LibraryFile.h"
 
+#include "platform/base/LargePages.h"
 #include "platform/files/RegularFile.h"
 
 #include <QDir>
@@ -55,7 +56,10 @@ LibraryFileContents readLibraryFile(const QString& path)
         return {LibraryFileState::unreadable, {}};
     if (status.st_size > maximumLibraryFileSize)
         return {LibraryFileState::refused, {}};
-    QByteArray bytes(static_cast<qsizetype>(status.st_size), Qt::Uninitialized);
+    // A byte to spare for the read that meets the end: without it, that read first copied the whole text into a buffer
+    // twice its size.
+    QByteArray bytes(std::min<qsizetype>(static_cast<qsizetype>(status.st_size) + 1, maximumLibraryFileSize), Qt::Uninitialized);
+    base::adviseLargePages(bytes.data(), static_cast<std::size_t>(bytes.size()));
     qsizetype size = 0;
     // The file may change while it is read: read to its end, within the bound.
     for (;;) {

@@ -15,6 +15,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -22,6 +23,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <numeric>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -131,52 +133,133 @@ struct EngineTimeReports {
     }
 };
 
+// The spans from the engine reporting each playback time to the GUI thread seeing it, of one play of the tone.
+using Spans = std::vector<double>;
+
 // From the engine reporting a playback time to the Player's currentTimeChanged with that time, on the GUI
 // thread. The span holds the bridge's handling of the position that comes with each time (a few
-// microseconds, as its own benchmark measures). Each iteration plays the two-second tone to its end; its
-// time is the mean over its reports, and the counters give the single reports' distribution. Only changes
-// while playing count: the stop's return to zero answers no report.
+// microseconds, as its own benchmark measures). Only changes while playing count: the stop's return to zero
+// answers no report.
+Spans playerTimeSpans(Player& player, const std::shared_ptr<kordo::Media>& media)
+{
+    EngineTimeReports engine;
+    std::vector<std::pair<std::int64_t, Clock::time_point>> observed;
+    bool played = false;
+    const auto timeConnection = QObject::connect(&player, &Player::currentTimeChanged, [&] {
+        if (player.state() == PlayerState::playing)
+            observed.emplace_back(player.currentTime().millisecondsReportingOverflow().value, Clock::now());
+    });
+    const auto stateConnection = QObject::connect(&player, &Player::stateChanged, [&] {
+        played = played || player.state() == PlayerState::playing;
+    });
+    play(player, media);
+    // Attached once play() has settled which native player plays.
+    libvlc_event_manager_t* events = libvlc_media_player_event_manager(player.pointer());
+    engine.attach(events);
+    runEventLoopUntil([&] { return played && player.state() == PlayerState::stopped; }, "the end of the tone");
+    engine.detach(events);
+    QObject::disconnect(timeConnection);
+    QObject::disconnect(stateConnection);
+
+    Spans spans;
+    for (const auto& [time, shown] : observed) {
+        if (const auto reported = engine.at.find(time); reported != engine.at.end())
+            spans.push_back(Milliseconds(shown - reported->second).count());
+    }
+    return spans;
+}
+
+// The same spans with nothing between the engine and the GUI thread but one queued call per time: the least a
+// property on the GUI thread can take.
+struct RawTimeReports {
+    explicit RawTimeReports(QObject* context) : context(context) {}
+
+    QObject* context;
+    std::mutex mutex;
+    std::optional<Clock::time_point> announced;
+    Spans spans;
+    std::atomic<bool> ended{false};
+
+    static void positionChanged(const libvlc_event_t*, void* reports)
+    {
+        const auto now = Clock::now();
+        auto& self = *static_cast<RawTimeReports*>(reports);
+        std::lock_guard lock(self.mutex);
+        self.announced = now;
+    }
+
+    static void timeChanged(const libvlc_event_t*, void* reports)
+    {
+        auto& self = *static_cast<RawTimeReports*>(reports);
+        std::optional<Clock::time_point> stamp;
+        {
+            std::lock_guard lock(self.mutex);
+            stamp = std::exchange(self.announced, std::nullopt);
+        }
+        if (stamp)
+            QMetaObject::invokeMethod(self.context, [&self, stamp = *stamp] {
+                self.spans.push_back(Milliseconds(Clock::now() - stamp).count());
+            }, Qt::QueuedConnection);
+    }
+
+    static void endReached(const libvlc_event_t*, void* reports) { static_cast<RawTimeReports*>(reports)->ended = true; }
+};
+
+Spans rawTimeSpans(const std::shared_ptr<kordo::Media>& media)
+{
+    QObject context;
+    RawTimeReports reports(&context);
+    libvlc_media_player_t* player = libvlc_media_player_new(headlessInstance()->pointer());
+    libvlc_media_player_set_media(player, media->pointer());
+    libvlc_event_manager_t* events = libvlc_media_player_event_manager(player);
+    libvlc_event_attach(events, libvlc_MediaPlayerPositionChanged, &RawTimeReports::positionChanged, &reports);
+    libvlc_event_attach(events, libvlc_MediaPlayerTimeChanged, &RawTimeReports::timeChanged, &reports);
+    libvlc_event_attach(events, libvlc_MediaPlayerEndReached, &RawTimeReports::endReached, &reports);
+    libvlc_media_player_play(player);
+    runEventLoopUntil([&] { return reports.ended.load(); }, "the end of the tone");
+    libvlc_media_player_stop(player);
+    libvlc_media_player_release(player);
+    // The calls queued before the end.
+    QCoreApplication::sendPostedEvents(&context);
+    return std::move(reports.spans);
+}
+
+double mean(const Spans& spans)
+{
+    return std::accumulate(spans.begin(), spans.end(), 0.0) / static_cast<double>(spans.size());
+}
+
+double median(Spans spans)
+{
+    const auto middle = spans.begin() + static_cast<std::ptrdiff_t>(spans.size() / 2);
+    std::ranges::nth_element(spans, middle);
+    return *middle;
+}
+
+// Each iteration plays the two-second tone to its end through the Player, then through a bare native player
+// whose times reach the GUI thread by one queued call; its time is the Player's mean span, and "to_raw" the
+// Player's median span over the bare player's (a busy machine's stalls make the means swing). The other counters
+// give the Player's single spans' distribution.
 void BM_EngineTimeToCurrentTime(benchmark::State& state)
 {
     const auto media = tone();
     const auto player = Player::create(headlessInstance());
-    std::vector<double> latencies;
+    Spans latencies;
+    Spans raw;
     for (auto _ : state) {
-        EngineTimeReports engine;
-        std::vector<std::pair<std::int64_t, Clock::time_point>> observed;
-        bool played = false;
-        const auto timeConnection = QObject::connect(player.get(), &Player::currentTimeChanged, [&] {
-            if (player->state() == PlayerState::playing)
-                observed.emplace_back(player->currentTime().millisecondsReportingOverflow().value, Clock::now());
-        });
-        const auto stateConnection = QObject::connect(player.get(), &Player::stateChanged, [&] {
-            played = played || player->state() == PlayerState::playing;
-        });
-        play(*player, media);
-        // Attached once play() has settled which native player plays.
-        libvlc_event_manager_t* events = libvlc_media_player_event_manager(player->pointer());
-        engine.attach(events);
-        runEventLoopUntil([&] { return played && player->state() == PlayerState::stopped; }, "the end of the tone");
-        engine.detach(events);
-        QObject::disconnect(timeConnection);
-        QObject::disconnect(stateConnection);
-
-        Milliseconds sum{};
-        int count = 0;
-        for (const auto& [time, shown] : observed) {
-            const auto reported = engine.at.find(time);
-            if (reported == engine.at.end())
-                continue;
-            const Milliseconds latency = shown - reported->second;
-            latencies.push_back(latency.count());
-            sum += latency;
-            ++count;
-        }
-        if (!zivo::bench::ensure(state, count > 0, "no playback time reached the Player")
-            || !zivo::bench::ensure(state, std::ranges::min(latencies) >= 0, "a time was shown before the engine reported it"))
+        const Spans ours = playerTimeSpans(*player, media);
+        const Spans bare = rawTimeSpans(media);
+        if (!zivo::bench::ensure(state, !ours.empty() && !bare.empty(), "no playback time reached the GUI thread")
+            || !zivo::bench::ensure(state, std::ranges::min(ours) >= 0, "a time was shown before the engine reported it"))
             return;
-        state.SetIterationTime(sum.count() / count / 1000);
+        state.SetIterationTime(mean(ours) / 1000);
+        latencies.insert(latencies.end(), ours.begin(), ours.end());
+        raw.insert(raw.end(), bare.begin(), bare.end());
     }
+    state.counters["raw_mean_ms"] = mean(raw);
+    state.counters["raw_median_ms"] = median(raw);
+    state.counters["mean_ms"] = mean(latencies);
+    state.counters["to_raw"] = median(latencies) / median(raw);
     reportDistribution(state, std::move(latencies));
 }
 BENCHMARK(BM_EngineTimeToCurrentTime)->UseManualTime()->Iterations(12)->Unit(benchmark::kMicrosecond);

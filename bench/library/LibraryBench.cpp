@@ -17,6 +17,9 @@
 #include <algorithm>
 #include <chrono>
 #include <ctime>
+#include <optional>
+
+#include <sys/resource.h>
 
 #include <benchmark/benchmark.h>
 
@@ -61,7 +64,8 @@ private:
     QTemporaryDir m_root;
 };
 
-void writeLargeLibrary(const LibraryFolders& folders, int itemCount, int playlistCount, int entriesPerPlaylist)
+// Items as the user's import makes them: each with a bookmark to a file.
+QList<MediaItem> makeItems(const LibraryFolders& folders, int itemCount)
 {
     const QByteArray bookmark = bookmarks::createBookmark(folders.makeUserFiles(1).first().toLocalFile()).value();
     QList<MediaItem> items;
@@ -70,6 +74,12 @@ void writeLargeLibrary(const LibraryFolders& folders, int itemCount, int playlis
                                index % 5 == 0 ? MediaKind::video : MediaKind::audio, bookmark, std::nullopt,
                                800'000'000.0 + index * 0.001});
     }
+    return items;
+}
+
+void writeLargeLibrary(const LibraryFolders& folders, int itemCount, int playlistCount, int entriesPerPlaylist)
+{
+    const QList<MediaItem> items = makeItems(folders, itemCount);
     QList<Playlist> playlists;
     for (int index = 0; index < playlistCount; ++index) {
         Playlist playlist{QUuid::createUuid(), QStringLiteral("Playlist %1").arg(index), {}, 800'000'000.5};
@@ -254,6 +264,101 @@ void BM_GuiThreadStallPerEdit(benchmark::State& state)
     state.counters["longest_stall_ms"] = longest;
 }
 BENCHMARK(BM_GuiThreadStallPerEdit)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+long minorPageFaults()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
+
+// A library's items loaded by the store (its file read, decoded and reconciled) and encoded again, with the CPU time
+// and the page faults each took.
+struct LoadAndEncode {
+    double loadCpuMs = 0;
+    double encodeCpuMs = 0;
+    long loadFaults = 0;
+    long encodeFaults = 0;
+};
+
+LoadAndEncode loadAndEncode(const LibraryFolders& folders, const QByteArray& text)
+{
+    folders.writeDataFile(QStringLiteral("library.json"), text);
+    LoadAndEncode measured;
+    std::optional<MediaLibrary> library;
+    long faults = minorPageFaults();
+    measured.loadCpuMs = cpuMilliseconds([&] { library.emplace(); });
+    measured.loadFaults = minorPageFaults() - faults;
+    faults = minorPageFaults();
+    measured.encodeCpuMs = cpuMilliseconds([&] { benchmark::DoNotOptimize(encodeItems(library->items())); });
+    measured.encodeFaults = minorPageFaults() - faults;
+    return measured;
+}
+
+// A library of 100,000 items beside one of 10,000, loaded and encoded one next to the other in every iteration: the
+// "growth" counters stay near 10 while loading and encoding are linear in the items.
+void BM_LargeLibraryGrowth(benchmark::State& state)
+{
+    const LibraryFolders folders;
+    const QByteArray smaller = encodeItems(makeItems(folders, 10'000)).value();
+    const QByteArray larger = encodeItems(makeItems(folders, 100'000)).value();
+    LoadAndEncode small;
+    LoadAndEncode large;
+    for (auto _ : state) {
+        const LoadAndEncode smallRun = loadAndEncode(folders, smaller);
+        const LoadAndEncode largeRun = loadAndEncode(folders, larger);
+        small.loadCpuMs += smallRun.loadCpuMs;
+        small.encodeCpuMs += smallRun.encodeCpuMs;
+        small.loadFaults += smallRun.loadFaults;
+        small.encodeFaults += smallRun.encodeFaults;
+        large.loadCpuMs += largeRun.loadCpuMs;
+        large.encodeCpuMs += largeRun.encodeCpuMs;
+        large.loadFaults += largeRun.loadFaults;
+        large.encodeFaults += largeRun.encodeFaults;
+        state.SetIterationTime((smallRun.loadCpuMs + smallRun.encodeCpuMs + largeRun.loadCpuMs + largeRun.encodeCpuMs) / 1e3);
+    }
+    const auto runs = static_cast<double>(state.iterations());
+    state.counters["load_10k_cpu_ms"] = small.loadCpuMs / runs;
+    state.counters["load_100k_cpu_ms"] = large.loadCpuMs / runs;
+    state.counters["load_growth"] = large.loadCpuMs / small.loadCpuMs;
+    state.counters["encode_10k_cpu_ms"] = small.encodeCpuMs / runs;
+    state.counters["encode_100k_cpu_ms"] = large.encodeCpuMs / runs;
+    state.counters["encode_growth"] = large.encodeCpuMs / small.encodeCpuMs;
+    state.counters["load_faults_growth"] = static_cast<double>(large.loadFaults) / static_cast<double>(std::max(1L, small.loadFaults));
+    state.counters["encode_faults_growth"] =
+        static_cast<double>(large.encodeFaults) / static_cast<double>(std::max(1L, small.encodeFaults));
+}
+BENCHMARK(BM_LargeLibraryGrowth)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+
+// What saving costs the GUI thread in a library of 100,000 items: an item removed in each of 20 edits in a row, the
+// writer still busy with the saves before, each edit saving the items and the playlists. The edit's own work counts
+// too; the counters are the mean and the longest edit.
+void BM_GuiThreadPartOfSavesAt100k(benchmark::State& state)
+{
+    const LibraryFolders folders;
+    writeLargeLibrary(folders, 100'000, 1, 10);
+    MediaLibrary library;
+    double total = 0;
+    double longest = 0;
+    int edits = 0;
+    for (auto _ : state) {
+        for (int edit = 0; edit < 20; ++edit) {
+            const MediaItem removed = library.items().at(edit * 1'000);
+            const auto start = std::chrono::steady_clock::now();
+            library.remove({removed});
+            const std::chrono::duration<double, std::milli> stall = std::chrono::steady_clock::now() - start;
+            total += stall.count();
+            longest = std::max(longest, stall.count());
+            ++edits;
+        }
+        state.PauseTiming();
+        library.flush();
+        state.ResumeTiming();
+    }
+    state.counters["mean_edit_ms"] = total / edits;
+    state.counters["longest_edit_ms"] = longest;
+}
+BENCHMARK(BM_GuiThreadPartOfSavesAt100k)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The two stored files of 80,000 items and one playlist of them all.
 struct StoredLibrary {

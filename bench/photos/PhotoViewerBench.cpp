@@ -10,6 +10,7 @@
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QImageReader>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -77,11 +78,11 @@ public:
         for (int file = 0; file < fileCount; ++file) {
             QImage picture = bench::photoLike({4000, 3000});
             picture.invertPixels(file % 2 ? QImage::InvertRgb : QImage::InvertRgba);
-            picture.save(m_documents.path(QStringLiteral("photo-%1.jpg").arg(file)), "JPEG", 90);
+            picture.save(m_documents.path(fileName(file)), "JPEG", 90);
         }
         QList<MediaItem> photos;
         for (int page = 0; page < photoCount; ++page)
-            photos.append(m_documents.item(QStringLiteral("photo-%1.jpg").arg(page % fileCount), MediaKind::image));
+            photos.append(m_documents.item(fileName(page), MediaKind::image));
 
         m_engine.addImportPath(QStringLiteral("qrc:/"));
         QQmlComponent component(&m_engine);
@@ -110,6 +111,7 @@ public:
     ~Viewer() { m_viewer.reset(); }
 
     PhotoViewerModel& pages() { return *m_pages; }
+    QString photoPath(qint64 page) const { return m_documents.path(fileName(page)); }
 
     // Whether the page's picture is in the scene, and whether the last frame showed it.
     bool pictureSet() const
@@ -139,6 +141,8 @@ public:
     }
 
 private:
+    static QString fileName(qint64 page) { return QStringLiteral("photo-%1.jpg").arg(page % fileCount); }
+
     static const PhotoPicture* findPicture(const QQuickItem* item)
     {
         for (const QQuickItem* child : item->childItems()) {
@@ -195,22 +199,52 @@ void BM_PageToAPhotoDecodedAhead(benchmark::State& state)
 }
 BENCHMARK(BM_PageToAPhotoDecodedAhead)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
-// A page out of reach of the one shown: nothing of it was decoded.
+// The process's CPU time while Qt's reader decodes the file to `pixels` on its longer side, as a viewer that
+// shows only the page, decoded once to fit, would.
+double readerDecodeCpuMilliseconds(const QString& path, int pixels)
+{
+    const double start = bench::processCpuMilliseconds();
+    QImageReader reader(path);
+    QSize size = reader.size();
+    size.scale(pixels, pixels, Qt::KeepAspectRatio);
+    reader.setScaledSize(size);
+    benchmark::DoNotOptimize(reader.read());
+    return bench::processCpuMilliseconds() - start;
+}
+
+// A page out of reach of the one shown: nothing of it was decoded. Beside each turn, once every decode it started has
+// ended, Qt's reader decodes the same file to the preview's size: "to_frame_to_reader" compares the process's CPU time
+// from the turn to the frame that shows the page with that one decode, "turn_to_reader" the CPU time of all the turn
+// set going (the page's neighbours decoded ahead and its full-size picture too).
 void BM_PageToAPhotoNotDecoded(benchmark::State& state)
 {
     Viewer viewer;
     if (!viewer.open(state))
         return;
-    const bench::ProcessCpu cpu(state);
+    double toFrameCpu = 0;
+    double turnCpu = 0;
+    double readerCpu = 0;
     for (auto _ : state) {
         const qint64 far = (viewer.pages().index() + 5) % photoCount;
         if (!bench::ensure(state, viewer.pages().loader().page(far) == nullptr, "the page was decoded ahead"))
             break;
+        const double start = bench::processCpuMilliseconds();
         const auto took = viewer.turnTo(state, far);
         if (!took)
             break;
+        toFrameCpu += bench::processCpuMilliseconds() - start;
+        if (!waitOrSkip(state, [&] { return viewer.pages().loader().decodesInFlight() == 0; }, "the turn's decodes", 30s))
+            break;
+        turnCpu += bench::processCpuMilliseconds() - start;
+        readerCpu += readerDecodeCpuMilliseconds(viewer.photoPath(far), viewer.pages().loader().previewPixelSize());
         state.SetIterationTime(*took);
     }
+    const auto runs = static_cast<double>(state.iterations());
+    state.counters["to_frame_cpu_ms"] = toFrameCpu / runs;
+    state.counters["turn_cpu_ms"] = turnCpu / runs;
+    state.counters["reader_cpu_ms"] = readerCpu / runs;
+    state.counters["to_frame_to_reader"] = toFrameCpu / readerCpu;
+    state.counters["turn_to_reader"] = turnCpu / readerCpu;
 }
 BENCHMARK(BM_PageToAPhotoNotDecoded)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 

@@ -2,12 +2,15 @@
 // resumes in flight, the playback intent and the values it re-reads from the engine.
 #include "tests/kordo/PlayerTestSupport.h"
 
+#include "Kordo/Base/GuiThread.h"
+
 #include <vlc/vlc.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -295,6 +298,29 @@ TEST_F(PlayerTest, EventsOfAReplacedNativePlayerChangeNothing)
 
     EXPECT_EQ(std::ranges::count(states, PlayerState::paused), 0);
     EXPECT_TRUE(player->isPlaybackRequestedActive());
+}
+
+// The engine sends each position and the time of the same moment in a burst: a block posted while the Player
+// applies the position, as a command of the user's would be, runs before the Player applies the time.
+TEST_F(PlayerTest, WhatIsPostedWhileAnEventIsAppliedRunsBeforeTheNextEvent)
+{
+    // Shared with the blocks, which may run after the test.
+    struct Counts {
+        int applied = 0;
+        std::vector<int> appliedBetween;
+    };
+    const auto counts = std::make_shared<Counts>();
+    QObject::connect(player.get(), &Player::currentTimeChanged, player.get(), [counts] { ++counts->applied; });
+    QObject::connect(player.get(), &Player::positionChanged, player.get(), [counts] {
+        ++counts->applied;
+        dispatchToGuiThread([counts, at = counts->applied] { counts->appliedBetween.push_back(counts->applied - at); });
+    });
+    ASSERT_TRUE(player->play(fixtureMedia("tone.wav")));
+    ASSERT_TRUE(waitForState(PlayerState::playing));
+    ASSERT_TRUE(waitForState(PlayerState::stopped));
+    ASSERT_TRUE(waitUntil([&] { return counts->appliedBetween.size() >= 3; }));
+
+    EXPECT_EQ(std::ranges::count(counts->appliedBetween, 0), std::ssize(counts->appliedBetween));
 }
 
 TEST_F(PlayerTest, AnEngineVolumeWithinATenthOfAPercentLeavesTheStoredVolume)

@@ -5,15 +5,18 @@
 #include "ZIVOPlayer/App/InterfaceLanguage.h"
 #include "ZIVOPlayer/Core/ItemIDHash.h"
 #include "ZIVOPlayer/Store/LibraryCoding.h"
+#include "ZIVOPlayer/Store/LibraryFile.h"
 #include "ZIVOPlayer/Screens/LibraryRows.h"
 #include "ZIVOPlayer/Screens/LibraryView.h"
 #include "tests/library/CollidingItemIDs.h"
+#include "tests/support/ImageFiles.h"
 #include "tests/support/TestSupport.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <QTranslator>
 
 #include <gtest/gtest.h>
@@ -354,6 +357,22 @@ TEST(ItemIDHash, IdsThatQtsHashFoldsTogetherSpreadOut)
     EXPECT_GT(bucketsFilled(rows, ids), 500u);
     std::remove_cvref_t<decltype(std::declval<LibraryView>().selectedIDs())> selection;
     EXPECT_GT(bucketsFilled(selection, ids), 500u);
+}
+
+// Lengths about a small page's edge and a large page's, and a file larger than two large pages.
+TEST(LibraryFileRead, AFileIsReadWholeWhateverItsLength)
+{
+    const QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("library.json"));
+    for (const qsizetype length : {0, 1, 4095, 4096, 4097, (2 << 20) - 1, (2 << 20) + 1, 5 << 20}) {
+        QByteArray bytes(length, Qt::Uninitialized);
+        for (qsizetype index = 0; index < length; ++index)
+            bytes[index] = static_cast<char>('a' + index % 26);
+        ASSERT_TRUE(writeFile(path, bytes));
+        const LibraryFileContents contents = readLibraryFile(path);
+        EXPECT_EQ(contents.state, LibraryFileState::read) << length;
+        EXPECT_EQ(contents.bytes, bytes) << length;
+    }
 }
 
 TEST_F(StoredFileSafetyTest, TheFileOnDiskIsAlwaysOneWholeStateAndTheNewestOnceIdle)

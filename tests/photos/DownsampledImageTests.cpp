@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <utility>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -48,13 +51,45 @@ TEST_F(DownsampledImage, LongerSideIsBoundedAndSmallerPicturesAreKept)
 
 TEST_F(DownsampledImage, RotatedPhotoComesBackUpright)
 {
-    // Stored landscape, red on top; the tag turns it a quarter clockwise, so red ends on the right.
+    // Stored landscape, red on top; the tag turns it a quarter clockwise, so red ends on the right. Fitted to a
+    // smaller size, and at its own size.
     const QImage stored = zivo::test::bands({400, 300}, {Qt::red, Qt::blue});
-    const auto image = downsampledImage(local(u"turned.jpg"_s, zivo::test::jpegWithOrientation(stored, 6)), 200);
-    ASSERT_TRUE(image.has_value());
-    EXPECT_EQ(image->size(), QSize(150, 200));
-    EXPECT_GT(image->pixelColor(140, 100).red(), 200);
-    EXPECT_GT(image->pixelColor(10, 100).blue(), 200);
+    for (const auto& [maxPixelSize, expected] : {std::pair(200.0, QSize(150, 200)), std::pair(4096.0, QSize(300, 400))}) {
+        const auto image = downsampledImage(local(u"turned.jpg"_s, zivo::test::jpegWithOrientation(stored, 6)), maxPixelSize);
+        ASSERT_TRUE(image.has_value()) << maxPixelSize;
+        EXPECT_EQ(image->size(), expected);
+        EXPECT_GT(image->pixelColor(expected.width() - 10, expected.height() / 2).red(), 200) << maxPixelSize;
+        EXPECT_GT(image->pixelColor(10, expected.height() / 2).blue(), 200) << maxPixelSize;
+    }
+}
+
+// A picture no larger than the bound is decoded at its own size, straight into a buffer made for it.
+TEST_F(DownsampledImage, PicturesAtTheirOwnSizeKeepTheirPixels)
+{
+    const QImage colour = zivo::test::bands({640, 480}, {Qt::red, Qt::blue});
+    const QImage grey = zivo::test::bands({640, 480}, {Qt::black, Qt::white}).convertToFormat(QImage::Format_Grayscale8);
+    const struct {
+        QByteArray bytes;
+        QColor top;
+        QColor bottom;
+        const char* what;
+    } cases[] = {
+        {zivo::test::encoded(colour, "JPEG"), Qt::red, Qt::blue, "a colour JPEG"},
+        {zivo::test::encoded(grey, "JPEG"), Qt::black, Qt::white, "a grey JPEG"},
+        {zivo::test::encoded(colour, "PNG"), Qt::red, Qt::blue, "a PNG"},
+    };
+    for (const auto& [bytes, top, bottom, what] : cases) {
+        const auto image = downsampledImage(local(u"photo"_s, bytes), 4096);
+        ASSERT_TRUE(image.has_value()) << what;
+        ASSERT_EQ(image->size(), QSize(640, 480)) << what;
+        for (const auto& [y, expected] : {std::pair(60, top), std::pair(420, bottom)}) {
+            const QColor pixel = image->pixelColor(320, y);
+            EXPECT_LE(std::abs(pixel.red() - expected.red()) + std::abs(pixel.green() - expected.green())
+                          + std::abs(pixel.blue() - expected.blue()),
+                      24)
+                << what << " at y " << y;
+        }
+    }
 }
 
 TEST_F(DownsampledImage, BadFilesGiveNothing)
