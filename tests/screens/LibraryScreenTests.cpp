@@ -281,6 +281,8 @@ TEST_F(LibraryScreen, FilesTheSystemOpensAreImportedAndOpenedEvenWithTheWindowCl
     EXPECT_EQ(engine().currentItem(), library().items()[0]);
     EXPECT_TRUE(view().showingNowPlaying());
     ASSERT_TRUE(waitUntil([&] { return engine().isPlaying(); }));
+    // The library is left out of the scene while the now-playing screen covers it.
+    view().setShowingNowPlaying(false);
     EXPECT_TRUE(waitUntil([&] { return row(u"song"_s) && shown(u"playingMarker"_s, row(u"song"_s))
                                                && shown(u"playingMarker"_s, row(u"song"_s))->property("name") == u"speaker.wave.2.fill"_s; }));
     engine().pause();
