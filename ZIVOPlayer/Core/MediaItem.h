@@ -39,3 +39,6 @@ size_t qHash(const MediaItem& item, size_t seed = 0);
 QString nameWithoutExtension(const QString& fileName);
 
 } // namespace zivo
+
+// Moved in memory as it is: a library's list of items grows without copying each item.
+Q_DECLARE_TYPEINFO(zivo::MediaItem, Q_RELOCATABLE_TYPE);
