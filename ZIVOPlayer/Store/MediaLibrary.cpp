@@ -198,7 +198,7 @@ void MediaLibrary::reconcile()
 
 void MediaLibrary::prunePlaylists()
 {
-    if (!m_itemsWereRead || hasSetAsideLibraryFile(libraryFileURL().toLocalFile()))
+    if (m_playlists.isEmpty() || !m_itemsWereRead || hasSetAsideLibraryFile(libraryFileURL().toLocalFile()))
         return;
     ItemIDSet itemIDs;
     itemIDs.reserve(static_cast<std::size_t>(m_items.size()));

@@ -128,6 +128,28 @@ TEST_F(MainWindowPlayback, TheMetersReachTheGuiThreadOnlyWhileTheNowPlayingScree
     EXPECT_EQ(blocksHandedOver(), 0) << "the closed screen's meters are let go";
 }
 
+// The screen is built from its file each time it shows: every time it shows the player's track, and its own
+// close button hides it.
+TEST_F(MainWindowPlayback, TheNowPlayingScreenShowsThePlayerEachTimeItOpensAndItsCloseButtonHidesIt)
+{
+    for (int opening = 0; opening < 2; ++opening) {
+        if (opening == 0)
+            openNowPlaying();
+        else
+            main->setProperty("showingNowPlaying", true);
+        ASSERT_TRUE(zivo::test::waitUntil([&] { return nowPlayingShown(); })) << opening;
+        const QQuickItem* title = item("title");
+        ASSERT_NE(title, nullptr) << opening;
+        EXPECT_EQ(title->property("text").toString(), app->audioEngine().displayTitle()) << opening;
+        EXPECT_EQ(title->property("text").toString(), u"long-tone"_s) << opening;
+
+        click(item("close"));
+        EXPECT_FALSE(main->property("showingNowPlaying").toBool()) << opening;
+        EXPECT_TRUE(zivo::test::waitUntil([&] { return !item("nowPlayingLayer")->isVisible(); })) << opening;
+        EXPECT_EQ(item("nowPlaying")->property("item").value<QObject*>(), nullptr) << opening;
+    }
+}
+
 TEST_F(MainWindowPlayback, EscapeClosesAnAlertOrTheSettingsSheetBeforeTheNowPlayingScreen)
 {
     openNowPlaying();

@@ -88,15 +88,19 @@ Window {
             onWheel: wheel => wheel.accepted = true
         }
 
+        // Named by its file, so that the screen and what it draws with load when it first shows, not at start.
         Loader {
+            id: nowPlaying
             objectName: "nowPlaying"
             anchors.fill: parent
-            active: nowPlayingLayer.visible
-            sourceComponent: NowPlayingView {
-                engine: root.audioEngine
-                library: root.library
-                onCloseRequested: libraryState.showingNowPlaying = false
-            }
+            onLoaded: item.closeRequested.connect(() => libraryState.showingNowPlaying = false)
+        }
+
+        onVisibleChanged: {
+            if (visible)
+                nowPlaying.setSource("../Playback/NowPlayingView.qml", {engine: root.audioEngine, library: root.library})
+            else
+                nowPlaying.source = ""
         }
     }
 

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Dialogs
 import ZIVOPlayer
 
 // The library screen's alerts and pickers, each shown while the screen's state asks for it.
@@ -50,31 +49,14 @@ Item {
         onButtonClicked: index => index === 1 ? dialogs.view.removePending() : dialogs.view.cancelRemoval()
     }
 
-    // A picker lives only while the user picks: the one for folders, else the one for files.
+    // A picker lives only while the user picks: the one for folders, else the one for files. Each is a file
+    // of its own, so the dialogs' module loads when the user first picks, not at start.
     Loader {
         active: dialogs.view.importing
-        sourceComponent: dialogs.view.pickingFolder ? folderPicker : filePicker
-        onLoaded: item.open()
-    }
-
-    Component {
-        id: filePicker
-        FileDialog {
-            objectName: "filePicker"
-            title: qsTr("Add Files")
-            fileMode: FileDialog.OpenFiles
-            onAccepted: dialogs.view.finishImport(selectedFiles)
-            onRejected: dialogs.view.finishImport([])
-        }
-    }
-
-    Component {
-        id: folderPicker
-        FolderDialog {
-            objectName: "folderPicker"
-            title: qsTr("Add Folder as Playlist")
-            onAccepted: dialogs.view.finishImport([selectedFolder])
-            onRejected: dialogs.view.finishImport([])
+        source: dialogs.view.pickingFolder ? "FolderPicker.qml" : "FilePicker.qml"
+        onLoaded: {
+            item.view = dialogs.view
+            item.open()
         }
     }
 }
