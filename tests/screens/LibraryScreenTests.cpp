@@ -300,6 +300,7 @@ TEST_F(LibraryScreen, FilesTheSystemOpensAreImportedAndOpenedEvenWithTheWindowCl
 
     userFile(u"Alps/x.mp3"_s);
     app().navigator().openURLs({userFolder(u"Alps"_s)});
+    view().setShowingNowPlaying(false);
     EXPECT_TRUE(waitUntil([&] { return shown(u"playlist:Alps"_s) != nullptr; }));
 }
 
