@@ -7,6 +7,7 @@
 #include <QSGSimpleRectNode>
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 namespace kordo {
@@ -123,19 +124,43 @@ void VideoSurface::itemChange(ItemChange change, const ItemChangeData& value)
     }
 }
 
+namespace {
+
+// The two black bars beside a picture placed in `bounds`, reaching under its edges so that no seam
+// shows between them: only the bars are painted black, not the whole item under the picture.
+std::pair<QRectF, QRectF> barsBeside(const QRectF& bounds, const QRectF& picture)
+{
+    if (picture.isEmpty())
+        return {bounds, QRectF()};
+    if (picture.width() < bounds.width())
+        return {QRectF(QPointF(bounds.left(), bounds.top()), QPointF(std::ceil(picture.left()), bounds.bottom())),
+                QRectF(QPointF(std::floor(picture.right()), bounds.top()), QPointF(bounds.right(), bounds.bottom()))};
+    return {QRectF(QPointF(bounds.left(), bounds.top()), QPointF(bounds.right(), std::ceil(picture.top()))),
+            QRectF(QPointF(bounds.left(), std::floor(picture.bottom())), QPointF(bounds.right(), bounds.bottom()))};
+}
+
+} // namespace
+
 QSGNode* VideoSurface::updatePaintNode(QSGNode* node, UpdatePaintNodeData*)
 {
-    auto* background = static_cast<QSGSimpleRectNode*>(node);
-    if (!background)
-        background = new QSGSimpleRectNode(boundingRect(), Qt::black);
-    background->setRect(boundingRect());
-    auto* picture = static_cast<QSGImageNode*>(background->firstChild());
+    // Two bars, then the picture when there is one.
+    if (!node) {
+        node = new QSGNode;
+        node->appendChildNode(new QSGSimpleRectNode(QRectF(), Qt::black));
+        node->appendChildNode(new QSGSimpleRectNode(QRectF(), Qt::black));
+    }
+    auto* firstBar = static_cast<QSGSimpleRectNode*>(node->firstChild());
+    auto* secondBar = static_cast<QSGSimpleRectNode*>(firstBar->nextSibling());
+    auto* picture = static_cast<QSGImageNode*>(secondBar->nextSibling());
+    const QRectF bounds = boundingRect();
     if (!m_frame || width() <= 0 || height() <= 0) {
         if (picture) {
-            background->removeChildNode(picture);
+            node->removeChildNode(picture);
             delete picture;
         }
-        return background;
+        firstBar->setRect(bounds);
+        secondBar->setRect(QRectF());
+        return node;
     }
     const bool isNewNode = !picture;
     if (isNewNode) {
@@ -150,7 +175,6 @@ QSGNode* VideoSurface::updatePaintNode(QSGNode* node, UpdatePaintNodeData*)
     }
     // Frames come in square pixels of their display aspect: fitted whole, or filling and cropped.
     const QSizeF frame(m_frame->width(), m_frame->height());
-    const QRectF bounds = boundingRect();
     const bool fill = m_fill || (m_attachedPlayer && m_attachedPlayer->aspectRatio().kind() == AspectRatio::Kind::fill);
     const double fitScale = std::min(bounds.width() / frame.width(), bounds.height() / frame.height());
     const double fillScale = std::max(bounds.width() / frame.width(), bounds.height() / frame.height());
@@ -163,10 +187,13 @@ QSGNode* VideoSurface::updatePaintNode(QSGNode* node, UpdatePaintNodeData*)
         picture->setSourceRect(QRectF(QPointF(), frame));
         picture->setRect(QRectF(bounds.center() - QPointF(shown.width() / 2, shown.height() / 2), shown));
     }
+    const auto [first, second] = barsBeside(bounds, picture->rect());
+    firstBar->setRect(first);
+    secondBar->setRect(second);
     // Added only once it has a texture: the software renderer reads it at once.
     if (isNewNode)
-        background->appendChildNode(picture);
-    return background;
+        node->appendChildNode(picture);
+    return node;
 }
 
 void registerVideoQmlTypes()
