@@ -1,12 +1,17 @@
 #include "Kordo/Video/VideoSurface.h"
 
 #include <QImage>
+#include <QOpenGLContext>
+#include <QOpenGLFunctions>
 #include <QQmlEngine>
 #include <QQuickWindow>
 #include <QSGImageNode>
+#include <QSGRendererInterface>
 #include <QSGSimpleRectNode>
+#include <QtQuick/qsgtexture_platform.h>
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 namespace kordo {
@@ -123,19 +128,103 @@ void VideoSurface::itemChange(ItemChange change, const ItemChangeData& value)
     }
 }
 
+namespace {
+
+// A surface's nodes: two bars, then the picture when there is one. On a desktop OpenGL scene graph
+// the frames go into one texture of the node's own, updated in place: a texture made per frame costs
+// the driver an allocation and a clearing of its memory each time. Render thread only.
+class SurfaceNode final : public QSGNode {
+public:
+    ~SurfaceNode() override
+    {
+        if (m_name != 0 && QOpenGLContext::currentContext())
+            QOpenGLContext::currentContext()->functions()->glDeleteTextures(1, &m_name);
+    }
+
+    // The node's own texture holding `frame`, or none when the scene graph does not draw with
+    // desktop OpenGL. The texture is made anew when the frame's size changes.
+    QSGTexture* textureHolding(QQuickWindow* window, const PixelBuffer& frame)
+    {
+        QOpenGLContext* context = QOpenGLContext::currentContext();
+        if (window->rendererInterface()->graphicsApi() != QSGRendererInterface::OpenGL || !context || context->isOpenGLES())
+            return nullptr;
+        QOpenGLFunctions* gl = context->functions();
+        const QSize size(frame.width(), frame.height());
+        // The scene graph's own bindings and unpacking stay as they were.
+        GLint bound = 0, alignment = 4, rowLength = 0;
+        gl->glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+        gl->glGetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);
+        gl->glGetIntegerv(GL_UNPACK_ROW_LENGTH, &rowLength);
+        if (m_name == 0)
+            gl->glGenTextures(1, &m_name);
+        gl->glBindTexture(GL_TEXTURE_2D, m_name);
+        gl->glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+        gl->glPixelStorei(GL_UNPACK_ROW_LENGTH, GLint(frame.bytesPerRow() / 4));
+        if (!m_texture || size != m_size) {
+            gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+            gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+            gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+            gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+            // Unsized: the driver may then store the frame's own byte order and copy it as it is.
+            gl->glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, size.width(), size.height(), 0, GL_BGRA, GL_UNSIGNED_BYTE, frame.data());
+            m_size = size;
+            m_texture = QNativeInterface::QSGOpenGLTexture::fromNative(m_name, window, size, QQuickWindow::TextureIsOpaque);
+        } else {
+            gl->glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, size.width(), size.height(), GL_BGRA, GL_UNSIGNED_BYTE, frame.data());
+        }
+        gl->glPixelStorei(GL_UNPACK_ROW_LENGTH, rowLength);
+        gl->glPixelStorei(GL_UNPACK_ALIGNMENT, alignment);
+        gl->glBindTexture(GL_TEXTURE_2D, GLuint(bound));
+        return m_texture;
+    }
+
+    // The picture node that owned the texture is gone.
+    void forgetTexture() { m_texture = nullptr; }
+
+private:
+    GLuint m_name = 0;
+    QSize m_size;
+    // Owned by the picture node.
+    QSGTexture* m_texture = nullptr;
+};
+
+// The two black bars beside a picture placed in `bounds`, reaching under its edges so that no seam
+// shows between them: only the bars are painted black, not the whole item under the picture.
+std::pair<QRectF, QRectF> barsBeside(const QRectF& bounds, const QRectF& picture)
+{
+    if (picture.isEmpty())
+        return {bounds, QRectF()};
+    if (picture.width() < bounds.width())
+        return {QRectF(QPointF(bounds.left(), bounds.top()), QPointF(std::ceil(picture.left()), bounds.bottom())),
+                QRectF(QPointF(std::floor(picture.right()), bounds.top()), QPointF(bounds.right(), bounds.bottom()))};
+    return {QRectF(QPointF(bounds.left(), bounds.top()), QPointF(bounds.right(), std::ceil(picture.top()))),
+            QRectF(QPointF(bounds.left(), std::floor(picture.bottom())), QPointF(bounds.right(), bounds.bottom()))};
+}
+
+} // namespace
+
 QSGNode* VideoSurface::updatePaintNode(QSGNode* node, UpdatePaintNodeData*)
 {
-    auto* background = static_cast<QSGSimpleRectNode*>(node);
-    if (!background)
-        background = new QSGSimpleRectNode(boundingRect(), Qt::black);
-    background->setRect(boundingRect());
-    auto* picture = static_cast<QSGImageNode*>(background->firstChild());
+    auto* surface = static_cast<SurfaceNode*>(node);
+    if (!surface) {
+        surface = new SurfaceNode;
+        surface->appendChildNode(new QSGSimpleRectNode(QRectF(), Qt::black));
+        surface->appendChildNode(new QSGSimpleRectNode(QRectF(), Qt::black));
+    }
+    node = surface;
+    auto* firstBar = static_cast<QSGSimpleRectNode*>(node->firstChild());
+    auto* secondBar = static_cast<QSGSimpleRectNode*>(firstBar->nextSibling());
+    auto* picture = static_cast<QSGImageNode*>(secondBar->nextSibling());
+    const QRectF bounds = boundingRect();
     if (!m_frame || width() <= 0 || height() <= 0) {
         if (picture) {
-            background->removeChildNode(picture);
+            node->removeChildNode(picture);
             delete picture;
+            surface->forgetTexture();
         }
-        return background;
+        firstBar->setRect(bounds);
+        secondBar->setRect(QRectF());
+        return node;
     }
     const bool isNewNode = !picture;
     if (isNewNode) {
@@ -145,12 +234,17 @@ QSGNode* VideoSurface::updatePaintNode(QSGNode* node, UpdatePaintNodeData*)
         m_frameIsNew = true;
     }
     if (m_frameIsNew) {
-        picture->setTexture(window()->createTextureFromImage(imageOf(*m_frame), QQuickWindow::TextureIsOpaque));
+        if (QSGTexture* texture = surface->textureHolding(window(), *m_frame->buffer)) {
+            if (picture->texture() != texture)
+                picture->setTexture(texture);
+            picture->markDirty(QSGNode::DirtyMaterial);
+        } else {
+            picture->setTexture(window()->createTextureFromImage(imageOf(*m_frame), QQuickWindow::TextureIsOpaque));
+        }
         m_frameIsNew = false;
     }
     // Frames come in square pixels of their display aspect: fitted whole, or filling and cropped.
     const QSizeF frame(m_frame->width(), m_frame->height());
-    const QRectF bounds = boundingRect();
     const bool fill = m_fill || (m_attachedPlayer && m_attachedPlayer->aspectRatio().kind() == AspectRatio::Kind::fill);
     const double fitScale = std::min(bounds.width() / frame.width(), bounds.height() / frame.height());
     const double fillScale = std::max(bounds.width() / frame.width(), bounds.height() / frame.height());
@@ -163,10 +257,13 @@ QSGNode* VideoSurface::updatePaintNode(QSGNode* node, UpdatePaintNodeData*)
         picture->setSourceRect(QRectF(QPointF(), frame));
         picture->setRect(QRectF(bounds.center() - QPointF(shown.width() / 2, shown.height() / 2), shown));
     }
+    const auto [first, second] = barsBeside(bounds, picture->rect());
+    firstBar->setRect(first);
+    secondBar->setRect(second);
     // Added only once it has a texture: the software renderer reads it at once.
     if (isNewNode)
-        background->appendChildNode(picture);
-    return background;
+        node->appendChildNode(picture);
+    return node;
 }
 
 void registerVideoQmlTypes()

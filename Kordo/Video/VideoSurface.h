@@ -1,7 +1,8 @@
 // The Qt Quick item that shows a Player's video. It gives the player its drawable (a renderer of its
-// own, fed by the native player's frame sink) and shows the newest frame as a scene-graph texture,
-// made once per new frame straight from the frame's buffer. The picture is fitted whole into the
-// item on black, or fills it, cropped, while the player's aspect ratio is `fill` or `fill` is set.
+// own, fed by the native player's frame sink) and shows the newest frame as a scene-graph texture
+// filled straight from the frame's buffer: one texture written over on an OpenGL scene graph, else
+// one made per new frame. The picture is fitted whole into the item between black bars, or fills
+// it, cropped, while the player's aspect ratio is `fill` or `fill` is set.
 //
 // A player has one drawable at a time and remembers which view may be it: the surface claims that
 // when it is given a player, and takes the drawable only while its claim stands, so a view that took

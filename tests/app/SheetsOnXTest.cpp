@@ -1,14 +1,12 @@
 // The program's windows on a real X server (Xvfb, started here before the application): what a window
 // manager learns of them.
 #include "tests/app/UserFolders.h"
-#include "tests/support/PrivateSessionBus.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/VirtualXServer.h"
 #include "ZIVOPlayer/App/ZIVOPlayerApp.h"
 
 #include <gtest/gtest.h>
 
-#include <QGuiApplication>
 #include <QWindow>
 #include <QtQml/QQmlExtensionPlugin>
 
@@ -54,13 +52,5 @@ int main(int argc, char** argv)
     testing::InitGoogleTest(&argc, argv);
     if (GTEST_FLAG_GET(list_tests))
         return RUN_ALL_TESTS();
-    // Without a session bus, D-Bus would try to start one for the X display.
-    std::unique_ptr<zivo::test::PrivateSessionBus> bus;
-    if (zivo::test::PrivateSessionBus::available())
-        bus = std::make_unique<zivo::test::PrivateSessionBus>();
-    std::unique_ptr<zivo::test::ChildProcess> server;
-    if (!zivo::test::useVirtualXServer(server, "1920x1080x24"))
-        return 1;
-    QGuiApplication app(argc, argv);
-    return RUN_ALL_TESTS();
+    return zivo::test::runCasesOnVirtualXServer(argc, argv, "1920x1080x24");
 }

@@ -4,14 +4,12 @@
 // above the main window and above a window shown after it.
 #include "platform/pip/PiPWindow.h"
 #include "tests/support/ChildProcess.h"
-#include "tests/support/PrivateSessionBus.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/VirtualXServer.h"
 
 #include <gtest/gtest.h>
 
 #include <QDeadlineTimer>
-#include <QGuiApplication>
 #include <QRasterWindow>
 #include <QTest>
 
@@ -212,20 +210,11 @@ TEST_F(PiPStackingWithWindowManager, TheWindowStaysAboveTheMainWindowAndAWindowS
 
 } // namespace
 
-// The X server comes first: the application connects to it when it is made. So does a session bus:
-// once a window manager gives a window the focus, Qt looks for the accessibility bus on the session
-// bus, and without one D-Bus would try to start one for the X display.
+// The X server comes first: the application connects to it when it is made.
 int main(int argc, char** argv)
 {
     testing::InitGoogleTest(&argc, argv);
-    std::unique_ptr<ChildProcess> server;
     if (GTEST_FLAG_GET(list_tests))
         return RUN_ALL_TESTS();
-    std::unique_ptr<zivo::test::PrivateSessionBus> bus;
-    if (zivo::test::PrivateSessionBus::available())
-        bus = std::make_unique<zivo::test::PrivateSessionBus>();
-    if (!zivo::test::useVirtualXServer(server, "1280x800x24"))
-        return 1;
-    QGuiApplication app(argc, argv);
-    return RUN_ALL_TESTS();
+    return zivo::test::runCasesOnVirtualXServer(argc, argv, "1280x800x24");
 }

@@ -3,6 +3,9 @@
 #pragma once
 
 #include "tests/support/ChildProcess.h"
+#include "tests/support/PrivateSessionBus.h"
+
+#include <gtest/gtest.h>
 
 #include <QGuiApplication>
 
@@ -35,6 +38,21 @@ inline bool useVirtualXServer(std::unique_ptr<ChildProcess>& server, const std::
     setenv("DISPLAY", (":" + display).c_str(), 1);
     setenv("QT_QPA_PLATFORM", "xcb", 1);
     return true;
+}
+
+// The cases of a test program in an application on an X server of their own, with a session bus of
+// their own: once a window has the focus, Qt looks for the accessibility bus on the session bus, and
+// without one D-Bus would try to start one for the X display. 1 when Xvfb does not start.
+inline int runCasesOnVirtualXServer(int argc, char** argv, const std::string& screen)
+{
+    std::unique_ptr<PrivateSessionBus> bus;
+    if (PrivateSessionBus::available())
+        bus = std::make_unique<PrivateSessionBus>();
+    std::unique_ptr<ChildProcess> server;
+    if (!useVirtualXServer(server, screen))
+        return 1;
+    QGuiApplication app(argc, argv);
+    return RUN_ALL_TESTS();
 }
 
 namespace x11 {

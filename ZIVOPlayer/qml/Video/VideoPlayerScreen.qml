@@ -23,11 +23,6 @@ Item {
     Component.onCompleted: session.start(videoWindow.item)
     Component.onDestruction: session.stop()
 
-    Rectangle {
-        anchors.fill: parent
-        color: "black"
-    }
-
     Loader {
         objectName: "content"
         anchors.fill: parent
@@ -36,8 +31,9 @@ Item {
 
     Component {
         id: missing
-        Item {
+        Rectangle {
             objectName: "missing"
+            color: "black"
             Column {
                 anchors.centerIn: parent
                 width: parent.width - 64

@@ -9,7 +9,7 @@ Item {
     id: root
 
     required property VideoModel model
-    // The path's picture; it fills the surface.
+    // The path's picture; it fills the surface and paints all of it, black where no video shows.
     required property Component picture
     default property alias chips: chrome.trailing
     property real volume: 1.0
@@ -24,11 +24,6 @@ Item {
     onLowChanged: model.applyEqualizer(low, mid, high)
     onMidChanged: model.applyEqualizer(low, mid, high)
     onHighChanged: model.applyEqualizer(low, mid, high)
-
-    Rectangle {
-        anchors.fill: parent
-        color: "black"
-    }
 
     Loader {
         id: pictureLoader
