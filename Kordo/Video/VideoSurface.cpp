@@ -7,6 +7,7 @@
 #include <QSGSimpleRectNode>
 
 #include <algorithm>
+#include <array>
 #include <utility>
 
 namespace kordo {
@@ -35,6 +36,33 @@ private:
     QPointer<VideoSurface> m_surface;
 };
 
+namespace {
+
+// The picture and the black bars beside it. Nothing is drawn under the picture: on a software
+// rasteriser every layer costs its pixels again at each frame.
+class SurfaceNode final : public QSGNode {
+public:
+    SurfaceNode()
+    {
+        for (QSGSimpleRectNode*& bar : m_bars) {
+            bar = new QSGSimpleRectNode(QRectF(), Qt::black);
+            appendChildNode(bar);
+        }
+    }
+
+    void setBars(const QRectF& first, const QRectF& second)
+    {
+        m_bars[0]->setRect(first);
+        m_bars[1]->setRect(second);
+    }
+
+    QSGImageNode* picture = nullptr;
+
+private:
+    std::array<QSGSimpleRectNode*, 2> m_bars{};
+};
+
+} // namespace
 
 VideoSurface::VideoSurface(QQuickItem* parent)
     : QQuickItem(parent)
@@ -125,17 +153,19 @@ void VideoSurface::itemChange(ItemChange change, const ItemChangeData& value)
 
 QSGNode* VideoSurface::updatePaintNode(QSGNode* node, UpdatePaintNodeData*)
 {
-    auto* background = static_cast<QSGSimpleRectNode*>(node);
-    if (!background)
-        background = new QSGSimpleRectNode(boundingRect(), Qt::black);
-    background->setRect(boundingRect());
-    auto* picture = static_cast<QSGImageNode*>(background->firstChild());
+    auto* surface = static_cast<SurfaceNode*>(node);
+    if (!surface)
+        surface = new SurfaceNode;
+    const QRectF bounds = boundingRect();
+    QSGImageNode*& picture = surface->picture;
     if (!m_frame || width() <= 0 || height() <= 0) {
         if (picture) {
-            background->removeChildNode(picture);
+            surface->removeChildNode(picture);
             delete picture;
+            picture = nullptr;
         }
-        return background;
+        surface->setBars(bounds, QRectF());
+        return surface;
     }
     const bool isNewNode = !picture;
     if (isNewNode) {
@@ -148,9 +178,9 @@ QSGNode* VideoSurface::updatePaintNode(QSGNode* node, UpdatePaintNodeData*)
         picture->setTexture(window()->createTextureFromImage(imageOf(*m_frame), QQuickWindow::TextureIsOpaque));
         m_frameIsNew = false;
     }
-    // Frames come in square pixels of their display aspect: fitted whole, or filling and cropped.
+    // Frames come in square pixels of their display aspect: fitted whole between black bars, or
+    // filling and cropped.
     const QSizeF frame(m_frame->width(), m_frame->height());
-    const QRectF bounds = boundingRect();
     const bool fill = m_fill || (m_attachedPlayer && m_attachedPlayer->aspectRatio().kind() == AspectRatio::Kind::fill);
     const double fitScale = std::min(bounds.width() / frame.width(), bounds.height() / frame.height());
     const double fillScale = std::max(bounds.width() / frame.width(), bounds.height() / frame.height());
@@ -158,15 +188,24 @@ QSGNode* VideoSurface::updatePaintNode(QSGNode* node, UpdatePaintNodeData*)
         const QSizeF shown(bounds.width() / fillScale, bounds.height() / fillScale);
         picture->setSourceRect(QRectF(QPointF((frame.width() - shown.width()) / 2, (frame.height() - shown.height()) / 2), shown));
         picture->setRect(bounds);
+        surface->setBars(QRectF(), QRectF());
     } else {
         const QSizeF shown = frame * fitScale;
+        const QRectF placed(bounds.center() - QPointF(shown.width() / 2, shown.height() / 2), shown);
         picture->setSourceRect(QRectF(QPointF(), frame));
-        picture->setRect(QRectF(bounds.center() - QPointF(shown.width() / 2, shown.height() / 2), shown));
+        picture->setRect(placed);
+        // Side bars when the picture is narrower than the item, else bars above and below.
+        if (placed.width() < bounds.width())
+            surface->setBars(QRectF(bounds.topLeft(), QPointF(placed.left(), bounds.bottom())),
+                             QRectF(QPointF(placed.right(), bounds.top()), bounds.bottomRight()));
+        else
+            surface->setBars(QRectF(bounds.topLeft(), QPointF(bounds.right(), placed.top())),
+                             QRectF(QPointF(bounds.left(), placed.bottom()), bounds.bottomRight()));
     }
     // Added only once it has a texture: the software renderer reads it at once.
     if (isNewNode)
-        background->appendChildNode(picture);
-    return background;
+        surface->appendChildNode(picture);
+    return surface;
 }
 
 void registerVideoQmlTypes()

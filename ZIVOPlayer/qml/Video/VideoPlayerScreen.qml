@@ -23,11 +23,8 @@ Item {
     Component.onCompleted: session.start(videoWindow.item)
     Component.onDestruction: session.stop()
 
-    Rectangle {
-        anchors.fill: parent
-        color: "black"
-    }
-
+    // Each path's picture paints the whole screen, black where the video is not: nothing is drawn
+    // under it.
     Loader {
         objectName: "content"
         anchors.fill: parent
@@ -36,8 +33,9 @@ Item {
 
     Component {
         id: missing
-        Item {
+        Rectangle {
             objectName: "missing"
+            color: "black"
             Column {
                 anchors.centerIn: parent
                 width: parent.width - 64

@@ -25,11 +25,7 @@ Item {
     onMidChanged: model.applyEqualizer(low, mid, high)
     onHighChanged: model.applyEqualizer(low, mid, high)
 
-    Rectangle {
-        anchors.fill: parent
-        color: "black"
-    }
-
+    // The picture paints all of the surface, black where the video is not.
     Loader {
         id: pictureLoader
         anchors.fill: parent
