@@ -127,6 +127,40 @@ void setDevice(GstElement* element, const QString& device)
     g_object_set(element, "device", device.isEmpty() ? nullptr : device.toUtf8().constData(), nullptr);
 }
 
+// A decoder's worker threads each hold pictures of their own: every one of them costs several frames
+// of memory. Two keep up with pictures up to 1080p at their rate; larger ones get the decoder's own
+// choice. Set from the caps, before the decoder opens its codec with them.
+GstPadProbeReturn sizeDecoderThreads(GstPad* pad, GstPadProbeInfo* info, gpointer)
+{
+    GstEvent* event = GST_PAD_PROBE_INFO_EVENT(info);
+    GstCaps* caps = nullptr;
+    if (GST_EVENT_TYPE(event) != GST_EVENT_CAPS)
+        return GST_PAD_PROBE_OK;
+    gst_event_parse_caps(event, &caps);
+    const GstStructure* structure = gst_caps_get_structure(caps, 0);
+    gint width = 0;
+    gint height = 0;
+    if (!structure || !gst_structure_get_int(structure, "width", &width) || !gst_structure_get_int(structure, "height", &height))
+        return GST_PAD_PROBE_OK;
+    constexpr gint64 fewThreadsPixels = gint64(1920) * 1088;
+    const ElementPtr decoder(gst_pad_get_parent_element(pad));
+    if (decoder)
+        g_object_set(decoder.get(), "max-threads", gint64(width) * height <= fewThreadsPixels ? 2 : 0, nullptr);
+    return GST_PAD_PROBE_OK;
+}
+
+bool takesThreadCount(GstElement* element)
+{
+    return GST_IS_VIDEO_DECODER(element) && g_object_class_find_property(G_OBJECT_GET_CLASS(element), "max-threads");
+}
+
+void sizeThreadsFromCaps(GstElement* decoder)
+{
+    const std::unique_ptr<GstPad, ObjectUnref> input(gst_element_get_static_pad(decoder, "sink"));
+    if (input)
+        gst_pad_add_probe(input.get(), GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM, sizeDecoderThreads, nullptr, nullptr);
+}
+
 } // namespace
 
 struct MediaPlayerStreamState {
@@ -251,9 +285,12 @@ MediaPlayer::MediaPlayer(PlayerOutputs outputs, QObject* parent)
 
     const BusPtr bus(gst_element_get_bus(m_pipeline));
     gst_bus_set_sync_handler(bus.get(), MediaPlayerBus::message, this, nullptr);
-    // The automatic output makes its device's sink only when it starts: the device chosen goes to it then.
+    // The automatic output makes its device's sink only when it starts: the device chosen goes to it
+    // then. A video decoder made for an item sizes its threads by the item's pictures.
     g_signal_connect(m_pipeline, "deep-element-added", G_CALLBACK(+[](GstBin*, GstBin*, GstElement* element, gpointer data) {
                          auto* stream = static_cast<MediaPlayerStreamState*>(data);
+                         if (takesThreadCount(element))
+                             sizeThreadsFromCaps(element);
                          if (!takesDevice(element))
                              return;
                          std::lock_guard lock(stream->mutex);

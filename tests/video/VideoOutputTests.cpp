@@ -16,6 +16,7 @@
 #include <QQuickWindow>
 #include <QSignalSpy>
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <expected>
@@ -159,6 +160,36 @@ TEST_F(VideoOutputTest, ThePictureIsFittedOnBlackOrFillsTheSurface)
     EXPECT_TRUE(colourAt(picture, 480, 40, green));
     EXPECT_TRUE(colourAt(picture, 160, 600, blue));
     EXPECT_TRUE(colourAt(picture, 480, 600, white));
+}
+
+// Fitted, the picture has black bars, over a white window, on the sides it does not reach: above and
+// below in a tall surface, left and right in a wide one.
+TEST_F(VideoOutputTest, AFittedPictureHasBlackBarsWhereItDoesNotReach)
+{
+    struct Case {
+        QSize surface;
+        std::array<QPoint, 2> bars;
+        QPoint red;
+        QPoint white;
+    };
+    // The 16:9 picture is 640 × 360 in the square, 320 × 180 in the wide strip.
+    const std::array cases{Case{QSize(640, 640), {QPoint(320, 40), QPoint(320, 600)}, QPoint(160, 230), QPoint(480, 410)},
+                           Case{QSize(640, 180), {QPoint(40, 90), QPoint(600, 90)}, QPoint(200, 45), QPoint(440, 135)}};
+    Screen screen(cases[0].surface);
+    screen.window.setColor(Qt::white);
+    screen.surface->attach(player.get());
+    ASSERT_TRUE(player->play(endlessFixtureMedia("quadrants-720p.mp4")));
+    for (const Case& each : cases) {
+        SCOPED_TRACE(testing::Message() << each.surface.width() << "x" << each.surface.height());
+        screen.window.resize(each.surface);
+        screen.surface->setSize(each.surface);
+        const QImage picture = screen.grabAfterFrames(3);
+        ASSERT_EQ(picture.size(), each.surface);
+        for (const QPoint& bar : each.bars)
+            EXPECT_TRUE(colourAt(picture, bar.x(), bar.y(), black));
+        EXPECT_TRUE(colourAt(picture, each.red.x(), each.red.y(), red));
+        EXPECT_TRUE(colourAt(picture, each.white.x(), each.white.y(), white));
+    }
 }
 
 // The decoder states the samples' 16:15 aspect only after the output opened: the pictures still
