@@ -13,8 +13,13 @@
 #include <QLocale>
 #include <QTranslator>
 
+#include <malloc.h>
+
 int main(int argc, char** argv)
 {
+    // The decoders', the audio graph's and the renderer's threads would each take an arena of their own,
+    // which holds freed memory apart: a playing video kept tens of MiB more resident.
+    mallopt(M_ARENA_MAX, 2);
     QGuiApplication application(argc, argv);
     QCoreApplication::setOrganizationName(zivo::organizationName);
     QCoreApplication::setApplicationName(zivo::applicationName);
