@@ -145,6 +145,8 @@ TEST_F(PlayerTest, FrameSteppingWhilePausedMovesOnPictureByPicture)
     auto view = std::make_shared<TestDrawable>();
     const auto record = view->record();
     player->setDrawable(std::move(view));
+    // The clip has 25 pictures a second.
+    constexpr double pictureMilliseconds = 40.0;
     ASSERT_TRUE(player->play(fixtureMedia("frame-numbers.mkv")));
     ASSERT_TRUE(waitUntil([&] { return player->state() == PlayerState::playing && record->frames > 5 && player->currentTime() > Duration(); }));
     ASSERT_TRUE(player->pause());
@@ -154,8 +156,11 @@ TEST_F(PlayerTest, FrameSteppingWhilePausedMovesOnPictureByPicture)
     for (int step = 1; step <= 6; ++step) {
         const int last = lastShade();
         player->nextFrame();
-        EXPECT_NEAR(double(player->currentTime().attoseconds()) / 1e15 + 1000.0 * double(player->currentTime().seconds()),
-                    double(libvlc_media_player_get_time(player->pointer())), 1.0);
+        // The engine's time as the step left it; on a busy machine the engine may show the step's picture,
+        // and move its time on by one, between the two reads.
+        const double taken = double(player->currentTime().attoseconds()) / 1e15 + 1000.0 * double(player->currentTime().seconds());
+        const double engine = double(libvlc_media_player_get_time(player->pointer()));
+        EXPECT_TRUE(engine - taken <= 1.0 + pictureMilliseconds && taken - engine <= 1.0) << taken << " " << engine;
         waitUntil([&] { return lastShade() > last; }, 2s);
     }
     EXPECT_GE(lastShade(), paused + 3);
