@@ -2,80 +2,18 @@
 
 #include <SDL.h>
 
-#include <dlfcn.h>
-
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
-#include <expected>
 #include <limits>
 #include <mutex>
-#include <string>
-#include <type_traits>
 
 namespace zivo::audio {
 
 namespace {
 
 constexpr auto watchInterval = std::chrono::milliseconds(200);
-
-// SDL's audio calls, from the library loaded when an output first starts: SDL brings the X11, Wayland and
-// sound-server libraries along, and a program that starts without playing maps none of them.
-struct SdlAudio {
-    decltype(&SDL_InitSubSystem) initSubSystem;
-    decltype(&SDL_QuitSubSystem) quitSubSystem;
-    decltype(&SDL_GetError) getError;
-    decltype(&SDL_OpenAudioDevice) openAudioDevice;
-    decltype(&SDL_PauseAudioDevice) pauseAudioDevice;
-    decltype(&SDL_CloseAudioDevice) closeAudioDevice;
-    decltype(&SDL_GetAudioDeviceStatus) getAudioDeviceStatus;
-    decltype(&SDL_GetNumAudioDevices) getNumAudioDevices;
-    decltype(&SDL_GetAudioDeviceName) getAudioDeviceName;
-    decltype(&SDL_TLSCleanup) tlsCleanup;
-};
-
-// Set once the library is loaded; it stays for the rest of the run.
-std::atomic<const SdlAudio*> loadedSdl{nullptr};
-
-std::expected<const SdlAudio*, std::string> loadSdl()
-{
-    static const std::expected<SdlAudio, std::string> calls = []() -> std::expected<SdlAudio, std::string> {
-        void* library = dlopen("libSDL2-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
-        if (!library)
-            return std::unexpected(std::string(dlerror()));
-        bool complete = true;
-        const auto resolve = [&](auto& call, const char* name) {
-            call = reinterpret_cast<std::remove_reference_t<decltype(call)>>(dlsym(library, name));
-            complete = complete && call;
-        };
-        SdlAudio audio{};
-        resolve(audio.initSubSystem, "SDL_InitSubSystem");
-        resolve(audio.quitSubSystem, "SDL_QuitSubSystem");
-        resolve(audio.getError, "SDL_GetError");
-        resolve(audio.openAudioDevice, "SDL_OpenAudioDevice");
-        resolve(audio.pauseAudioDevice, "SDL_PauseAudioDevice");
-        resolve(audio.closeAudioDevice, "SDL_CloseAudioDevice");
-        resolve(audio.getAudioDeviceStatus, "SDL_GetAudioDeviceStatus");
-        resolve(audio.getNumAudioDevices, "SDL_GetNumAudioDevices");
-        resolve(audio.getAudioDeviceName, "SDL_GetAudioDeviceName");
-        resolve(audio.tlsCleanup, "SDL_TLSCleanup");
-        if (!complete)
-            return std::unexpected(std::string("the SDL2 library lacks audio calls"));
-        return audio;
-    }();
-    if (!calls)
-        return std::unexpected(calls.error());
-    loadedSdl.store(&*calls);
-    return &*calls;
-}
-
-// The calls, once an output has started.
-const SdlAudio& sdl()
-{
-    return *loadedSdl.load();
-}
 
 // SDL's audio subsystem keeps one count of users and one device table for the process, unguarded: an
 // output closing on one thread while another opens would clear the state the new device's thread runs on.
@@ -94,9 +32,9 @@ std::string outputDevices()
 {
     const std::lock_guard lock(sdlAudioLock());
     std::string devices;
-    const int count = sdl().getNumAudioDevices(0);
+    const int count = SDL_GetNumAudioDevices(0);
     for (int i = 0; i < count; ++i) {
-        const char* other = sdl().getAudioDeviceName(i, 0);
+        const char* other = SDL_GetAudioDeviceName(i, 0);
         devices.append("\n").append(other ? other : "");
     }
     return devices;
@@ -105,17 +43,13 @@ std::string outputDevices()
 // SDL keeps what it stores per thread (the last error's text) until the thread ends, and frees it then only
 // for threads of its own: the threads that call it here give theirs back before they leave it.
 struct ThreadStorageRelease {
-    ~ThreadStorageRelease()
-    {
-        if (const SdlAudio* calls = loadedSdl.load())
-            calls->tlsCleanup();
-    }
+    ~ThreadStorageRelease() { SDL_TLSCleanup(); }
 };
 
 bool deviceStopped(SDL_AudioDeviceID device)
 {
     const std::lock_guard lock(sdlAudioLock());
-    return sdl().getAudioDeviceStatus(device) == SDL_AUDIO_STOPPED;
+    return SDL_GetAudioDeviceStatus(device) == SDL_AUDIO_STOPPED;
 }
 
 } // namespace
@@ -140,13 +74,9 @@ std::expected<void, std::string> SdlOutput::start(AudioFormat format, RenderSour
     stop();
     if (format.sampleRate < 1 || format.channels <= 0 || format.channels > 8 || !source.render)
         return std::unexpected(std::string("the device cannot take this format"));
-    const auto calls = loadSdl();
-    if (!calls)
-        return std::unexpected(calls.error());
-    const SdlAudio& audio = **calls;
     std::unique_lock lock(sdlAudioLock());
-    if (audio.initSubSystem(SDL_INIT_AUDIO) != 0)
-        return std::unexpected(std::string(audio.getError()));
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
+        return std::unexpected(std::string(SDL_GetError()));
     SDL_AudioSpec wanted{};
     wanted.freq = static_cast<int>(std::lround(format.sampleRate));
     wanted.format = AUDIO_F32SYS;
@@ -157,14 +87,14 @@ std::expected<void, std::string> SdlOutput::start(AudioFormat format, RenderSour
     source_ = source;
     channels_ = format.channels;
     SDL_AudioSpec obtained{};
-    const SDL_AudioDeviceID device = audio.openAudioDevice(nullptr, 0, &wanted, &obtained, 0);
+    const SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
     if (device == 0) {
-        std::string error = audio.getError();
-        audio.quitSubSystem(SDL_INIT_AUDIO);
+        std::string error = SDL_GetError();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return std::unexpected(std::move(error));
     }
     latency_ = std::chrono::nanoseconds(std::chrono::seconds(obtained.samples)) / obtained.freq;
-    audio.pauseAudioDevice(device, 0);
+    SDL_PauseAudioDevice(device, 0);
     lock.unlock();
     devices_ = outputDevices();
     device_.store(device);
@@ -183,8 +113,8 @@ void SdlOutput::stop()
     watcher_.join();
     const std::lock_guard lock(sdlAudioLock());
     // Returns once the callback has finished for good.
-    sdl().closeAudioDevice(device);
-    sdl().quitSubSystem(SDL_INIT_AUDIO);
+    SDL_CloseAudioDevice(device);
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 bool SdlOutput::isRunning() const
@@ -194,7 +124,7 @@ bool SdlOutput::isRunning() const
     if (device == 0)
         return false;
     const std::lock_guard lock(sdlAudioLock());
-    return sdl().getAudioDeviceStatus(device) == SDL_AUDIO_PLAYING;
+    return SDL_GetAudioDeviceStatus(device) == SDL_AUDIO_PLAYING;
 }
 
 bool SdlOutput::isOffline() const
