@@ -37,8 +37,9 @@ bool inSanitizerRuntime(pid_t process, std::uintptr_t address)
     QFile maps(u"/proc/%1/maps"_s.arg(process));
     if (!maps.open(QIODevice::ReadOnly))
         return false;
-    while (!maps.atEnd()) {
-        const QList<QByteArray> fields = maps.readLine().simplified().split(' ');
+    // A file of /proc reports no size, so QFile::atEnd() holds from the start: read until a read gives nothing.
+    for (QByteArray line = maps.readLine(); !line.isEmpty(); line = maps.readLine()) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
         const QList<QByteArray> range = fields.front().split('-');
         if (range.size() != 2 || address < range[0].toULongLong(nullptr, 16) || address >= range[1].toULongLong(nullptr, 16))
             continue;
