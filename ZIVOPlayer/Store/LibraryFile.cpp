@@ -8,8 +8,10 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -102,14 +104,41 @@ bool setLibraryFileAside(const QString& path)
     return false;
 }
 
+std::optional<LibraryFileObstacle> libraryFileObstacle(const QString& path)
+{
+    struct stat status {};
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
+        return errno == ENOENT ? std::nullopt : std::optional(LibraryFileObstacle::unreadable);
+    if (S_ISDIR(status.st_mode))
+        return LibraryFileObstacle::folder;
+    if (!S_ISREG(status.st_mode))
+        return LibraryFileObstacle::notAFile;
+    if (status.st_size > maximumLibraryFileSize)
+        return LibraryFileObstacle::tooLarge;
+    return LibraryFileObstacle::unreadable;
+}
+
 namespace {
+
+constexpr QByteArrayView temporaryInfix = ".saving-";
+constexpr qsizetype temporaryDigits = 16;
+
+// Exactly the names createTemporary gives: nothing the user may have named alike.
+bool isTemporaryName(QByteArrayView name, QByteArrayView fileName)
+{
+    return name.size() == fileName.size() + temporaryInfix.size() + temporaryDigits && name.startsWith(fileName)
+        && name.sliced(fileName.size()).startsWith(temporaryInfix)
+        && std::ranges::all_of(name.last(temporaryDigits),
+                               [](char digit) { return (digit >= '0' && digit <= '9') || (digit >= 'a' && digit <= 'f'); });
+}
 
 // A new name beside `path`, opened with the mode any new file of the user's gets (the umask applies); the file it
 // replaces keeps its mode, which the user may have set.
 int createTemporary(const QByteArray& path, QByteArray& name)
 {
     for (int attempt = 0; attempt < 100; ++attempt) {
-        name = path + '.' + QByteArray::number(QRandomGenerator::system()->generate64(), 36);
+        name = path + temporaryInfix.toByteArray()
+            + QByteArray::number(QRandomGenerator::system()->generate64(), 16).rightJustified(temporaryDigits, '0');
         const int file = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (file < 0 && errno == EEXIST)
             continue;
@@ -152,6 +181,28 @@ std::error_code writeLibraryFile(const QString& path, const QByteArray& bytes)
     if (written)
         ::unlink(temporary.constData());
     return written;
+}
+
+void removeLeftoverTemporaries(const QString& path)
+{
+    const QFileInfo file(path);
+    const QByteArray fileName = QFile::encodeName(file.fileName());
+    const int folder = ::open(QFile::encodeName(file.path()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0)
+        return;
+    DIR* entries = ::fdopendir(folder);
+    if (!entries) {
+        ::close(folder);
+        return;
+    }
+    while (const dirent* entry = ::readdir(entries)) {
+        if (!isTemporaryName(entry->d_name, fileName))
+            continue;
+        struct stat status {};
+        if (::fstatat(folder, entry->d_name, &status, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(status.st_mode))
+            ::unlinkat(folder, entry->d_name, 0);
+    }
+    ::closedir(entries);
 }
 
 } // namespace zivo

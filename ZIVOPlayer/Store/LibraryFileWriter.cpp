@@ -22,11 +22,13 @@ Writers& writers()
 
 } // namespace
 
-LibraryFileWriter::LibraryFileWriter(std::vector<QString> paths, Failed failed)
-    : m_failed(std::move(failed))
+LibraryFileWriter::LibraryFileWriter(std::vector<QString> paths, Report report)
+    : m_report(std::move(report))
 {
-    for (QString& path : paths)
+    for (QString& path : paths) {
+        removeLeftoverTemporaries(path);
         m_files.push_back({std::move(path), std::nullopt});
+    }
     m_thread = std::jthread([this](std::stop_token stop) { run(stop); });
     const std::lock_guard lock(writers().mutex);
     writers().alive.push_back(this);
@@ -55,9 +57,7 @@ void LibraryFileWriter::save(std::size_t file, Encode encode)
 {
     {
         const std::lock_guard lock(m_mutex);
-        if (m_files.at(file).path.isEmpty())
-            return;
-        m_files[file].pending = std::move(encode);
+        m_files.at(file).pending = std::move(encode);
         m_due = true;
     }
     m_changed.notify_all();
@@ -86,10 +86,10 @@ void LibraryFileWriter::run(std::stop_token stop)
             file->pending.reset();
             lock.unlock();
             std::error_code error;
-            if (const auto text = encode())
+            if (const auto text = encode()) {
                 error = writeLibraryFile(file->path, *text);
-            if (error)
-                m_failed(file->path, error);
+                m_report(file->path, error);
+            }
             lock.lock();
             if (error) {
                 if (!file->pending)

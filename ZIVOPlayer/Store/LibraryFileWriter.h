@@ -24,12 +24,12 @@ class LibraryFileWriter {
 public:
     // Gives the text of one state, or nothing when it cannot be encoded (nothing is written then).
     using Encode = std::function<std::optional<QByteArray>()>;
-    // Told on the writer's thread of a write that failed. The old file stays, and the state is written again with
-    // the next save of any file; until then no later file is written.
-    using Failed = std::function<void(const QString& path, std::error_code error)>;
+    // Told on the writer's thread of every write, with no error when it was made. After a failure the old file
+    // stays, and the state is written again with the next save of any file; until then no later file is written.
+    using Report = std::function<void(const QString& path, std::error_code error)>;
 
-    // An empty path: that file is never written.
-    LibraryFileWriter(std::vector<QString> paths, Failed failed);
+    // Removes what saves cut short by the end of an earlier process left beside the files.
+    LibraryFileWriter(std::vector<QString> paths, Report report);
     // Writes what is still waiting before it returns.
     ~LibraryFileWriter();
 
@@ -52,7 +52,7 @@ private:
 
     void run(std::stop_token stop);
 
-    const Failed m_failed;
+    const Report m_report;
     std::mutex m_mutex;
     std::condition_variable_any m_changed;
     std::vector<File> m_files;

@@ -64,14 +64,6 @@ bool isKnownAbsent(const QString& path)
     return ::stat(QFile::encodeName(path).constData(), &status) != 0 && errno == ENOENT;
 }
 
-// The files in the order they are written: the items first, so that the playlists never name items not yet saved.
-enum StoredFile : std::size_t { itemsFile, playlistsFile };
-
-QString writablePath(const QString& path, const LoadResult& load)
-{
-    return load.isBlocked ? QString() : path;
-}
-
 // Whether a library file that the store set aside lies in the data folder: the items it holds are not known to be
 // gone, whatever the library file read in its place holds.
 bool hasSetAsideLibraryFile(const QString& itemsPath)
@@ -94,9 +86,13 @@ MediaLibrary::MediaLibrary(QObject* parent)
     const QString playlistsPath = playlistsFilePath();
     const LoadResult playlistsLoad = load(playlistsPath, decodePlaylists, m_playlists);
     if (!itemsPath.isEmpty()) {
+        if (itemsLoad.isBlocked)
+            m_heldFiles[itemsFile] = itemsPath;
+        if (playlistsLoad.isBlocked)
+            m_heldFiles[playlistsFile] = playlistsPath;
         m_writer = std::make_unique<LibraryFileWriter>(
-            std::vector{writablePath(itemsPath, itemsLoad), writablePath(playlistsPath, playlistsLoad)},
-            [this](const QString& path, std::error_code error) { saveFailed(path, error); });
+            std::vector{itemsPath, playlistsPath + QStringLiteral(".before-prune"), playlistsPath},
+            [this](const QString& path, std::error_code error) { reportSave(path, error); });
     }
     reconcile();
     connect(&m_folderProgressTimer, &QTimer::timeout, this, &MediaLibrary::showFolderProgress);
@@ -133,18 +129,21 @@ QUrl MediaLibrary::libraryFileURL()
 
 void MediaLibrary::saveItems()
 {
-    // Every change saves: this is where a change from another thread would show.
-    Q_ASSERT(QThread::currentThread() == thread());
     // The writer encodes its own share of the list: the GUI thread only hands it over.
-    if (m_writer)
-        m_writer->save(itemsFile, [items = m_items] { return encodeItems(items); });
+    save(itemsFile, [items = m_items] { return encodeItems(items); });
 }
 
 void MediaLibrary::savePlaylists()
 {
+    save(playlistsFile, [playlists = m_playlists] { return encodePlaylists(playlists); });
+}
+
+void MediaLibrary::save(StoredFile file, LibraryFileWriter::Encode encode)
+{
+    // Every change saves: this is where a change from another thread would show.
     Q_ASSERT(QThread::currentThread() == thread());
-    if (m_writer)
-        m_writer->save(playlistsFile, [playlists = m_playlists] { return encodePlaylists(playlists); });
+    if (m_writer && isWritable(file))
+        m_writer->save(file, std::move(encode));
 }
 
 void MediaLibrary::flush() const
@@ -153,11 +152,42 @@ void MediaLibrary::flush() const
         m_writer->flush();
 }
 
-void MediaLibrary::saveFailed(const QString& path, std::error_code error)
+bool MediaLibrary::isWritable(StoredFile file)
+{
+    QString& held = m_heldFiles[file];
+    if (held.isEmpty())
+        return true;
+    const auto obstacle = libraryFileObstacle(held);
+    if (!obstacle) {
+        held.clear();
+        return true;
+    }
+    const QString reason = [&] {
+        switch (*obstacle) {
+        case LibraryFileObstacle::folder: return tr("a folder is in its place");
+        case LibraryFileObstacle::notAFile: return tr("something other than a file is in its place");
+        case LibraryFileObstacle::tooLarge: return tr("the file in its place is larger than 1 GiB");
+        case LibraryFileObstacle::unreadable: break;
+        }
+        return tr("the file in its place couldn't be read or renamed");
+    }();
+    const QString fileName = QFileInfo(held).fileName();
+    showSaveFailure(fileName, tr("The library couldn't be saved: %1 (%2). What is there is left untouched; once it "
+                                 "has been moved away, the next change saves the library.")
+                                  .arg(reason, fileName));
+    return false;
+}
+
+void MediaLibrary::reportSave(const QString& path, std::error_code error)
 {
     QMetaObject::invokeMethod(
         this,
         [this, file = QFileInfo(path).fileName(), error] {
+            if (!error) {
+                if (file == m_unsavedFile && m_lastMessage == m_unsavedMessage)
+                    setLastMessage(QString());
+                return;
+            }
             const QString reason = [&] {
                 switch (error.value()) {
                 case ENOSPC:
@@ -169,11 +199,18 @@ void MediaLibrary::saveFailed(const QString& path, std::error_code error)
                 default: return QString::fromStdString(error.message());
                 }
             }();
-            setLastMessage(tr("The library couldn't be saved: %1 (%2). The last saved library is kept, and saving "
-                              "is tried again at the next change.")
-                               .arg(reason, file));
+            showSaveFailure(file, tr("The library couldn't be saved: %1 (%2). The last saved library is kept, and "
+                                     "saving is tried again at the next change.")
+                                      .arg(reason, file));
         },
         Qt::QueuedConnection);
+}
+
+void MediaLibrary::showSaveFailure(const QString& fileName, const QString& message)
+{
+    m_unsavedFile = fileName;
+    m_unsavedMessage = message;
+    setLastMessage(message);
 }
 
 void MediaLibrary::reconcile()
@@ -204,11 +241,15 @@ void MediaLibrary::prunePlaylists()
     itemIDs.reserve(static_cast<std::size_t>(m_items.size()));
     for (const MediaItem& item : m_items)
         itemIDs.insert(item.id);
+    const QList<Playlist> before = m_playlists;
     bool pruned = false;
     for (Playlist& playlist : m_playlists)
         pruned |= playlist.itemIDs.removeIf([&itemIDs](const QUuid& id) { return !itemIDs.contains(id); }) > 0;
     if (pruned) {
         emit playlistsChanged();
+        // A library file that was changed (or emptied) by hand takes the entries for good: the playlists as they
+        // were are kept beside them, one prune back.
+        save(playlistsBeforePruneFile, [before] { return encodePlaylists(before); });
         savePlaylists();
     }
 }

@@ -17,6 +17,8 @@
 #include <QUuid>
 #include <QtQml/qqmlregistration.h>
 
+#include <array>
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <set>
@@ -94,14 +96,23 @@ signals:
     void folderProgressChanged();
 
 private:
+    // The files in the order they are written: the items first, so that the playlists never name items not yet
+    // saved, and the playlists as they were before a prune ahead of the pruned ones.
+    enum StoredFile : std::size_t { itemsFile, playlistsBeforePruneFile, playlistsFile, storedFileCount };
+
     void prunePlaylists();
     Playlist* playlist(const QUuid& playlistID);
     void finishFolderImport(const std::optional<QList<FoundAudioFile>>& files);
     std::optional<Playlist> makeFolderPlaylist(const QString& folderName, const std::optional<QList<FoundAudioFile>>& files);
     void setFolderProgress(const QString& progress);
     void showFolderProgress();
-    // On the writer's thread: tells the user on the GUI thread.
-    void saveFailed(const QString& path, std::error_code error);
+    void save(StoredFile file, LibraryFileWriter::Encode encode);
+    // False, and the user is told why, while something that could not be read lies under the file's name.
+    bool isWritable(StoredFile file);
+    // On the writer's thread: tells the user on the GUI thread of a failed write, and withdraws that once the file
+    // is written.
+    void reportSave(const QString& path, std::error_code error);
+    void showSaveFailure(const QString& fileName, const QString& message);
 
     QList<MediaItem> m_items;
     QList<Playlist> m_playlists;
@@ -109,10 +120,14 @@ private:
     // Only items read from "library.json" in this run prune playlists: a missing or unreadable file says nothing
     // about which items are gone.
     bool m_itemsWereRead = false;
-    // Writes "library.json", then "playlists.json". A file is never written where one that could not be read still
-    // lies under its name (it was refused or could not be set aside), so that it is never overwritten; no writer at
-    // all where the system offers no data folder.
+    // No writer at all where the system offers no data folder.
     std::unique_ptr<LibraryFileWriter> m_writer;
+    // The path of each file that could not be read and still lay under its name at the start (it was refused or
+    // could not be set aside): it is never written over, and is written again once nothing lies there.
+    std::array<QString, storedFileCount> m_heldFiles;
+    // The text that last told of a failed save, and the file it was about: it goes once that file is written.
+    QString m_unsavedFile;
+    QString m_unsavedMessage;
 
     struct FolderImport {
         QString folderName;

@@ -799,6 +799,26 @@
         <source>The library couldn&apos;t be saved: %1 (%2). The last saved library is kept, and saving is tried again at the next change.</source>
         <translation>No se ha podido guardar la biblioteca: %1 (%2). Se conserva la última biblioteca guardada y se volverá a intentar guardar con el próximo cambio.</translation>
     </message>
+    <message>
+        <source>a folder is in its place</source>
+        <translation>hay una carpeta en su lugar</translation>
+    </message>
+    <message>
+        <source>something other than a file is in its place</source>
+        <translation>hay algo que no es un archivo en su lugar</translation>
+    </message>
+    <message>
+        <source>the file in its place is larger than 1 GiB</source>
+        <translation>el archivo que hay en su lugar ocupa más de 1 GiB</translation>
+    </message>
+    <message>
+        <source>the file in its place couldn&apos;t be read or renamed</source>
+        <translation>el archivo que hay en su lugar no se ha podido leer ni renombrar</translation>
+    </message>
+    <message>
+        <source>The library couldn&apos;t be saved: %1 (%2). What is there is left untouched; once it has been moved away, the next change saves the library.</source>
+        <translation>No se ha podido guardar la biblioteca: %1 (%2). No se toca lo que hay ahí; en cuanto se retire, el próximo cambio guardará la biblioteca.</translation>
+    </message>
 </context>
 <context>
     <name>zivo::VideoSession</name>

@@ -285,6 +285,9 @@ TEST_F(LibraryStoreTest, AnUnreadableFileThatCannotBeSetAsideIsNeverOverwritten)
     EXPECT_EQ(library.items().size(), 1);
     library.flush();
     EXPECT_EQ(readDataFile(QStringLiteral("library.json")), "[{]");
+    EXPECT_EQ(library.lastMessage(), QStringLiteral("The library couldn't be saved: the file in its place couldn't be "
+                                                    "read or renamed (library.json). What is there is left untouched; "
+                                                    "once it has been moved away, the next change saves the library."));
 }
 
 TEST_F(LibraryStoreTest, AnUnreadablePlaylistsFileIsKeptAside)

@@ -29,6 +29,7 @@
 #include <set>
 #include <sys/inotify.h>
 #include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <sys/syscall.h>
@@ -98,6 +99,12 @@ protected:
     }
 
     QString outsidePath(const QString& name) const { return userPath(name); }
+
+    // Everything in the data folder, hidden and special files too.
+    QStringList dataFiles() const
+    {
+        return QDir(dataPath(QString())).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
+    }
 
     QList<MediaItem> m_items;
     QList<Playlist> m_playlists;
@@ -462,9 +469,6 @@ TEST_F(StoredFileSafetyTest, AFullDiskKeepsTheSavedLibraryTellsTheUserAndTheNext
     const QByteArray savedPlaylists = readDataFile(QStringLiteral("playlists.json"));
     writeDataFile(QStringLiteral("filler"), QByteArray(disk.freeBytes() - 4096, 'f'));
     ASSERT_EQ(disk.freeBytes(), 4096);
-    const auto dataFiles = [this] {
-        return QDir(dataPath(QString())).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
-    };
     const QStringList filesBefore = dataFiles();
 
     MediaLibrary library;
@@ -496,12 +500,106 @@ TEST_F(StoredFileSafetyTest, AFullDiskKeepsTheSavedLibraryTellsTheUserAndTheNext
                                                     "(library.json). Se conserva la última biblioteca guardada y se "
                                                     "volverá a intentar guardar con el próximo cambio."));
 
-    // Room again: the next change saves everything.
+    // Room again: the next change saves everything, and the alert that told of the failure goes.
     ASSERT_TRUE(QFile::remove(dataPath(QStringLiteral("filler"))));
     EXPECT_EQ(library.importFiles({makeUserFile(QStringLiteral("newer.mp3"))}), 1);
     library.flush();
+    QCoreApplication::processEvents();
     EXPECT_EQ(decodeItems(readDataFile(QStringLiteral("library.json"))), library.items());
     EXPECT_EQ(decodePlaylists(readDataFile(QStringLiteral("playlists.json"))), library.playlists());
+    EXPECT_FALSE(view.showingHeadsUp());
+}
+
+TEST_F(StoredFileSafetyTest, TheAlertOfAFailedSaveGoesOnceThatFileIsWritten)
+{
+    MediaLibrary library;
+    LibraryView view;
+    view.setLibrary(&library);
+    const Playlist playlist = library.createPlaylist(QStringLiteral("P"), {});
+    library.flush();
+    const QString playlistsPath = dataPath(QStringLiteral("playlists.json"));
+    const auto blockPlaylists = [&] {
+        ASSERT_TRUE(QFile::remove(playlistsPath));
+        ASSERT_TRUE(QDir().mkpath(playlistsPath));
+    };
+    const auto unblockPlaylists = [&] { ASSERT_TRUE(QDir(playlistsPath).removeRecursively()); };
+    const auto rename = [&](const QString& name) {
+        library.renamePlaylist(playlist.id, name);
+        library.flush();
+        QCoreApplication::processEvents();
+    };
+
+    blockPlaylists();
+    rename(QStringLiteral("Q"));
+    EXPECT_TRUE(view.headsUpMessage().startsWith(QStringLiteral("The library couldn't be saved: ")));
+    EXPECT_TRUE(view.headsUpMessage().contains(QStringLiteral("(playlists.json)")));
+    unblockPlaylists();
+    rename(QStringLiteral("R"));
+    EXPECT_FALSE(view.showingHeadsUp());
+    EXPECT_EQ(decodePlaylists(readDataFile(QStringLiteral("playlists.json"))), library.playlists());
+
+    // A text shown since is another's: it stays.
+    blockPlaylists();
+    rename(QStringLiteral("S"));
+    EXPECT_TRUE(view.showingHeadsUp());
+    library.setLastMessage(QStringLiteral("Created playlist “Album” with 3 tracks."));
+    unblockPlaylists();
+    rename(QStringLiteral("T"));
+    EXPECT_EQ(view.headsUpMessage(), QStringLiteral("Created playlist “Album” with 3 tracks."));
+}
+
+TEST_F(StoredFileSafetyTest, WhatCannotBeReadInTheLibrarysPlaceIsToldAtEverySaveUntilItIsMovedAway)
+{
+    const struct {
+        const char* name;
+        std::function<bool(const QString&)> make;
+        QString reason;
+    } cases[] = {
+        {"a folder", [](const QString& path) { return QDir().mkpath(path); }, QStringLiteral("a folder is in its place")},
+        {"a file of 1.1 GiB",
+         [](const QString& path) {
+             QFile file(path);
+             return file.open(QIODevice::WriteOnly) && file.resize((qint64(11) << 30) / 10);
+         },
+         QStringLiteral("the file in its place is larger than 1 GiB")},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        const QString path = dataPath(QStringLiteral("library.json"));
+        ASSERT_TRUE(QDir().mkpath(dataPath(QString())));
+        ASSERT_TRUE(test.make(path));
+        const QFileInfo before(path);
+        MediaLibrary library;
+        LibraryView view;
+        view.setLibrary(&library);
+        EXPECT_FALSE(view.showingHeadsUp());
+        const auto import = [&](const QString& name) {
+            EXPECT_EQ(library.importFiles({makeUserFile(name)}), 1);
+            library.flush();
+            QCoreApplication::processEvents();
+        };
+
+        import(QStringLiteral("a.mp3"));
+        EXPECT_EQ(view.headsUpMessage(), QStringLiteral("The library couldn't be saved: %1 (library.json). What is there "
+                                                        "is left untouched; once it has been moved away, the next "
+                                                        "change saves the library.")
+                                             .arg(test.reason));
+        view.dismissHeadsUp();
+        import(QStringLiteral("b.mp3"));
+        EXPECT_TRUE(view.showingHeadsUp());
+        const QFileInfo after(path);
+        EXPECT_EQ(after.isDir(), before.isDir());
+        EXPECT_EQ(after.size(), before.size());
+
+        ASSERT_TRUE(QFile::rename(path, dataPath(QStringLiteral("moved away"))));
+        import(QStringLiteral("c.mp3"));
+        EXPECT_FALSE(view.showingHeadsUp());
+        EXPECT_EQ(decodeItems(readDataFile(QStringLiteral("library.json"))), library.items());
+        EXPECT_EQ(library.items().size(), 3);
+
+        library.flush();
+        ASSERT_TRUE(QDir(dataPath(QString())).removeRecursively());
+    }
 }
 
 TEST_F(StoredFileSafetyTest, AKillBetweenTheTwoSavesOfAnImportLosesNoPlaylistEntry)
@@ -545,6 +643,128 @@ TEST_F(StoredFileSafetyTest, AKillBetweenTheTwoSavesOfAnImportLosesNoPlaylistEnt
     EXPECT_EQ(next.playlists(), *stored);
     for (const Playlist& playlist : next.playlists())
         EXPECT_EQ(playlist.itemIDs.size(), 5);
+}
+
+// The kernel ends the child once the temporary it writes passes the file size limit: a kill in the middle of a save,
+// every time.
+TEST_F(StoredFileSafetyTest, TheNextStartRemovesWhatASaveCutShortByAKillLeftBehind)
+{
+    for (int index = 0; index < 20'000; ++index)
+        m_items.append(MediaItem{QUuid::createUuid(), QStringLiteral("Artist – Track %1.flac").arg(index),
+                                 MediaKind::audio, std::nullopt, std::nullopt, 800'000'000.0});
+    writeStoredItems(m_items);
+    const QByteArray savedLibrary = readDataFile(QStringLiteral("library.json"));
+    const QUrl song = makeUserFile(QStringLiteral("new.mp3"));
+
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const rlimit noCore{0, 0};
+        const rlimit smallerThanTheLibrary{rlim_t(savedLibrary.size() / 4), rlim_t(savedLibrary.size() / 4)};
+        ::setrlimit(RLIMIT_CORE, &noCore);
+        ::setrlimit(RLIMIT_FSIZE, &smallerThanTheLibrary);
+        ::signal(SIGXFSZ, SIG_DFL);
+        sigset_t fileSizeSignal;
+        ::sigemptyset(&fileSizeSignal);
+        ::sigaddset(&fileSizeSignal, SIGXFSZ);
+        ::pthread_sigmask(SIG_UNBLOCK, &fileSizeSignal, nullptr);
+        MediaLibrary library;
+        library.importFiles({song});
+        library.flush();
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << status;
+    EXPECT_EQ(readDataFile(QStringLiteral("library.json")), savedLibrary);
+    ASSERT_EQ(dataFiles().size(), 2) << "the save cut short left its temporary";
+
+    const MediaLibrary next;
+    EXPECT_EQ(next.items(), m_items);
+    EXPECT_EQ(dataFiles(), QStringList{QStringLiteral("library.json")});
+}
+
+TEST_F(StoredFileSafetyTest, AStartRemovesOnlyRegularFilesNamedExactlyAsTheWriterNamesItsTemporaries)
+{
+    const QStringList leftovers{QStringLiteral("library.json.saving-0123456789abcdef"),
+                                QStringLiteral("playlists.json.saving-00000000deadbeef"),
+                                QStringLiteral("playlists.json.before-prune.saving-ffffffffffffffff")};
+    for (const QString& name : leftovers)
+        writeDataFile(name, "part of a save");
+    // Other kinds of files under such names, names that only look alike, and such names outside the data folder.
+    const QString userFile = makeUserFile(QStringLiteral("library.json.saving-0123456789abcdee")).toLocalFile();
+    const QString folder = dataPath(QStringLiteral("library.json.saving-00000000000000aa"));
+    const QString link = dataPath(QStringLiteral("library.json.saving-00000000000000bb"));
+    const QString pipe = dataPath(QStringLiteral("library.json.saving-00000000000000cc"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_TRUE(QFile::link(userFile, link));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    for (const QString& name : {QStringLiteral("library.json.saving-0123456789ABCDEF"),
+                                QStringLiteral("library.json.saving-0123456789abcde"),
+                                QStringLiteral("library.json.saving-0123456789abcdef0"),
+                                QStringLiteral("library.json.saving-0123456789abcdef.mp3"),
+                                QStringLiteral("library.json.saving-0123456789abcdeg"),
+                                QStringLiteral("my library.json.saving-0123456789abcdef"),
+                                QStringLiteral("library.json.0123456789abcdef"),
+                                QStringLiteral("library.json.unreadable.saving-0123456789abcdef"),
+                                QStringLiteral("sub/library.json.saving-0123456789abcdef")})
+        writeDataFile(name, "the user's");
+    makeDocumentsFile(QStringLiteral("library.json.saving-0123456789abcdef"));
+    QStringList kept = dataFiles();
+    for (const QString& name : leftovers)
+        kept.removeOne(name);
+
+    const MediaLibrary library;
+    library.flush();
+    EXPECT_EQ(dataFiles(), kept);
+    EXPECT_TRUE(QFileInfo(folder).isDir());
+    EXPECT_EQ(QFileInfo(link).symLinkTarget(), userFile);
+    EXPECT_EQ(QFile(userFile).size(), qint64(sizeof("data") - 1));
+    struct stat status {};
+    EXPECT_EQ(::lstat(QFile::encodeName(pipe).constData(), &status), 0);
+    EXPECT_TRUE(S_ISFIFO(status.st_mode));
+    EXPECT_TRUE(QFileInfo::exists(dataPath(QStringLiteral("sub/library.json.saving-0123456789abcdef"))));
+    EXPECT_TRUE(QFileInfo::exists(documentsPath(QStringLiteral("library.json.saving-0123456789abcdef"))));
+}
+
+// A readable library file that lacks items (changed or emptied by hand) prunes their entries for good; the playlists
+// as they were before are kept, one prune back, and bring every entry back with the library file.
+TEST_F(StoredFileSafetyTest, APruneKeepsThePlaylistsAsTheyWereOnePruneBack)
+{
+    writeLibraryWithPlaylists();
+    const QByteArray goodLibrary = readDataFile(QStringLiteral("library.json"));
+    const QString beforePrune = QStringLiteral("playlists.json.before-prune");
+    writeStoredItems({});
+    {
+        const MediaLibrary emptied;
+        emptied.flush();
+        for (const Playlist& playlist : emptied.playlists())
+            EXPECT_TRUE(playlist.itemIDs.isEmpty());
+        EXPECT_EQ(decodePlaylists(readDataFile(beforePrune)), m_playlists);
+    }
+
+    writeDataFile(QStringLiteral("library.json"), goodLibrary);
+    ASSERT_TRUE(QFile::remove(dataPath(QStringLiteral("playlists.json"))));
+    ASSERT_TRUE(QFile::rename(dataPath(beforePrune), dataPath(QStringLiteral("playlists.json"))));
+    QList<Playlist> edited;
+    {
+        MediaLibrary restored;
+        EXPECT_EQ(restored.playlists(), m_playlists);
+        // Editing and removing items is no prune.
+        restored.renamePlaylist(m_playlists[0].id, QStringLiteral("Renamed"));
+        restored.remove({m_items[4]});
+        restored.flush();
+        EXPECT_FALSE(QFileInfo::exists(dataPath(beforePrune)));
+        edited = restored.playlists();
+    }
+
+    // A copy gone since: its entries are pruned, and the generation kept is the one just before.
+    ASSERT_TRUE(QFile::remove(documentsPath(*m_items[0].localName)));
+    const MediaLibrary pruned;
+    pruned.flush();
+    EXPECT_EQ(decodePlaylists(readDataFile(beforePrune)), edited);
+    EXPECT_EQ(pruned.playlists().first().itemIDs.size(), 3);
+    EXPECT_EQ(dataFiles(), (QStringList{QStringLiteral("library.json"), QStringLiteral("playlists.json"), beforePrune}));
 }
 
 } // namespace
