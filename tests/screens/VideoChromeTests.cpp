@@ -209,18 +209,6 @@ TEST_F(VideoChrome, TransportButtonsReportToTheSurface)
     EXPECT_EQ(root->property("toggles").toInt(), 1);
 }
 
-// How far apart two colours read (1 to 21): the ratio of their relative luminances, each lifted by 0.05.
-double contrast(QColor first, QColor second)
-{
-    const auto luminance = [](QColor colour) {
-        const auto linear = [](double channel) { return channel <= 0.03928 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4); };
-        return 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF()) + 0.0722 * linear(colour.blueF());
-    };
-    const double one = luminance(first);
-    const double other = luminance(second);
-    return (std::max(one, other) + 0.05) / (std::min(one, other) + 0.05);
-}
-
 TEST_F(VideoChrome, AChipMenuIsLegibleInTheDarkThemeAndAChoiceClosesIt)
 {
     // A choice renews the options at once, as the players' track lists do.
