@@ -55,6 +55,15 @@ Item {
         onSkip: (seconds) => root.skips = root.skips.concat([seconds])
         onSeek: (seconds) => root.seeks = root.seeks.concat([seconds])
         onVolumeMoved: (value) => root.volume = value
+
+        ChipMenu {
+            objectName: "chip"
+            symbol: "captions.bubble"
+            accessibleName: "Subtitles"
+            options: [{id: 1, name: "English", isSelected: false}]
+            offText: "Off"
+            offChecked: true
+        }
     }
 }
 )"_s,
@@ -140,6 +149,25 @@ TEST_F(VideoChrome, HidesAfterAWhileOfPlaybackOnlyAndComesBackOnAClick)
     EXPECT_FALSE(waitUntil([&] { return !controlsShown(); }, std::chrono::milliseconds(600)));
     EXPECT_EQ(state->endScrub(), 30);
     EXPECT_TRUE(waitUntil([&] { return !controlsShown(); }));
+}
+
+TEST_F(VideoChrome, AChipsMenuKeepsTheControlsUpUntilItClosesAndTheyHideAWhileAfter)
+{
+    QQuickItem* root = showChrome(true, 0, 60);
+    ASSERT_TRUE(root);
+    auto* menu = find<QObject>("menu");
+    zivo::test::clickItem(&window(), find<QQuickItem>("chip"));
+    ASSERT_TRUE(waitUntil([&] { return menu->property("opened").toBool(); }));
+    EXPECT_FALSE(waitUntil([&] { return !controlsShown(); }, std::chrono::milliseconds(600))) << "hidden under their open menu";
+    // Playback pausing and going on restarts the timer: still the controls stay.
+    root->setProperty("playing", false);
+    root->setProperty("playing", true);
+    EXPECT_FALSE(waitUntil([&] { return !controlsShown(); }, std::chrono::milliseconds(600)));
+    EXPECT_TRUE(menu->property("visible").toBool());
+
+    QTest::keyClick(&window(), Qt::Key_Escape);
+    ASSERT_TRUE(waitUntil([&] { return !menu->property("visible").toBool(); }));
+    EXPECT_TRUE(waitUntil([&] { return !controlsShown(); })) << "they hide a while after it closes";
 }
 
 TEST_F(VideoChrome, AKnobChangeRestartsTheTimer)
