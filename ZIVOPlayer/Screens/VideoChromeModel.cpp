@@ -45,8 +45,19 @@ void VideoChromeModel::scheduleHide()
 
 void VideoChromeModel::hideWhenDue()
 {
-    if (m_playingWhenScheduled && !m_scrubbing)
+    if (m_playingWhenScheduled && !m_scrubbing && !m_menuOpen)
         setControlsVisible(false);
+}
+
+void VideoChromeModel::setMenuOpen(bool open)
+{
+    if (std::exchange(m_menuOpen, open) == open)
+        return;
+    emit menuOpenChanged();
+    if (open)
+        m_hideTimer.stop();
+    else
+        scheduleHide();
 }
 
 void VideoChromeModel::toggleControls()

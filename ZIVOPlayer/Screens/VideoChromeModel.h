@@ -20,6 +20,8 @@ class VideoChromeModel : public QObject {
     Q_PROPERTY(bool controlsVisible READ controlsVisible NOTIFY controlsVisibleChanged)
     Q_PROPERTY(bool scrubbing READ scrubbing NOTIFY scrubbingChanged)
     Q_PROPERTY(double scrubValue READ scrubValue NOTIFY scrubValueChanged)
+    // A menu of the controls is open: they stay while it is, and hide a while after it closes.
+    Q_PROPERTY(bool menuOpen READ menuOpen WRITE setMenuOpen NOTIFY menuOpenChanged)
     // Whether a window of the program went full screen last (rather than left it).
     Q_PROPERTY(bool isFullScreen READ isFullScreen NOTIFY isFullScreenChanged)
     // How long playback runs without interaction before the controls hide; 4 s.
@@ -33,12 +35,14 @@ public:
     bool controlsVisible() const { return m_controlsVisible; }
     bool scrubbing() const { return m_scrubbing; }
     double scrubValue() const { return m_scrubValue; }
+    bool menuOpen() const { return m_menuOpen; }
+    void setMenuOpen(bool open);
     bool isFullScreen() const { return m_isFullScreen; }
     int hideDelay() const { return m_hideTimer.interval(); }
     void setHideDelay(int milliseconds);
 
     // Restarts the hide timer: it hides the controls only if playback was on when it started and no
-    // drag runs when it ends.
+    // drag runs and no menu of theirs is open when it ends.
     Q_INVOKABLE void scheduleHide();
     // A click on the picture: shows or hides the controls; shown, they hide again after a while.
     Q_INVOKABLE void toggleControls();
@@ -61,6 +65,7 @@ signals:
     void controlsVisibleChanged();
     void scrubbingChanged();
     void scrubValueChanged();
+    void menuOpenChanged();
     void isFullScreenChanged();
     void hideDelayChanged();
 
@@ -77,6 +82,7 @@ private:
     bool m_controlsVisible = true;
     bool m_scrubbing = false;
     double m_scrubValue = 0;
+    bool m_menuOpen = false;
     bool m_isFullScreen = false;
     QTimer m_hideTimer;
 };

@@ -253,6 +253,90 @@ TEST_F(LibraryScreen, PickersOpenForFilesOrAFolderAndWhatTheyHandOverIsShown)
     EXPECT_TRUE(library().lastMessage().isNull());
 }
 
+TEST_F(LibraryScreen, EachEntryOpensOnlyThePickerItNamesAndWhatThatPickerPicksIsImported)
+{
+    userFile(u"song.mp3"_s);
+    userFile(u"Road/one.mp3"_s);
+    userFile(u"Road/two.mp3"_s);
+    // The pickers the user sees: the dialogs' own windows in the main window.
+    const auto openPickers = [&] {
+        QList<QObject*> open;
+        for (QObject* object : objectsBelow(m_main)) {
+            if ((object->inherits("QQuickFileDialogImpl") || object->inherits("QQuickFolderDialogImpl"))
+                && object->property("visible").toBool())
+                open.append(object);
+        }
+        return open;
+    };
+    // Opens the picker from an entry point's menu: it is the only picker, and the one asked for.
+    const auto openPicker = [&](const QString& entry, const QString& button, const char* impl) -> QObject* {
+        click(shown(button));
+        chooseFromMenu(entry);
+        if (!waitUntil([&] { return !openPickers().isEmpty() && openPickers().front()->property("opened").toBool(); }))
+            return nullptr;
+        // A second picker would be there by now: both come from one change of the screen's state.
+        QCoreApplication::processEvents();
+        const QList<QObject*> open = openPickers();
+        EXPECT_EQ(open.size(), 1) << entry.toStdString() << " from " << button.toStdString();
+        EXPECT_TRUE(open.front()->inherits(impl)) << entry.toStdString() << " from " << button.toStdString();
+        return open.size() == 1 && open.front()->inherits(impl) ? open.front() : nullptr;
+    };
+    const auto leaveWithEscape = [&] {
+        QTest::keyClick(m_main, Qt::Key_Escape);
+        EXPECT_TRUE(waitUntil([&] { return openPickers().isEmpty(); })) << "no picker stays open";
+        EXPECT_FALSE(view().importing());
+    };
+    // Picks the entry of that name in the user's folder, by the picker's list and its Open button.
+    const auto pick = [&](QObject* picker, const QString& name) {
+        picker->setProperty("currentFolder", userFolder(QString()));
+        QQuickItem* entry = nullptr;
+        ASSERT_TRUE(waitUntil([&] {
+            for (QObject* object : objectsBelow(m_main)) {
+                if (object->property("fileName").toString() == name && object->property("visible").toBool())
+                    entry = qobject_cast<QQuickItem*>(object);
+            }
+            return entry && entry->property("fileName").toString() == name;
+        })) << name.toStdString();
+        click(entry);
+        QQuickItem* open = nullptr;
+        for (QObject* object : objectsBelow(m_main)) {
+            if (object->inherits("QQuickAbstractButton") && object->property("text").toString().remove(u'&') == u"Open"_s
+                && object->property("visible").toBool())
+                open = qobject_cast<QQuickItem*>(object);
+        }
+        click(open);
+        EXPECT_TRUE(waitUntil([&] { return openPickers().isEmpty(); })) << "no picker stays open";
+        EXPECT_FALSE(view().importing());
+    };
+
+    const QString files = u"Add Files…"_s;
+    const QString folder = u"Add Folder as Playlist…"_s;
+    // First use, from the empty library's button, left without a pick.
+    ASSERT_TRUE(openPicker(folder, u"emptyAction"_s, "QQuickFolderDialogImpl"));
+    leaveWithEscape();
+    EXPECT_TRUE(library().items().isEmpty());
+    // Again, from "+", picked.
+    QObject* picker = openPicker(folder, u"addButton"_s, "QQuickFolderDialogImpl");
+    ASSERT_TRUE(picker);
+    pick(picker, u"Road"_s);
+    EXPECT_TRUE(waitUntil([&] { return shown(u"playlist:Road"_s) != nullptr; }));
+    clickDialogButton(u"headsUpDialog"_s, 0);
+
+    // Files after a folder, picked, then left.
+    chooseFilter(0);
+    picker = openPicker(files, u"addButton"_s, "QQuickFileDialogImpl");
+    ASSERT_TRUE(picker);
+    pick(picker, u"song.mp3"_s);
+    EXPECT_TRUE(waitUntil([&] { return row(u"song"_s) != nullptr; }));
+    ASSERT_TRUE(openPicker(files, u"addButton"_s, "QQuickFileDialogImpl"));
+    leaveWithEscape();
+    // And a folder after files.
+    ASSERT_TRUE(openPicker(folder, u"addButton"_s, "QQuickFolderDialogImpl"));
+    leaveWithEscape();
+    EXPECT_EQ(library().items().size(), 3);
+    EXPECT_EQ(library().playlists().size(), 1);
+}
+
 TEST_F(LibraryScreen, FilesDroppedOnTheWindowJoinTheLibrary)
 {
     const auto drop = [&](const QList<QUrl>& urls) {

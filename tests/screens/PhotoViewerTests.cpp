@@ -10,9 +10,12 @@
 #include "tests/support/TestSupport.h"
 
 #include <QDir>
+#include <QHash>
 #include <QPointingDevice>
 #include <QQmlComponent>
 #include <QTest>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -306,6 +309,35 @@ TEST_F(PhotoViewerScreen, DragsPanOnlyAZoomedPhotoAndKeepItCoveringTheWindow)
     // Paging away and back shows the photo fitted again.
     key(Qt::Key_0, Qt::ControlModifier);
     EXPECT_EQ(zoom()->offset(), QPointF());
+}
+
+TEST_F(PhotoViewerScreen, TheCaptionStaysLegibleOverABrightPhotoZoomedIn)
+{
+    ASSERT_NE(showViewer({PhotoFiles::png(u"photo1.png"_s, {1200, 800}, {Qt::white})}, 0), nullptr);
+    ASSERT_NE(shownPicture(), nullptr);
+    key(Qt::Key_Equal, Qt::ControlModifier);
+    key(Qt::Key_Equal, Qt::ControlModifier);
+    ASSERT_GT(zoom()->scale(), 1);
+    const QImage image = grab();
+    // The picture's own colour shows beside the caption.
+    ASSERT_TRUE(near(image.pixelColor(window().width() / 2, 30), Qt::white, 8));
+
+    // Each text against what lies behind it: the colour most of its box shows, and the one of its
+    // letters that stands out from that the most.
+    for (const char* name : {"title", "counter"}) {
+        const QQuickItem* label = find(name);
+        const double contentWidth = label->property("contentWidth").toDouble();
+        const QRectF box = label->mapRectToScene(QRectF(label->width() - contentWidth, 0, contentWidth, label->height()));
+        QHash<QRgb, int> counts;
+        for (int y = qCeil(box.top()); y < qFloor(box.bottom()); ++y) {
+            for (int x = qCeil(box.left()); x < qFloor(box.right()); ++x)
+                ++counts[image.pixel(x, y)];
+        }
+        ASSERT_FALSE(counts.isEmpty()) << name;
+        const QColor behind = QColor::fromRgb(std::ranges::max(counts.keys(), {}, [&](QRgb colour) { return counts[colour]; }));
+        const QColor letters = QColor::fromRgb(std::ranges::max(counts.keys(), {}, [&](QRgb colour) { return contrast(QColor::fromRgb(colour), behind); }));
+        EXPECT_GE(contrast(letters, behind), 4.5) << name << ": " << letters.name().toStdString() << " on " << behind.name().toStdString();
+    }
 }
 
 TEST_F(PhotoViewerScreen, PagingAwayAndBackShowsThePhotoFittedAgain)

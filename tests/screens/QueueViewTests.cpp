@@ -286,6 +286,40 @@ TEST_F(Queue, TheSaveDialogIsTheAppsAlertAndItsFieldTakesTheKeysEachTimeItOpens)
     EXPECT_TRUE(zivo::test::waitUntil([&] { return !dialog->property("visible").toBool(); }));
 }
 
+TEST_F(Queue, TheSaveButtonsTooltipIsTheAppsDarkTipAndLegible)
+{
+    play(imported({"tone.wav"}));
+    showQueue();
+    QQuickItem* save = find("saveAsPlaylist");
+    // The pointer comes onto the button from beside it (a move before the window's first frame is not
+    // seen as hovering, nor one to where the pointer already is).
+    ASSERT_TRUE(zivo::test::waitUntil([&] {
+        QTest::mouseMove(&window(), save->mapToScene({save->width() + 40, save->height() / 2}).toPoint());
+        QTest::mouseMove(&window(), save->mapToScene({save->width() / 2, save->height() / 2}).toPoint());
+        return save->property("hovered").toBool();
+    }));
+    QObject* tip = nullptr;
+    ASSERT_TRUE(zivo::test::waitUntil([&] {
+        for (QObject* object : zivo::test::objectsBelow(&window())) {
+            if (object->inherits("QQuickToolTip") && object->property("opened").toBool())
+                tip = object;
+        }
+        return tip != nullptr;
+    }));
+    EXPECT_EQ(tip->property("text").toString(), u"Save as Playlist"_s);
+    auto* background = tip->property("background").value<QQuickItem*>();
+    auto* label = tip->property("contentItem").value<QQuickItem*>();
+    ASSERT_TRUE(background && label);
+    // Inside the tip, beside its label: the tip's own fill.
+    const QColor fill = colourAt(grab(), background, {background->width() / 2, 2});
+    const QColor text = label->property("color").value<QColor>();
+    EXPECT_LT(fill.lightness(), 80) << "a dark tip, as the app's menus and alerts: " << fill.name().toStdString();
+    EXPECT_GE(contrast(text, fill), 7.0) << text.name().toStdString() << " on " << fill.name().toStdString();
+
+    QTest::mouseMove(&window(), {window().width() / 2, window().height() - 10});
+    EXPECT_TRUE(zivo::test::waitUntil([&] { return !tip->property("visible").toBool(); })) << "gone when the pointer leaves";
+}
+
 TEST_F(Queue, AScreenReaderHearsEachRowsTitleAndWhetherItsTrackPlays)
 {
     const auto items = imported({"tone.wav", "long-tone.mp3"});

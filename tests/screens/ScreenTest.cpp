@@ -11,6 +11,9 @@
 #include <QSGRendererInterface>
 #include <QtQml/QQmlExtensionPlugin>
 
+#include <algorithm>
+#include <cmath>
+
 #include "tests/support/TestSupport.h"
 
 #include "ZIVOPlayer/App/QmlModules.h"
@@ -115,6 +118,17 @@ bool ScreenTest::near(QColor colour, QColor expected, int tolerance)
 {
     return std::abs(colour.red() - expected.red()) <= tolerance && std::abs(colour.green() - expected.green()) <= tolerance
         && std::abs(colour.blue() - expected.blue()) <= tolerance;
+}
+
+double ScreenTest::contrast(QColor first, QColor second)
+{
+    const auto luminance = [](QColor colour) {
+        const auto linear = [](double channel) { return channel <= 0.03928 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4); };
+        return 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF()) + 0.0722 * linear(colour.blueF());
+    };
+    const double one = luminance(first);
+    const double other = luminance(second);
+    return (std::max(one, other) + 0.05) / (std::min(one, other) + 0.05);
 }
 
 } // namespace zivo::test

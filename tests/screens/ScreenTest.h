@@ -44,6 +44,9 @@ protected:
     // Each channel within the tolerance (drawing rounds and blends edges).
     static bool near(QColor colour, QColor expected, int tolerance = 12);
 
+    // How far apart two colours read (1 to 21): the ratio of their relative luminances, each lifted by 0.05.
+    static double contrast(QColor first, QColor second);
+
     QQmlEngine& engine() { return *m_engine; }
     QQuickWindow& window() { return *m_window; }
     QStringList& warnings();

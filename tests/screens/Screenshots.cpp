@@ -167,6 +167,9 @@ public:
         return QUrl::fromLocalFile(m_root.filePath(u"user/"_s + name));
     }
 
+    // The folder the user's files are in.
+    QUrl folder() const { return QUrl::fromLocalFile(m_root.filePath(u"user"_s)); }
+
     // A file in the Documents folder, as the library's copies of files lie; not imported.
     zivo::MediaItem documentsFile(const QString& name, const QByteArray& bytes) const
     {
@@ -187,22 +190,27 @@ private:
     QTemporaryDir m_root;
 };
 
-// A landscape at dusk, large enough to be worth zooming into.
-QImage dusk()
+// A landscape large enough to be worth zooming into: a sky graded down to the horizon, a sun and rows
+// of hills, each nearer one lower.
+struct Landscape {
+    QList<std::pair<qreal, QColor>> sky;
+    QColor sun;
+    QList<std::pair<int, QColor>> hills;
+};
+
+QImage painted(const Landscape& scene)
 {
     QImage image(2400, 1600, QImage::Format_RGB32);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     QLinearGradient sky(0, 0, 0, 1100);
-    sky.setColorAt(0, QColor(28, 36, 92));
-    sky.setColorAt(0.6, QColor(214, 110, 90));
-    sky.setColorAt(1, QColor(250, 196, 120));
+    for (const auto& [at, colour] : scene.sky)
+        sky.setColorAt(at, colour);
     painter.fillRect(image.rect(), sky);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor(255, 226, 160));
+    painter.setBrush(scene.sun);
     painter.drawEllipse(QPointF(1500, 1000), 150, 150);
-    for (const auto& [top, colour] : {std::pair{950, QColor(70, 52, 90)}, std::pair{1120, QColor(40, 30, 60)},
-                                      std::pair{1300, QColor(18, 14, 30)}}) {
+    for (const auto& [top, colour] : scene.hills) {
         QPainterPath hills(QPointF(0, 1600));
         for (int x = 0; x <= 2400; x += 200)
             hills.lineTo(x, top + 90 * std::sin(x / 310.0 + top));
@@ -210,6 +218,21 @@ QImage dusk()
         painter.fillPath(hills, colour);
     }
     return image;
+}
+
+QImage dusk()
+{
+    return painted({.sky = {{0, QColor(28, 36, 92)}, {0.6, QColor(214, 110, 90)}, {1, QColor(250, 196, 120)}},
+                    .sun = QColor(255, 226, 160),
+                    .hills = {{950, QColor(70, 52, 90)}, {1120, QColor(40, 30, 60)}, {1300, QColor(18, 14, 30)}}});
+}
+
+// Snow under a pale sky: bright from edge to edge.
+QImage snowfield()
+{
+    return painted({.sky = {{0, QColor(236, 242, 250)}, {1, QColor(252, 252, 250)}},
+                    .sun = QColor(255, 252, 238),
+                    .hills = {{950, QColor(244, 247, 252)}, {1120, QColor(250, 251, 253)}, {1300, Qt::white}}});
 }
 
 template <typename T = QQuickItem>
@@ -240,6 +263,18 @@ std::function<void()> holdSwipe(QQuickWindow& window, QQuickItem* row, qreal dis
     for (int step = 1; step <= 8; ++step)
         send(QEvent::MouseMove, start + (end - start) * step / 8, Qt::NoButton, Qt::LeftButton, 1000 + 100 * step);
     return [send, end] { send(QEvent::MouseButtonRelease, end, Qt::LeftButton, Qt::NoButton, 5000); };
+}
+
+// Rests the pointer on the item, coming from beside it.
+void hover(QQuickWindow& window, QQuickItem* item)
+{
+    if (!item)
+        return;
+    for (const QPointF at : {item->mapToScene(QPointF(item->width() + 40, item->height() / 2)),
+                             item->mapToScene(QPointF(item->width() / 2, item->height() / 2))}) {
+        QMouseEvent move(QEvent::MouseMove, at, window.mapToGlobal(at), Qt::NoButton, Qt::NoButton, {}, QPointingDevice::primaryPointingDevice());
+        QCoreApplication::sendEvent(&window, &move);
+    }
 }
 
 class Camera {
@@ -301,6 +336,34 @@ void takeLibraryScreens(zivo::ZIVOPlayerApp& app, QQuickWindow& main, const Seed
     };
 
     takeBoth(u"main-empty"_s);
+
+    // The first pick of a folder, from the empty library's button: its picker alone.
+    click(shown(u"emptyAction"_s));
+    QQuickItem* addFolder = nullptr;
+    zivo::test::waitUntil([&] {
+        for (QObject* object : zivo::test::objectsBelow(&main)) {
+            if (object->inherits("QQuickMenuItem") && object->property("visible").toBool()
+                && object->property("text").toString() == QCoreApplication::translate("LibraryScreen", "Add Folder as Playlist…"))
+                addFolder = qobject_cast<QQuickItem*>(object);
+        }
+        return addFolder != nullptr;
+    });
+    click(addFolder);
+    seed.album(u"Sunday Album"_s);
+    // The picker as drawn in the window, which also takes the folder to show.
+    const auto picker = [&] {
+        for (QObject* object : zivo::test::objectsBelow(&main)) {
+            if (object->inherits("QQuickFolderDialogImpl") && object->property("visible").toBool())
+                return object;
+        }
+        return static_cast<QObject*>(nullptr);
+    };
+    if (zivo::test::waitUntil([&] { return picker() != nullptr; })) {
+        picker()->setProperty("currentFolder", seed.folder());
+        camera.take(&main, u"main-folder-picker"_s, large);
+        QMetaObject::invokeMethod(picker(), "reject");
+    }
+
     view.setFilter(zivo::LibraryFilter::playlists);
     takeBoth(u"main-playlists-empty"_s);
 
@@ -443,6 +506,12 @@ int main(int argc, char** argv)
         QMetaObject::invokeMethod(queueSheet, "open");
         for (const QSize size : mainSizes)
             camera.take(main, u"queue"_s, size);
+        // At the picture's size first: the button moves from under the pointer as the window grows.
+        Camera::settle(main, {900, 700});
+        hover(*main, find(main, "saveAsPlaylist"));
+        camera.take(main, u"queue-tooltip"_s, {900, 700});
+        // And off it again, for the pictures after.
+        hover(*main, find(main, "queue"));
         if (auto* save = find(main, "saveAsPlaylist")) {
             zivo::test::clickItem(main, save);
             for (const QSize size : mainSizes)
@@ -478,8 +547,10 @@ int main(int argc, char** argv)
         auto* photos = qobject_cast<QQuickWindow*>(app.windows().window(u"photos"_s));
         camera.take(photos, u"photos-empty"_s, {1100, 720});
 
-        // A photo, the same zoomed in and moved, and a file that holds no picture.
-        QList<zivo::MediaItem> pages{seed.documentsFile(u"Dusk over the hills.jpg"_s, zivo::test::encoded(dusk(), "JPEG"))};
+        // A photo, the same zoomed in and moved, a bright one zoomed in under the caption, and a file that
+        // holds no picture.
+        QList<zivo::MediaItem> pages{seed.documentsFile(u"Dusk over the hills.jpg"_s, zivo::test::encoded(dusk(), "JPEG")),
+                                     seed.documentsFile(u"photo1.jpg"_s, zivo::test::encoded(snowfield(), "JPEG"))};
         pages.append(app.library().items(zivo::MediaKind::image));
         pages.append(seed.documentsFile(u"Broken.jpg"_s, "this is no picture"));
         app.photoWindow().setSelection(zivo::PhotoWindowSelection{.photos = pages, .index = 0});
@@ -492,7 +563,17 @@ int main(int argc, char** argv)
             zoom->endDrag();
         }
         camera.take(photos, u"photos-zoomed"_s, {1100, 720});
-        find<zivo::PhotoViewerModel>(photos, "pages")->setIndex(pages.size() - 1);
+        // A bright photo zoomed in: the caption on it.
+        auto* photoPages = find<zivo::PhotoViewerModel>(photos, "pages");
+        photoPages->setIndex(1);
+        zivo::test::waitUntil([&] { return photoPages->pageState() == zivo::PhotoViewerModel::Shown && find(photos, "zoomableImage"); });
+        if (QQuickItem* zoomable = find(photos, "zoomableImage")) {
+            auto* zoom = zoomable->property("zoom").value<zivo::PhotoZoom*>();
+            zoom->pinch(2);
+            zoom->endPinch();
+        }
+        camera.take(photos, u"photos-zoomed-bright"_s, {1100, 720});
+        photoPages->setIndex(pages.size() - 1);
         camera.take(photos, u"photos-corrupt"_s, {1100, 720});
         camera.take(photos, u"photos-corrupt"_s, {640, 480});
 
@@ -530,12 +611,18 @@ int main(int argc, char** argv)
                 QQuickItem* item = find(video(), chip);
                 if (!item || !item->isVisible())
                     continue;
+                // The hide timer runs out while the menu is open: the controls stay with it.
+                auto* chrome = find<zivo::VideoChromeModel>(video(), "chromeState");
+                if (chrome)
+                    chrome->setHideDelay(100);
                 zivo::test::clickItem(video(), item);
                 auto* menu = item->findChild<QObject*>(u"menu"_s);
                 zivo::test::waitUntil([&] { return menu && menu->property("opened").toBool(); });
                 camera.take(video(), name + u"-"_s + QString::fromLatin1(chip), {1100, 680});
                 if (menu)
                     QMetaObject::invokeMethod(menu, "close");
+                if (chrome)
+                    chrome->setHideDelay(int(std::chrono::milliseconds(std::chrono::hours(1)).count()));
             }
         }
         // The engine's video in Picture in Picture, in its place on the screen: 720x576 in samples of 16:15.

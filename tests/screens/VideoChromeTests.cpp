@@ -55,6 +55,15 @@ Item {
         onSkip: (seconds) => root.skips = root.skips.concat([seconds])
         onSeek: (seconds) => root.seeks = root.seeks.concat([seconds])
         onVolumeMoved: (value) => root.volume = value
+
+        ChipMenu {
+            objectName: "chip"
+            symbol: "captions.bubble"
+            accessibleName: "Subtitles"
+            options: [{id: 1, name: "English", isSelected: false}]
+            offText: "Off"
+            offChecked: true
+        }
     }
 }
 )"_s,
@@ -142,6 +151,25 @@ TEST_F(VideoChrome, HidesAfterAWhileOfPlaybackOnlyAndComesBackOnAClick)
     EXPECT_TRUE(waitUntil([&] { return !controlsShown(); }));
 }
 
+TEST_F(VideoChrome, AChipsMenuKeepsTheControlsUpUntilItClosesAndTheyHideAWhileAfter)
+{
+    QQuickItem* root = showChrome(true, 0, 60);
+    ASSERT_TRUE(root);
+    auto* menu = find<QObject>("menu");
+    zivo::test::clickItem(&window(), find<QQuickItem>("chip"));
+    ASSERT_TRUE(waitUntil([&] { return menu->property("opened").toBool(); }));
+    EXPECT_FALSE(waitUntil([&] { return !controlsShown(); }, std::chrono::milliseconds(600))) << "hidden under their open menu";
+    // Playback pausing and going on restarts the timer: still the controls stay.
+    root->setProperty("playing", false);
+    root->setProperty("playing", true);
+    EXPECT_FALSE(waitUntil([&] { return !controlsShown(); }, std::chrono::milliseconds(600)));
+    EXPECT_TRUE(menu->property("visible").toBool());
+
+    QTest::keyClick(&window(), Qt::Key_Escape);
+    ASSERT_TRUE(waitUntil([&] { return !menu->property("visible").toBool(); }));
+    EXPECT_TRUE(waitUntil([&] { return !controlsShown(); })) << "they hide a while after it closes";
+}
+
 TEST_F(VideoChrome, AKnobChangeRestartsTheTimer)
 {
     QQuickItem* root = showChrome(true, 0, 60);
@@ -207,18 +235,6 @@ TEST_F(VideoChrome, TransportButtonsReportToTheSurface)
     click("playPause");
     EXPECT_EQ(root->property("skips").toList(), (QVariantList{-10.0, 10.0}));
     EXPECT_EQ(root->property("toggles").toInt(), 1);
-}
-
-// How far apart two colours read (1 to 21): the ratio of their relative luminances, each lifted by 0.05.
-double contrast(QColor first, QColor second)
-{
-    const auto luminance = [](QColor colour) {
-        const auto linear = [](double channel) { return channel <= 0.03928 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4); };
-        return 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF()) + 0.0722 * linear(colour.blueF());
-    };
-    const double one = luminance(first);
-    const double other = luminance(second);
-    return (std::max(one, other) + 0.05) / (std::min(one, other) + 0.05);
 }
 
 TEST_F(VideoChrome, AChipMenuIsLegibleInTheDarkThemeAndAChoiceClosesIt)

@@ -50,10 +50,10 @@ Item {
     }
 
     // A picker lives only while the user picks: the one for folders, else the one for files. Each is a file
-    // of its own, so the dialogs' module loads when the user first picks, not at start.
+    // of its own, so the dialogs' module loads when the user first picks, not at start. One binding picks
+    // both whether and which: with two, the loader could load the last picker before learning the new one.
     Loader {
-        active: dialogs.view.importing
-        source: dialogs.view.pickingFolder ? "FolderPicker.qml" : "FilePicker.qml"
+        source: !dialogs.view.importing ? "" : dialogs.view.pickingFolder ? "FolderPicker.qml" : "FilePicker.qml"
         onLoaded: {
             item.view = dialogs.view
             item.open()

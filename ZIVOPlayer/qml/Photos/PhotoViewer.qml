@@ -243,34 +243,44 @@ Item {
             onClicked: viewer.closeRequested()
         }
 
-        Column {
+        // On a dark backing, like the buttons' badges, so that it reads over the brightest picture.
+        Rectangle {
             objectName: "caption"
             visible: pages.hasPage
             anchors.right: parent.right
             anchors.verticalCenter: parent.verticalCenter
-            width: Math.min(Math.max(title.implicitWidth, counter.implicitWidth), parent.width - closeButton.width - 8)
-            spacing: 1
+            width: Math.min(Math.max(title.implicitWidth, counter.implicitWidth) + 2 * 10, parent.width - closeButton.width - 8)
+            height: lines.implicitHeight + 2 * 4
+            radius: 10
+            color: Theme.white(0, 0.8)
 
-            Text {
-                id: title
-                objectName: "title"
-                width: parent.width
-                text: pages.title
-                textFormat: Text.PlainText
-                font: Theme.systemFont(Theme.footnote.pixelSize, Font.DemiBold)
-                color: "white"
-                maximumLineCount: 1
-                elide: Text.ElideRight
-                horizontalAlignment: Text.AlignRight
-            }
+            Column {
+                id: lines
+                anchors { left: parent.left; right: parent.right; verticalCenter: parent.verticalCenter
+                          leftMargin: 10; rightMargin: 10 }
+                spacing: 1
 
-            Text {
-                id: counter
-                objectName: "counter"
-                anchors.right: parent.right
-                text: qsTr("%1 of %2").arg(pages.index + 1).arg(pages.count)
-                font: Theme.caption2
-                color: Theme.white(1, 0.6)
+                Text {
+                    id: title
+                    objectName: "title"
+                    width: parent.width
+                    text: pages.title
+                    textFormat: Text.PlainText
+                    font: Theme.systemFont(Theme.footnote.pixelSize, Font.DemiBold)
+                    color: "white"
+                    maximumLineCount: 1
+                    elide: Text.ElideRight
+                    horizontalAlignment: Text.AlignRight
+                }
+
+                Text {
+                    id: counter
+                    objectName: "counter"
+                    anchors.right: parent.right
+                    text: qsTr("%1 of %2").arg(pages.index + 1).arg(pages.count)
+                    font: Theme.caption2
+                    color: Theme.white(1, 0.6)
+                }
             }
         }
     }

@@ -48,11 +48,14 @@ Item {
                 hoverEnabled: true
                 contentItem: Icon { name: "music.note.list"; size: 17; color: Theme.amber }
                 Accessible.name: text
-                ToolTip.visible: hovered
-                ToolTip.text: text
                 onClicked: {
                     newPlaylist.fieldText = ""
                     newPlaylist.open()
+                }
+
+                HoverTip {
+                    visible: saveButton.hovered
+                    text: saveButton.text
                 }
             }
 

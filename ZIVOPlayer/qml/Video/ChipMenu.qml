@@ -12,6 +12,8 @@ ZIVOChip {
     property var options: []
     property string offText
     property bool offChecked
+    // While it is, the controls the chip is in stay up.
+    readonly property bool menuOpen: menu.visible
     signal chosen(int id)
     // Before the menu opens.
     signal opening()

@@ -38,6 +38,7 @@ Item {
         id: state
         objectName: "chromeState"
         isPlaying: root.isPlaying
+        menuOpen: trailingRow.menuOpen
     }
 
     // Any change of a knob's value restarts the hide timer.
@@ -273,6 +274,8 @@ Item {
                     Row {
                         id: trailingRow
                         objectName: "trailing"
+                        // A chip's menu is open (ChipMenu.menuOpen).
+                        readonly property bool menuOpen: Array.from(children).some(chip => chip.menuOpen === true)
                         anchors { right: parent.right; verticalCenter: parent.verticalCenter }
                         spacing: 10
                     }
