@@ -1,6 +1,9 @@
 #include "Kordo/Base/UtilityQueue.h"
 
+#include "platform/base/SharedWorkers.h"
 #include "platform/base/WorkQueue.h"
+
+#include <algorithm>
 
 #include <utility>
 
@@ -13,11 +16,19 @@ namespace {
 // few at a time), so the bound is seldom reached.
 constexpr std::size_t workers = 8;
 
-// Ends at exit: engine objects still being given back are gone before the process ends.
+// Never destroyed, so that nothing joins a worker after `main`: the program's end waits for the jobs instead, by a
+// deadline, as one may be stuck inside the engine.
 zivo::base::WorkQueue& queue()
 {
-    static zivo::base::WorkQueue queue("kordo.utility", workers);
-    return queue;
+    static zivo::base::WorkQueue* const shared = [] {
+        auto* made = new zivo::base::WorkQueue("kordo.utility", workers);
+        zivo::base::sharedWorkers::add([made](zivo::base::sharedWorkers::Clock::time_point deadline) {
+            const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - zivo::base::sharedWorkers::Clock::now());
+            return made->waitUntilIdle(std::max(left, std::chrono::milliseconds(0)));
+        });
+        return made;
+    }();
+    return *shared;
 }
 
 } // namespace

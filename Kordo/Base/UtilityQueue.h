@@ -1,5 +1,5 @@
 // Work that nobody waits for, such as giving engine objects back off the thread that dropped them.
-// Jobs run concurrently, up to a bound; the process waits for the queued and running ones before it ends.
+// Jobs run concurrently, up to a bound; the program's end waits for the queued and running ones, by a deadline.
 #pragma once
 
 #include <chrono>

@@ -29,11 +29,9 @@ void VLCInstance::InstanceRelease::operator()(libvlc_instance_t* instance) const
     libvlc_release(instance);
 }
 
-const QStringList& VLCInstance::defaultArguments()
+QStringList VLCInstance::defaultArguments()
 {
-    static const QStringList arguments{QStringLiteral("--no-video-title-show"),
-                                       QStringLiteral("--no-snapshot-preview")};
-    return arguments;
+    return {QStringLiteral("--no-video-title-show"), QStringLiteral("--no-snapshot-preview")};
 }
 
 VLCInstance::Result VLCInstance::create(QStringList arguments,

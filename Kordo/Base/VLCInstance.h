@@ -28,7 +28,7 @@ public:
     using Result = std::expected<std::shared_ptr<VLCInstance>, VLCError>;
 
     // "--no-video-title-show", "--no-snapshot-preview".
-    static const QStringList& defaultArguments();
+    static QStringList defaultArguments();
 
     // Starts an engine with `arguments` (the engine's program name is not among them). The two
     // user-agent texts default to "Kordo".

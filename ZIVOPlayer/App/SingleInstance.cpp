@@ -19,8 +19,12 @@ namespace {
 
 Q_LOGGING_CATEGORY(instanceLog, "zivo.single-instance")
 
-// A launch's message: one encoded URL per line. Anything longer is no launch of ours.
+// A launch's message: one encoded URL per line, then an empty line. Anything longer is no launch of ours.
 constexpr qint64 largestMessage = 1 << 20;
+// The answer once the files are taken; a launch that gets none hands them over again, or serves them itself.
+constexpr QByteArrayView takenAnswer = "taken\n";
+// How long a quitting program waits for the rest of a message that has begun to arrive.
+constexpr int lastMessagePatienceMs = 1000;
 constexpr int connectTimeoutMs = 2000;
 // Between two attempts to reach a program that holds the lock but does not take connections yet.
 constexpr std::chrono::milliseconds retryInterval(50);
@@ -119,42 +123,95 @@ bool SingleInstance::forward(const QList<QUrl>& files, const QDeadlineTimer& dea
         return false;
     for (const QUrl& file : files)
         socket.write(file.toEncoded() + '\n');
-    // A program that is busy takes the bytes only once it is free again.
-    socket.disconnectFromServer();
-    return socket.state() == QLocalSocket::UnconnectedState
-        || socket.waitForDisconnected(static_cast<int>(std::max<qint64>(deadline.remainingTime(), connectTimeoutMs)));
+    socket.write("\n");
+    // A program that is busy takes the files only once it is free again; one that quits meanwhile closes the
+    // connection without an answer.
+    QByteArray answer;
+    while (answer.size() < takenAnswer.size()) {
+        const int waitMs = static_cast<int>(std::max<qint64>(deadline.remainingTime(), connectTimeoutMs));
+        if (socket.bytesAvailable() == 0 && !socket.waitForReadyRead(waitMs))
+            break;
+        answer.append(socket.readAll());
+    }
+    return answer.startsWith(takenAnswer.toByteArray());
+}
+
+struct SingleInstance::Arrival {
+    QLocalSocket* connection;
+    QByteArray message;
+};
+
+std::optional<QList<QUrl>> SingleInstance::filesOf(const QByteArray& message)
+{
+    if (message != "\n" && !message.endsWith("\n\n"))
+        return std::nullopt;
+    QList<QUrl> files;
+    for (const QByteArray& line : message.split('\n')) {
+        const QUrl url = QUrl::fromEncoded(line);
+        if (url.isLocalFile())
+            files.append(url);
+    }
+    return files;
 }
 
 void SingleInstance::receive()
 {
-    struct Message {
-        QByteArray bytes;
-        bool refused = false;
-    };
     while (QLocalSocket* connection = m_server.nextPendingConnection()) {
-        auto message = std::make_shared<Message>();
-        connect(connection, &QLocalSocket::readyRead, connection, [connection, message] {
-            message->bytes.append(connection->readAll());
-            if (message->bytes.size() > largestMessage && !message->refused) {
+        auto arrival = std::make_shared<Arrival>(Arrival{connection, {}});
+        m_arrivals.append(arrival);
+        connect(connection, &QLocalSocket::disconnected, connection, &QObject::deleteLater);
+        connect(connection, &QObject::destroyed, this, [this, arrival] { m_arrivals.removeOne(arrival); });
+        connect(connection, &QLocalSocket::readyRead, this, [this, arrival] {
+            arrival->message.append(arrival->connection->readAll());
+            if (arrival->message.size() > largestMessage) {
                 qCWarning(instanceLog) << "A message longer than a launch's was refused";
-                message->refused = true;
-                connection->abort();
-            }
-        });
-        connect(connection, &QLocalSocket::disconnected, this, [this, connection, message] {
-            connection->deleteLater();
-            if (message->refused)
+                m_arrivals.removeOne(arrival);
+                arrival->connection->abort();
                 return;
-            message->bytes.append(connection->readAll());
-            QList<QUrl> files;
-            for (const QByteArray& line : message->bytes.split('\n')) {
-                const QUrl url = QUrl::fromEncoded(line);
-                if (url.isLocalFile())
-                    files.append(url);
             }
-            emit filesOpened(files);
+            const std::optional<QList<QUrl>> files = filesOf(arrival->message);
+            if (!files)
+                return;
+            m_arrivals.removeOne(arrival);
+            arrival->connection->disconnect(this);
+            emit filesOpened(*files);
+            arrival->connection->write(takenAnswer.data(), takenAnswer.size());
+            arrival->connection->disconnectFromServer();
         });
     }
+}
+
+QList<QUrl> SingleInstance::stopServing()
+{
+    // Connections the system has accepted but the event loop has not yet taken are taken now; once the server is
+    // closed, its name is gone and a launch finds nobody serving.
+    for (bool none = false; m_server.isListening() && !none;)
+        m_server.waitForNewConnection(0, &none);
+    m_server.close();
+    QList<QUrl> taken;
+    const QDeadlineTimer patience(lastMessagePatienceMs);
+    for (const std::shared_ptr<Arrival>& arrival : std::exchange(m_arrivals, {})) {
+        QLocalSocket* connection = arrival->connection;
+        connection->disconnect(this);
+        std::optional<QList<QUrl>> files = filesOf(arrival->message);
+        while (!files && arrival->message.size() <= largestMessage
+               && (connection->bytesAvailable() > 0 || connection->waitForReadyRead(static_cast<int>(patience.remainingTime())))) {
+            arrival->message.append(connection->readAll());
+            files = filesOf(arrival->message);
+        }
+        if (!files) {
+            connection->abort();
+            continue;
+        }
+        taken.append(*files);
+        connection->write(takenAnswer.data(), takenAnswer.size());
+        connection->disconnectFromServer();
+        if (connection->state() != QLocalSocket::UnconnectedState)
+            connection->waitForDisconnected(static_cast<int>(std::max<qint64>(patience.remainingTime(), 0)));
+    }
+    if (!taken.isEmpty())
+        qCInfo(instanceLog) << "Took" << taken.size() << "files handed over as the program quits";
+    return taken;
 }
 
 } // namespace zivo

@@ -13,6 +13,7 @@
 #include <QUrl>
 
 #include <chrono>
+#include <memory>
 #include <optional>
 
 class QDeadlineTimer;
@@ -44,20 +45,32 @@ public:
     // on the standard error: it then must end without serving, as the other one still may.
     Role claim(const QList<QUrl>& files, std::chrono::milliseconds patience = handOverPatience);
 
+    // Ends serving as the program quits: the files of every launch whose message has arrived are returned (and
+    // that launch told they were taken), and every later launch is refused, so that it waits for the lock and
+    // serves next. No filesOpened() follows.
+    QList<QUrl> stopServing();
+
     // The status a launch in that role ends with: 0 once it handed its files over, 1 when nobody took
     // them; nothing for the one that serves, which runs on.
     static std::optional<int> exitStatus(Role role);
 
 signals:
-    // A later launch was given these files (possibly none).
+    // A later launch was given these files (possibly none). That launch is told they were taken once every
+    // receiver has returned.
     void filesOpened(const QList<QUrl>& files);
 
 private:
+    struct Arrival;
+
     Role serve(bool removeLeftover);
     bool forward(const QList<QUrl>& files, const QDeadlineTimer& deadline) const;
     void receive();
+    // The files of a launch's whole message, or nothing while it is still coming.
+    static std::optional<QList<QUrl>> filesOf(const QByteArray& message);
 
     QString m_serverName;
+    // Connections of launches whose message has not arrived whole.
+    QList<std::shared_ptr<Arrival>> m_arrivals;
     // Released only after the server below has closed, so that no later launch serves before the socket is gone.
     QLockFile m_lock;
     QLocalServer m_server;

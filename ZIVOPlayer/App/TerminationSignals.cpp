@@ -3,7 +3,9 @@
 #include <QCoreApplication>
 #include <QSocketNotifier>
 
+#include <algorithm>
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <optional>
@@ -17,32 +19,57 @@ namespace {
 
 constexpr std::array handledSignals{SIGTERM, SIGINT, SIGHUP};
 
-// A signal handler may only write to a descriptor: the signal's number, or 0 when the watcher is to stop.
-// The handler writes to [0], the watcher reads [1].
+// A signal handler may only write to a descriptor: the signal's number, or one of the bytes below. The handler and
+// the GUI thread write to [0], the watcher reads [1].
 int signalPipe[2] = {-1, -1};
 // The watcher asks the event loop to quit by a byte here, not by posting an event: posting takes a lock of the GUI
 // thread's, which a busy GUI thread may hold at that moment. The watcher writes to [0], the event loop reads [1].
 int quitPipe[2] = {-1, -1};
 
-extern "C" void onTerminationSignal(int signal)
+// Set once a signal has an event loop to quit: before, the program holds nothing to save and ends at once.
+std::atomic<bool> loopAttached = false;
+
+constexpr unsigned char stopWatching = 0;
+constexpr unsigned char loopEnded = 0xff;
+
+void send(unsigned char byte)
 {
     // The interrupted code may be about to read errno.
     const int savedErrno = errno;
-    const auto byte = static_cast<unsigned char>(signal);
     [[maybe_unused]] const auto written = ::write(signalPipe[0], &byte, 1);
     errno = savedErrno;
 }
 
-// The next byte, or nothing when none came within `timeoutMs` (-1: wait for it).
-std::optional<unsigned char> nextByte(int timeoutMs)
+extern "C" void onTerminationSignal(int signal)
+{
+    send(static_cast<unsigned char>(signal));
+}
+
+// The next byte, or nothing when none came by `deadline` (none: wait for it).
+std::optional<unsigned char> nextByte(std::optional<std::chrono::steady_clock::time_point> deadline)
 {
     pollfd readable{signalPipe[1], POLLIN, 0};
     for (;;) {
+        int timeoutMs = -1;
+        if (deadline) {
+            const auto left = std::chrono::ceil<std::chrono::milliseconds>(*deadline - std::chrono::steady_clock::now());
+            if (left.count() <= 0)
+                return std::nullopt;
+            timeoutMs = static_cast<int>(left.count());
+        }
         const int ready = ::poll(&readable, 1, timeoutMs);
-        if (ready == 0)
-            return std::nullopt;
         unsigned char byte = 0;
         if (ready > 0 && ::read(signalPipe[1], &byte, 1) == 1)
+            return byte;
+    }
+}
+
+// Waits by `deadline` for one of `wanted` (other bytes, such as a signal repeated, are passed over).
+std::optional<unsigned char> awaitOneOf(std::initializer_list<unsigned char> wanted, std::chrono::steady_clock::time_point deadline)
+{
+    for (;;) {
+        const auto byte = nextByte(deadline);
+        if (!byte || std::ranges::find(wanted, *byte) != wanted.end())
             return byte;
     }
 }
@@ -57,25 +84,41 @@ void setHandler(void (*handler)(int))
         ::sigaction(signal, &action, nullptr);
 }
 
+[[noreturn]] void endNow(const std::function<void()>& finishSaves, int status = 0)
+{
+    finishSaves();
+    // By default the status of the end the event loop would have made: the saves are done, nothing was lost.
+    ::_exit(status);
+}
+
 void watch(const std::function<void()>& finishSaves)
 {
-    const std::optional<unsigned char> signal = nextByte(-1);
-    if (signal == 0)
-        return;
-    const unsigned char quit = 1;
-    [[maybe_unused]] const auto written = ::write(quitPipe[0], &quit, 1);
-    // The program ends normally once the event loop has quit and everything is destroyed; this object goes last.
-    const auto deadline = std::chrono::steady_clock::now() + TerminationSignals::quitPatience;
+    using Clock = std::chrono::steady_clock;
+    bool ended = false;
     for (;;) {
-        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0)
-            break;
-        if (nextByte(static_cast<int>(left.count())) == 0)
+        const std::optional<unsigned char> byte = nextByte(std::nullopt);
+        if (byte == stopWatching)
             return;
+        if (byte == loopEnded) {
+            ended = true;
+            continue;
+        }
+        if (!loopAttached)
+            endNow(finishSaves, 128 + *byte);
+        break;
     }
-    finishSaves();
-    // The same status as the end the event loop would have made: the saves are done, nothing was lost.
-    ::_exit(0);
+    if (!ended) {
+        const unsigned char quit = 1;
+        [[maybe_unused]] const auto written = ::write(quitPipe[0], &quit, 1);
+        const auto answer = awaitOneOf({stopWatching, loopEnded}, Clock::now() + TerminationSignals::quitPatience);
+        if (answer == stopWatching)
+            return;
+        if (!answer)
+            endNow(finishSaves);
+    }
+    // The GUI thread is ending the program; this object goes last.
+    if (awaitOneOf({stopWatching}, Clock::now() + TerminationSignals::endPatience) != stopWatching)
+        endNow(finishSaves);
 }
 
 } // namespace
@@ -90,6 +133,16 @@ TerminationSignals::TerminationSignals(std::function<void()> finishSaves)
         signalPipe[0] = signalPipe[1] = -1;
         return;
     }
+    m_watcher = std::thread([finishSaves = std::move(finishSaves)] { watch(finishSaves); });
+    setHandler(onTerminationSignal);
+}
+
+void TerminationSignals::quitEventLoopOnSignal()
+{
+    if (!m_watcher.joinable() || m_quitAsked)
+        return;
+    // A quit asked before the event loop runs waits in the pipe until it does.
+    loopAttached = true;
     m_quitAsked = std::make_unique<QSocketNotifier>(quitPipe[1], QSocketNotifier::Read);
     QObject::connect(m_quitAsked.get(), &QSocketNotifier::activated, [] {
         unsigned char quit = 0;
@@ -97,8 +150,12 @@ TerminationSignals::TerminationSignals(std::function<void()> finishSaves)
         }
         QCoreApplication::quit();
     });
-    m_watcher = std::thread([finishSaves = std::move(finishSaves)] { watch(finishSaves); });
-    setHandler(onTerminationSignal);
+}
+
+void TerminationSignals::eventLoopEnded()
+{
+    if (m_watcher.joinable())
+        send(loopEnded);
 }
 
 TerminationSignals::~TerminationSignals()
@@ -106,7 +163,7 @@ TerminationSignals::~TerminationSignals()
     if (!m_watcher.joinable())
         return;
     setHandler(SIG_DFL);
-    onTerminationSignal(0);
+    send(stopWatching);
     m_watcher.join();
     m_quitAsked.reset();
     for (int* pipe : {signalPipe, quitPipe}) {

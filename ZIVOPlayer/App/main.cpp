@@ -2,6 +2,7 @@
 #include "ZIVOPlayer/App/AppLanguage.h"
 #include "ZIVOPlayer/App/InterfaceLanguage.h"
 #include "ZIVOPlayer/App/QmlModules.h"
+#include "ZIVOPlayer/App/RunEnd.h"
 #include "ZIVOPlayer/App/SingleInstance.h"
 #include "ZIVOPlayer/App/TerminationSignals.h"
 #include "ZIVOPlayer/App/ZIVOPlayerApp.h"
@@ -17,6 +18,8 @@
 
 int main(int argc, char** argv)
 {
+    // Before anything else: a signal at any moment of the start ends the program as a later one does.
+    zivo::TerminationSignals termination(&zivo::LibraryFileWriter::flushAll);
     // The decoders', the audio graph's and the renderer's threads would each take an arena of their own,
     // which holds freed memory apart: a playing video kept tens of MiB more resident.
     mallopt(M_ARENA_MAX, 2);
@@ -45,15 +48,21 @@ int main(int argc, char** argv)
     if (const auto status = zivo::SingleInstance::exitStatus(instance.claim(files)))
         return *status;
 
-    // Quitting the loop ends `app` in order: the library writes what is still waiting.
-    const zivo::TerminationSignals termination(&zivo::LibraryFileWriter::flushAll);
-    zivo::ZIVOPlayerApp app;
-    app.windows().launch();
-    QObject::connect(&instance, &zivo::SingleInstance::filesOpened, &application,
-                     [&app](const QList<QUrl>& opened) { app.navigator().openURLs(opened); });
-    if (!files.isEmpty())
-        app.navigator().openURLs(files);
-    if (arguments.isSet(play) && !app.navigator().playFile(arguments.value(play)))
-        qWarning("%s is no audio or video file the library takes", qUtf8Printable(arguments.value(play)));
-    return QGuiApplication::exec();
+    termination.quitEventLoopOnSignal();
+    int status = 0;
+    {
+        zivo::ZIVOPlayerApp app;
+        app.windows().launch();
+        QObject::connect(&instance, &zivo::SingleInstance::filesOpened, &app.navigator(),
+                         [&app](const QList<QUrl>& opened) { app.navigator().openURLs(opened); });
+        if (!files.isEmpty())
+            app.navigator().openURLs(files);
+        if (arguments.isSet(play) && !app.navigator().playFile(arguments.value(play)))
+            qWarning("%s is no audio or video file the library takes", qUtf8Printable(arguments.value(play)));
+        status = QGuiApplication::exec();
+        termination.eventLoopEnded();
+        // Launches told that their files were taken find them in the library the quit saves; later ones serve next.
+        app.library().importURLs(instance.stopServing());
+    } // The library writes what is still waiting; the lock goes after it, with `instance`.
+    return zivo::endRun(status);
 }

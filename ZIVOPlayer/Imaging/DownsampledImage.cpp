@@ -3,8 +3,10 @@
 #include "ZIVOPlayer/Core/MediaAccess.h"
 
 #include "platform/base/LargePages.h"
+#include "platform/files/RegularFile.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QImageReader>
 
 #include <algorithm>
@@ -59,7 +61,13 @@ std::optional<QImage> downsampledImage(const MediaItem& item, double maxPixelSiz
     const auto location = access.open(item);
     if (!location)
         return std::nullopt;
-    QImageReader reader(location->toLocalFile());
+    // A pipe or a device under a picture's name would hold the reader for as long as nobody writes to it.
+    const QString path = location->toLocalFile();
+    const files::RegularFile opened = files::RegularFile::open(QFile::encodeName(path).constData());
+    QFile file(path);
+    if (!opened || !file.open(opened.descriptor(), QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
+        return std::nullopt;
+    QImageReader reader(&file);
     return read(reader, maxPixelSize);
 }
 

@@ -1,5 +1,8 @@
 #include "ZIVOPlayer/Imaging/ThumbnailCache.h"
 
+#include "ZIVOPlayer/Imaging/PoolDeadline.h"
+#include "platform/base/SharedWorkers.h"
+
 #include "ZIVOPlayer/Core/MediaAccess.h"
 #include "ZIVOPlayer/Imaging/DownsampledImage.h"
 
@@ -45,12 +48,17 @@ std::optional<QImage> artwork(const MediaItem& item)
 
 ThumbnailCache& ThumbnailCache::shared()
 {
-    static ThumbnailCache cache(Limits{});
-    return cache;
+    // Never destroyed, so that nothing joins a decode after `main`: the program's end waits for them by a deadline.
+    static ThumbnailCache* const cache = [] {
+        auto* made = new ThumbnailCache(Limits{});
+        base::sharedWorkers::add([made](base::sharedWorkers::Clock::time_point deadline) { return waitForDone(made->m_pool, deadline); });
+        return made;
+    }();
+    return *cache;
 }
 
-ThumbnailCache::ThumbnailCache(Limits limits)
-    : m_images(limits.entries, limits.bytes), m_noArtwork(limits.entries, limits.entries)
+ThumbnailCache::ThumbnailCache(Limits limits, Decode decode)
+    : m_images(limits.entries, limits.bytes), m_noArtwork(limits.entries, limits.entries), m_decode(std::move(decode))
 {
     m_pool.setMaxThreadCount(std::max(1, limits.threads));
 }
@@ -76,7 +84,7 @@ QFuture<std::optional<QImage>> ThumbnailCache::thumbnail(const MediaItem& item)
     const int priority = static_cast<int>(std::min<qsizetype>(m_decodes, std::numeric_limits<int>::max()));
     // The decode's own last step takes the lock, so it cannot leave the in-flight table before it
     // is entered there.
-    auto future = QtConcurrent::task([this, item] { return finish(item, decode(item)); })
+    auto future = QtConcurrent::task([this, item] { return finish(item, m_decode(item)); })
                       .onThreadPool(m_pool)
                       .withPriority(priority)
                       .spawn();
@@ -84,7 +92,7 @@ QFuture<std::optional<QImage>> ThumbnailCache::thumbnail(const MediaItem& item)
     return future;
 }
 
-std::optional<QImage> ThumbnailCache::decode(const MediaItem& item)
+std::optional<QImage> ThumbnailCache::decodeFile(const MediaItem& item)
 {
     switch (item.kind) {
     case MediaKind::image:

@@ -15,6 +15,7 @@
 #include <QThreadPool>
 #include <QUuid>
 
+#include <functional>
 #include <mutex>
 #include <optional>
 
@@ -35,6 +36,10 @@ public:
         qsizetype decodes = 0;
     };
 
+    // What a decode makes of an item; `decodeFile` reads it from its file.
+    using Decode = std::function<std::optional<QImage>(const MediaItem&)>;
+    static std::optional<QImage> decodeFile(const MediaItem& item);
+
     static constexpr int photoPixelSize = 200;
     static constexpr int coverPixelSize = 200;
     static constexpr int videoFrameBox = 240;
@@ -42,7 +47,7 @@ public:
     // The one cache of the program's screens, made on first use.
     static ThumbnailCache& shared();
 
-    explicit ThumbnailCache(Limits limits);
+    explicit ThumbnailCache(Limits limits, Decode decode = decodeFile);
     // Waits for the decodes in progress.
     ~ThumbnailCache();
     ThumbnailCache(const ThumbnailCache&) = delete;
@@ -55,7 +60,6 @@ public:
     Statistics statistics() const;
 
 private:
-    std::optional<QImage> decode(const MediaItem& item);
     std::optional<QImage> finish(const MediaItem& item, std::optional<QImage> image);
 
     mutable std::mutex m_mutex;
@@ -63,6 +67,7 @@ private:
     BoundedCache<QUuid, bool, ItemIDHash> m_noArtwork;
     ItemIDMap<QFuture<std::optional<QImage>>> m_inFlight;
     qsizetype m_decodes = 0;
+    const Decode m_decode;
     QThreadPool m_pool;
 };
 

@@ -1,6 +1,9 @@
 #include "ZIVOPlayer/Photos/PhotoPageLoader.h"
 
 #include "ZIVOPlayer/Imaging/DownsampledImage.h"
+#include "ZIVOPlayer/Imaging/PoolDeadline.h"
+
+#include "platform/base/SharedWorkers.h"
 
 #include <QFutureWatcher>
 #include <QThreadPool>
@@ -23,10 +26,17 @@ struct DecodeLanes {
     QThreadPool pictures;
 };
 
+// Never destroyed, so that nothing joins a decode after `main`: the program's end waits for them by a deadline.
 DecodeLanes& lanes()
 {
-    static DecodeLanes shared;
-    return shared;
+    static DecodeLanes* const shared = [] {
+        auto* made = new DecodeLanes;
+        base::sharedWorkers::add([made](base::sharedWorkers::Clock::time_point deadline) {
+            return waitForDone(made->previews, deadline) && waitForDone(made->pictures, deadline);
+        });
+        return made;
+    }();
+    return *shared;
 }
 
 int longerSide(const QImage& image)

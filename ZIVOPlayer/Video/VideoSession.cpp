@@ -4,15 +4,19 @@
 #include "Kordo/Base/UtilityQueue.h"
 #include "Kordo/Base/VLCInstance.h"
 #include "Kordo/Player/Player.h"
+#include "platform/files/RegularFile.h"
 #include "platform/media/URLAsset.h"
+
+#include <QFile>
 
 #include <QDebug>
 
 namespace zivo {
 
-// What the worker found out about the file: whether the platform plays it, and otherwise the engine
-// instance made for it (none when it could not be made).
+// What the worker found out about the file: whether it is one at all, whether the platform plays it, and otherwise
+// the engine instance made for it (none when it could not be made).
 struct VideoSession::Examined {
+    bool isRegularFile = false;
     media::URLAsset asset;
     std::shared_ptr<kordo::VLCInstance> instance;
 };
@@ -47,8 +51,12 @@ void VideoSession::start(const std::optional<MediaItem>& item)
     // The file is examined, and an engine instance made when the platform cannot play it, off the GUI
     // thread; a session stopped meanwhile takes nothing of it.
     kordo::UtilityQueue::async([session = QPointer(this), location = *location] {
-        Examined examined{media::URLAsset::load(location.toLocalFile()), nullptr};
-        if (!examined.asset.isPlayable() && !examined.asset.isStillImage()) {
+        Examined examined;
+        // Neither player is given a pipe or a device: opening one waits for a writer that may never come.
+        examined.isRegularFile = static_cast<bool>(files::RegularFile::open(QFile::encodeName(location.toLocalFile()).constData()));
+        if (examined.isRegularFile)
+            examined.asset = media::URLAsset::load(location.toLocalFile());
+        if (examined.isRegularFile && !examined.asset.isPlayable() && !examined.asset.isStillImage()) {
             // The picture goes through memory: hardware decoding would only be tried and refused.
             QStringList arguments = kordo::VLCInstance::defaultArguments();
             arguments << QStringLiteral("--codec=avcodec,any") << QStringLiteral("--avcodec-hw=none");
@@ -65,7 +73,7 @@ void VideoSession::start(const std::optional<MediaItem>& item)
 void VideoSession::play(const QUrl& location, Examined examined)
 {
     // The engine would show a picture under a video's name as a still video for seconds: nothing plays.
-    if (examined.asset.isStillImage()) {
+    if (!examined.isRegularFile || examined.asset.isStillImage()) {
         m_errorMessage = tr("This file couldn't be played. It may be damaged or use a format this app can't read yet.");
         emit errorMessageChanged();
         return;

@@ -5,6 +5,7 @@
 #include "ZIVOPlayer/Core/MediaKind.h"
 
 #include "tests/app/QStringPrinter.h"
+#include "tests/app/SocketConnections.h"
 #include "tests/app/UserFolders.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/TestSupport.h"
@@ -23,6 +24,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <future>
 #include <memory>
 #include <vector>
 #include <sys/socket.h>
@@ -51,10 +53,22 @@ TEST(OpenedFiles, CommandLineArgumentsBecomeLocalFileURLs)
         EXPECT_EQ(SingleInstance::openedFiles({argument}, u"/home/me/music"_s), files) << argument.toStdString();
 }
 
-// Two instances in one process, on a socket in a folder of the test's own.
+// Instances in one process, on a socket in a folder of the test's own. A later launch waits for the first to say
+// that it took the files: it claims on a thread of its own, as it would in a process of its own.
 class Instances : public testing::Test {
 protected:
     QString serverName() const { return m_folder.filePath(u"player.socket"_s); }
+
+    std::future<SingleInstance::Role> launch(const QList<QUrl>& files) const
+    {
+        return std::async(std::launch::async, [name = serverName(), files] { return SingleInstance(name).claim(files); });
+    }
+
+    static bool ended(const std::future<SingleInstance::Role>& launch)
+    {
+        return launch.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+    }
+
     QTemporaryDir m_folder;
 };
 
@@ -65,16 +79,50 @@ TEST_F(Instances, ALaterLaunchHandsItsFilesToTheFirstAndEnds)
     QSignalSpy opened(&first, &SingleInstance::filesOpened);
 
     const QList<QUrl> files{QUrl::fromLocalFile(u"/music/a song.mp3"_s), QUrl::fromLocalFile(u"/music/Road"_s)};
-    SingleInstance second(serverName());
-    EXPECT_EQ(second.claim(files), SingleInstance::Role::forwarded);
-    ASSERT_TRUE(zivo::test::waitUntil([&] { return opened.size() == 1; }));
+    auto second = launch(files);
+    ASSERT_TRUE(zivo::test::waitUntil([&] { return ended(second); }));
+    EXPECT_EQ(second.get(), SingleInstance::Role::forwarded);
+    ASSERT_EQ(opened.size(), 1) << "the files were taken before the launch was told so";
     EXPECT_EQ(opened[0][0].value<QList<QUrl>>(), files);
 
     // Without files, a launch only brings the running program forward.
-    SingleInstance third(serverName());
-    EXPECT_EQ(third.claim({}), SingleInstance::Role::forwarded);
-    ASSERT_TRUE(zivo::test::waitUntil([&] { return opened.size() == 2; }));
+    auto third = launch({});
+    ASSERT_TRUE(zivo::test::waitUntil([&] { return ended(third); }));
+    EXPECT_EQ(third.get(), SingleInstance::Role::forwarded);
+    ASSERT_EQ(opened.size(), 2);
     EXPECT_TRUE(opened[1][0].value<QList<QUrl>>().isEmpty());
+}
+
+TEST_F(Instances, AQuittingProgramTakesTheLaunchesThatArrivedAndLaterOnesServeNext)
+{
+    auto first = std::make_unique<SingleInstance>(serverName());
+    ASSERT_EQ(first->claim({}), SingleInstance::Role::primary);
+    QSignalSpy opened(first.get(), &SingleInstance::filesOpened);
+
+    // The program is busy (this thread runs no event loop) while two launches hand their files over, then quits.
+    const QList<QUrl> a{QUrl::fromLocalFile(u"/music/a.mp3"_s)};
+    const QList<QUrl> b{QUrl::fromLocalFile(u"/music/b.mp3"_s), QUrl::fromLocalFile(u"/music/Road"_s)};
+    auto handingA = launch(a);
+    auto handingB = launch(b);
+    ASSERT_TRUE(zivo::test::awaitConnections(m_folder.path(), 2, zivo::test::timeBound(std::chrono::seconds(10))));
+    QList<QUrl> taken = first->stopServing();
+    std::sort(taken.begin(), taken.end());
+    QList<QUrl> expected = a + b;
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(taken, expected);
+    EXPECT_TRUE(opened.isEmpty());
+    ASSERT_EQ(handingA.wait_for(zivo::test::timeBound(std::chrono::seconds(10))), std::future_status::ready);
+    ASSERT_EQ(handingB.wait_for(zivo::test::timeBound(std::chrono::seconds(10))), std::future_status::ready);
+    EXPECT_EQ(handingA.get(), SingleInstance::Role::forwarded);
+    EXPECT_EQ(handingB.get(), SingleInstance::Role::forwarded);
+
+    // A launch after the quit began is refused: it waits until the program has ended, and serves its files itself.
+    auto later = launch({QUrl::fromLocalFile(u"/music/c.mp3"_s)});
+    EXPECT_FALSE(zivo::test::waitUntil([&] { return ended(later); }, std::chrono::milliseconds(300)));
+    first.reset();
+    ASSERT_EQ(later.wait_for(zivo::test::timeBound(std::chrono::seconds(10))), std::future_status::ready);
+    EXPECT_EQ(later.get(), SingleInstance::Role::primary);
+    EXPECT_TRUE(opened.isEmpty());
 }
 
 TEST_F(Instances, ASocketLeftBehindByAProgramThatEndedIsTakenOver)
@@ -92,8 +140,9 @@ TEST_F(Instances, ASocketLeftBehindByAProgramThatEndedIsTakenOver)
 
     SingleInstance first(serverName());
     EXPECT_EQ(first.claim({QUrl::fromLocalFile(u"/music/a.mp3"_s)}), SingleInstance::Role::primary);
-    SingleInstance second(serverName());
-    EXPECT_EQ(second.claim({}), SingleInstance::Role::forwarded);
+    auto second = launch({});
+    ASSERT_TRUE(zivo::test::waitUntil([&] { return ended(second); }));
+    EXPECT_EQ(second.get(), SingleInstance::Role::forwarded);
 }
 
 TEST_F(Instances, ALongMessageIsRefused)
@@ -227,14 +276,20 @@ TEST_F(Launches, ALaunchWaitsForAProgramThatRunsAndSaysSoWhenItNeverAnswers)
     ASSERT_TRUE(patient.waitForStarted());
     QLocalServer server;
     ASSERT_TRUE(server.listen(socket()));
+    // It is told that its files were taken once its whole message, ended by an empty line, has come.
+    const QByteArray message = QUrl::fromLocalFile(song).toEncoded() + "\n\n";
     QByteArray received;
     QObject::connect(&server, &QLocalServer::newConnection, [&] {
         QLocalSocket* connection = server.nextPendingConnection();
-        QObject::connect(connection, &QLocalSocket::readyRead, [&, connection] { received += connection->readAll(); });
+        QObject::connect(connection, &QLocalSocket::readyRead, [&, connection] {
+            received += connection->readAll();
+            if (received == message)
+                connection->write("taken\n");
+        });
     });
     ASSERT_TRUE(zivo::test::waitUntil([&] { return patient.state() == QProcess::NotRunning; }));
     EXPECT_EQ(patient.exitCode(), 0);
-    EXPECT_TRUE(zivo::test::waitUntil([&] { return received == QUrl::fromLocalFile(song).toEncoded() + '\n'; }));
+    EXPECT_EQ(received, message);
 }
 
 // The player itself, started twice or more as a user would start it, on folders and a runtime folder of the test's own.

@@ -2,6 +2,7 @@
 // signal ends it even while its GUI thread stalls, with what it was saving on disk.
 #include "ZIVOPlayer/Store/LibraryCoding.h"
 
+#include "tests/app/SocketConnections.h"
 #include "tests/app/UserFolders.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/TestSupport.h"
@@ -14,7 +15,9 @@
 #include <QImage>
 #include <QTemporaryDir>
 
+#include <optional>
 #include <poll.h>
+#include <sys/stat.h>
 #include <sys/inotify.h>
 #include <sys/ptrace.h>
 #include <sys/user.h>
@@ -120,11 +123,14 @@ protected:
         return path;
     }
 
-    // Starts the player with Qt's report of each frame it draws on its standard error.
-    void start()
+    // Starts the player, given `files`, with Qt's report of each frame it draws on its standard error.
+    void start(const QStringList& files = {})
     {
+        std::vector<std::string> arguments{ZIVO_PLAYER_BINARY};
+        for (const QString& file : files)
+            arguments.push_back(file.toStdString());
         qputenv("QT_LOGGING_RULES", "qt.scenegraph.time.renderloop.debug=true");
-        m_player = std::make_unique<zivo::test::ChildProcess>(std::vector<std::string>{ZIVO_PLAYER_BINARY}, true, true);
+        m_player = std::make_unique<zivo::test::ChildProcess>(arguments, true, true);
         qunsetenv("QT_LOGGING_RULES");
         ASSERT_TRUE(m_player->started());
     }
@@ -226,6 +232,58 @@ TEST_F(RunningPlayer, ASignalEndsItWhileItsGUIThreadStallsWithTheSaveItWasMaking
         expected.append(name);
         EXPECT_EQ(storedNames(), expected);
     }
+}
+
+TEST_F(RunningPlayer, FilesHandedOverAsItQuitsAreStoredAndTheirLaunchesEndWell)
+{
+    start();
+    ASSERT_TRUE(comesUp(zivo::test::timeBound(std::chrono::seconds(10))));
+
+    // Three launches hand a file each over while the GUI thread is busy; the quit comes before it is free again.
+    std::optional<ThreadStall> stall(std::in_place, m_player->pid());
+    ASSERT_TRUE(stall->stalled());
+    QStringList names;
+    std::vector<std::unique_ptr<zivo::test::ChildProcess>> launches;
+    for (int i = 0; i < 3; ++i) {
+        names.append(u"handed %1.png"_s.arg(i));
+        launches.push_back(std::make_unique<zivo::test::ChildProcess>(
+            std::vector<std::string>{ZIVO_PLAYER_BINARY, picture(names.last()).toStdString()}, false));
+    }
+    ASSERT_TRUE(zivo::test::awaitConnections(m_runtime.path(), 3, zivo::test::timeBound(std::chrono::seconds(20))));
+    ASSERT_EQ(::kill(m_player->pid(), SIGTERM), 0);
+    stall.reset();
+    ASSERT_TRUE(zivo::test::waitUntil([&] { return m_player->exited(); }, zivo::test::timeBound(std::chrono::seconds(5))));
+    EXPECT_TRUE(m_player->succeeded());
+
+    // Each launch ends once its file is taken. Should the watchdog have ended the player first (a machine too busy to
+    // let the GUI thread answer within its patience), nobody took them: one launch serves them itself, and ends when
+    // asked to.
+    for (const auto& launch : launches) {
+        if (!zivo::test::waitUntil([&] { return launch->exited(); }, zivo::test::timeBound(std::chrono::seconds(10)))) {
+            launch->terminate();
+            ASSERT_TRUE(zivo::test::waitUntil([&] { return launch->exited(); }, zivo::test::timeBound(std::chrono::seconds(10))));
+        }
+        EXPECT_TRUE(launch->succeeded());
+    }
+    QStringList stored = storedNames();
+    stored.sort();
+    EXPECT_EQ(stored, names);
+}
+
+TEST_F(RunningPlayer, APipeUnderAMediaNameHoldsNeitherTheWindowsNorTheEnd)
+{
+    // Opened as a file, a pipe that nobody writes to holds whoever reads it for good.
+    QStringList pipes;
+    for (const QString& name : {u"fifo.mp4"_s, u"fifo.mkv"_s, u"fifo.png"_s}) {
+        pipes.append(m_runtime.filePath(name));
+        ASSERT_EQ(::mkfifo(QFile::encodeName(pipes.last()).constData(), 0600), 0);
+    }
+    start(pipes);
+    ASSERT_TRUE(comesUp(zivo::test::timeBound(std::chrono::seconds(10))));
+    ASSERT_TRUE(zivo::test::waitUntil([&] { return storedNames().size() == pipes.size(); }));
+    m_player->terminate();
+    ASSERT_TRUE(zivo::test::waitUntil([&] { return m_player->exited(); }, zivo::test::timeBound(std::chrono::seconds(3))));
+    EXPECT_TRUE(m_player->succeeded());
 }
 
 } // namespace

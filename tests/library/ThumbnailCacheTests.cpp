@@ -9,10 +9,12 @@
 #include <QFile>
 #include <QFutureSynchronizer>
 
+#include <condition_variable>
+#include <mutex>
+#include <set>
 #include <sys/stat.h>
 
-#include <fcntl.h>
-#include <unistd.h>
+
 
 using namespace Qt::StringLiterals;
 
@@ -22,8 +24,55 @@ using zivo::MediaItem;
 using zivo::MediaKind;
 using zivo::ThumbnailCache;
 
+// Decodes from the files, but holds the decode of each item it is told to hold until the test lets it go, as a slow
+// file would.
+class DecodeGate {
+public:
+    void hold(const MediaItem& item)
+    {
+        const std::lock_guard lock(m_mutex);
+        m_held.insert(item.id);
+    }
+
+    void release(const MediaItem& item)
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_held.erase(item.id);
+        }
+        m_released.notify_all();
+    }
+
+    // No decode is left waiting when a case ends early.
+    void releaseAll()
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_held.clear();
+        }
+        m_released.notify_all();
+    }
+
+    ThumbnailCache::Decode decode()
+    {
+        return [this](const MediaItem& item) {
+            std::unique_lock lock(m_mutex);
+            m_released.wait(lock, [&] { return !m_held.contains(item.id); });
+            lock.unlock();
+            return ThumbnailCache::decodeFile(item);
+        };
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_released;
+    std::set<QUuid> m_held;
+};
+
 class Thumbnails : public zivo::test::LibraryTest {
 protected:
+    ~Thumbnails() override { gate.releaseAll(); }
+
     static std::optional<QImage> wait(QFuture<std::optional<QImage>> future)
     {
         EXPECT_TRUE(zivo::test::waitUntil([&] { return future.isFinished(); }, std::chrono::seconds(30)));
@@ -48,7 +97,8 @@ protected:
 
     qsizetype decodes() const { return cache.statistics().decodes; }
 
-    ThumbnailCache cache{ThumbnailCache::Limits{}};
+    DecodeGate gate;
+    ThumbnailCache cache{ThumbnailCache::Limits{}, gate.decode()};
 };
 
 TEST_F(Thumbnails, PhotosAndVideoFramesAtThumbnailSize)
@@ -130,6 +180,11 @@ TEST_F(Thumbnails, BadInputGivesThePlaceholder)
         EXPECT_TRUE(zivo::test::writeFile(documentsPath(name), bytes));
         return localItem(name, kind);
     };
+    // Read as a file, a pipe nobody writes to would hold its decode for good.
+    const auto pipe = [&](const QString& name, MediaKind kind) {
+        EXPECT_EQ(::mkfifo(QFile::encodeName(documentsPath(name)).constData(), 0600), 0);
+        return localItem(name, kind);
+    };
     const struct {
         MediaItem item;
         bool mayHavePicture;
@@ -140,6 +195,8 @@ TEST_F(Thumbnails, BadInputGivesThePlaceholder)
         {file(u"huge.png"_s, zivo::test::pngClaiming(60000, 60000), MediaKind::image), false, "a PNG claiming 60000 x 60000"},
         {file(u"empty.jpg"_s, {}, MediaKind::image), false, "a zero-byte image"},
         {copyOf("garbage.mkv", MediaKind::video), false, "a video file of random bytes"},
+        {pipe(u"fifo.jpg"_s, MediaKind::image), false, "a pipe under a photo's name"},
+        {pipe(u"fifo.mp4"_s, MediaKind::video), false, "a pipe under a video's name"},
         {localItem(u"deleted.mp4"_s, MediaKind::video), false, "a video deleted after it was listed"},
         {bookmarkedItem(makeUserFile(u"deleted.jpg"_s, jpeg), MediaKind::image), false, "a photo deleted after it was listed"},
     };
@@ -152,43 +209,19 @@ TEST_F(Thumbnails, BadInputGivesThePlaceholder)
     }
 }
 
-// A photo read from a pipe: its decode cannot finish before the test writes the picture into it.
-class PipedPhoto {
-public:
-    PipedPhoto(const QString& path, MediaItem item) : m_path(path), m_item(std::move(item))
-    {
-        EXPECT_EQ(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
-    }
-
-    const MediaItem& item() const { return m_item; }
-
-    // Blocks until the decode opens the pipe.
-    void write() const
-    {
-        const QByteArray jpeg = zivo::test::encoded(zivo::test::bands({640, 480}, {Qt::blue}), "JPEG");
-        const int writer = ::open(QFile::encodeName(m_path).constData(), O_WRONLY);
-        ASSERT_GE(writer, 0);
-        ASSERT_EQ(::write(writer, jpeg.constData(), jpeg.size()), jpeg.size());
-        ::close(writer);
-    }
-
-private:
-    QString m_path;
-    MediaItem m_item;
-};
-
 TEST_F(Thumbnails, RequestsForAnItemBeingDecodedShareTheDecode)
 {
-    const PipedPhoto slow(documentsPath(u"slow.jpg"_s), localItem(u"slow.jpg"_s, MediaKind::image));
+    const MediaItem slow = photo(u"slow.jpg"_s, {640, 480});
+    gate.hold(slow);
     QList<QFuture<std::optional<QImage>>> requests;
     for (int i = 0; i < 8; ++i)
-        requests.append(cache.thumbnail(slow.item()));
+        requests.append(cache.thumbnail(slow));
     // Each request returned while the decode waits: no caller waits on it.
     for (const auto& request : requests)
         EXPECT_FALSE(request.isFinished());
     EXPECT_EQ(decodes(), 1);
 
-    slow.write();
+    gate.release(slow);
     for (const auto& request : requests) {
         const auto image = wait(request);
         ASSERT_TRUE(image.has_value());
@@ -199,19 +232,21 @@ TEST_F(Thumbnails, RequestsForAnItemBeingDecodedShareTheDecode)
 
 TEST_F(Thumbnails, TheNewestRequestIsDecodedFirst)
 {
-    ThumbnailCache single({.entries = 100, .bytes = qsizetype(64) << 20, .threads = 1});
-    const PipedPhoto busy(documentsPath(u"busy.jpg"_s), localItem(u"busy.jpg"_s, MediaKind::image));
-    const PipedPhoto passed(documentsPath(u"passed.jpg"_s), localItem(u"passed.jpg"_s, MediaKind::image));
-    const auto first = single.thumbnail(busy.item());
-    const auto scrolledPast = single.thumbnail(passed.item());
+    ThumbnailCache single({.entries = 100, .bytes = qsizetype(64) << 20, .threads = 1}, gate.decode());
+    const MediaItem busy = photo(u"busy.jpg"_s, {640, 480});
+    const MediaItem passed = photo(u"passed.jpg"_s, {640, 480});
+    gate.hold(busy);
+    gate.hold(passed);
+    const auto first = single.thumbnail(busy);
+    const auto scrolledPast = single.thumbnail(passed);
     const auto onScreen = single.thumbnail(photo(u"on-screen.jpg"_s, {640, 480}));
 
     // With the one worker free again, the row on screen comes before the row scrolled past, whose
     // decode still waits for its picture.
-    busy.write();
+    gate.release(busy);
     EXPECT_TRUE(wait(onScreen).has_value());
     EXPECT_FALSE(scrolledPast.isFinished());
-    passed.write();
+    gate.release(passed);
     EXPECT_TRUE(wait(scrolledPast).has_value());
     EXPECT_TRUE(wait(first).has_value());
 }

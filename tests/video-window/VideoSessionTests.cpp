@@ -12,15 +12,18 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
 #include <cmath>
+#include <sys/stat.h>
 #include <limits>
 
 namespace zivo {
 namespace {
 
+using namespace Qt::StringLiterals;
 using test::fixtureItem;
 using test::timeBound;
 using test::waitUntil;
@@ -107,6 +110,30 @@ TEST(VideoSession, APictureUnderAVideosNameIsNotPlayedAsAVideo)
     EXPECT_EQ(session.errorMessage(), u"This file couldn't be played. It may be damaged or use a format this app can't read yet.");
     EXPECT_EQ(session.vlcPlayer(), nullptr);
     EXPECT_EQ(session.player().currentItem(), nullptr);
+}
+
+TEST(VideoSession, APipeOrADeviceUnderAVideosNameIsRefusedBeforeAnyPlayerOpensIt)
+{
+    // Opened the usual way, a pipe nobody writes to holds whoever reads it for good.
+    QTemporaryDir folder;
+    const QStringList pipes{folder.filePath(u"fifo.mp4"_s), folder.filePath(u"fifo.mkv"_s)};
+    for (const QString& pipe : pipes)
+        ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const QString device = folder.filePath(u"device.mkv"_s);
+    ASSERT_TRUE(QFile::link(u"/dev/zero"_s, device));
+    for (const QString& path : pipes + QStringList{device}) {
+        SCOPED_TRACE(path.toStdString());
+        const MediaItem item{.id = QUuid::createUuid(), .displayName = QFileInfo(path).fileName(), .kind = MediaKind::video,
+                             .bookmark = bookmarks::createBookmark(path), .localName = std::nullopt, .dateAdded = 0};
+        VideoSession session(silent());
+        session.start(item);
+        ASSERT_TRUE(waitUntil([&] { return !session.errorMessage().isNull(); }));
+        EXPECT_EQ(session.errorMessage(), u"This file couldn't be played. It may be damaged or use a format this app can't read yet.");
+        EXPECT_EQ(session.vlcPlayer(), nullptr);
+        EXPECT_EQ(session.player().currentItem(), nullptr);
+    }
+    // No worker is left waiting on a pipe.
+    EXPECT_TRUE(kordo::UtilityQueue::waitUntilIdle(timeBound(std::chrono::seconds(5))));
 }
 
 TEST(VideoSession, NothingStartsOnceStoppedAndASessionServesOneItem)
