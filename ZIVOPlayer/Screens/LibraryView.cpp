@@ -19,6 +19,10 @@ void LibraryView::setLibrary(MediaLibrary* library)
     m_library = library;
     if (library) {
         connect(library, &MediaLibrary::itemsChanged, this, [this] {
+            if (const auto first = m_library->appendedFrom()) {
+                appendVisibleItems(*first);
+                return;
+            }
             refreshVisibleItems();
             pruneSelection();
         });
@@ -68,6 +72,21 @@ void LibraryView::setOpener(ItemOpener* opener)
 void LibraryView::refreshVisibleItems()
 {
     m_rows->setItems(m_library && !showingPlaylists() ? m_library->items(kind(m_filter)) : QList<MediaItem>());
+    emit visibleItemsChanged();
+}
+
+void LibraryView::appendVisibleItems(qsizetype first)
+{
+    if (!showingPlaylists()) {
+        const std::optional<MediaKind> shown = kind(m_filter);
+        const QList<MediaItem>& items = m_library->items();
+        QList<MediaItem> added;
+        for (qsizetype position = first; position < items.size(); ++position) {
+            if (!shown || items.at(position).kind == *shown)
+                added.append(items.at(position));
+        }
+        m_rows->appendItems(added);
+    }
     emit visibleItemsChanged();
 }
 

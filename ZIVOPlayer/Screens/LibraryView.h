@@ -186,6 +186,8 @@ signals:
 
 private:
     void refreshVisibleItems();
+    // The library's items from `first` on are new: their rows join the others.
+    void appendVisibleItems(qsizetype first);
     void refreshPlaylists();
     void refreshNowPlaying();
     // Drops the ids of items the library no longer has.

@@ -65,13 +65,17 @@ public:
     // Walks the folder on a worker, one walk after the other, so the window stays responsive; the playlist is made
     // when the walk ends, and folderImportFinished tells whether one was.
     void importFolderAsPlaylist(const QUrl& folder);
-    // Folders are walked, in the given order, while all files are imported in one go; each folder becomes a
-    // playlist when its walk ends. Only local files count.
-    void importURLs(const QList<QUrl>& urls);
+    // Folders are walked, in the given order, while all files are imported in one go: one change of the items, one
+    // save and one message for them all. Each folder becomes a playlist when its walk ends. Only local files count.
+    // Returns the items of the files, in their order, whether new or in the library already; a file not taken has
+    // none.
+    QList<MediaItem> importURLs(const QList<QUrl>& urls);
     // The newest item of that very file: two files of one name in different folders are two items.
     std::optional<MediaItem> itemOfFile(const QUrl& url) const;
     // A directory path (ending in a slash), else what the file system says; false when it cannot tell.
     static bool isFolder(const QUrl& url);
+    // While itemsChanged is emitted: where the new items begin when the change only appended items.
+    std::optional<qsizetype> appendedFrom() const { return m_appendedFrom; }
     // What the running walk has found, once it has run for half a second; empty while no walk shows.
     const QString& folderProgress() const { return m_folderProgress; }
     // How the walks started after this open a folder (tests).
@@ -96,8 +100,29 @@ signals:
 private:
     void prunePlaylists();
     Playlist* playlist(const QUuid& playlistID);
-    void finishFolderImport(const std::optional<QList<FoundAudioFile>>& files);
-    std::optional<Playlist> makeFolderPlaylist(const QString& folderName, const std::optional<QList<FoundAudioFile>>& files);
+    struct FilesImport {
+        int added = 0;
+        QList<MediaItem> items;
+    };
+    FilesImport importFileList(const QList<QUrl>& urls);
+    void itemsAppended(qsizetype first);
+
+    // A walk's files matched against the library's items as they were: the playlist's entries, and the new items
+    // among them in entry order.
+    struct FolderMatch {
+        std::optional<FolderWalkResult> walked;
+        QList<MediaItem> matchedItems;
+        QList<QUuid> entries;
+        QList<MediaItem> newItems;
+    };
+    // Off the GUI thread: resolves every item's bookmark and makes the new items.
+    static void matchFolderFiles(FolderMatch& match);
+    // On the GUI thread: false, and nothing done, when the items changed since they were matched.
+    bool finishFolderImport(FolderMatch& match);
+    std::optional<Playlist> makeFolderPlaylist(const QString& folderName, FolderMatch& match);
+    // The last path component; the root, which has none, is named for what it is.
+    static QString folderName(const QUrl& folder);
+    static QString leftOutSentences(const LeftOutAudioFiles& leftOut);
     void setFolderProgress(const QString& progress);
     void showFolderProgress();
     // On the writer's thread: tells the user on the GUI thread.
@@ -106,6 +131,7 @@ private:
     QList<MediaItem> m_items;
     QList<Playlist> m_playlists;
     QString m_lastMessage;
+    std::optional<qsizetype> m_appendedFrom;
     // Only items read from "library.json" in this run prune playlists: a missing or unreadable file says nothing
     // about which items are gone.
     bool m_itemsWereRead = false;
