@@ -19,13 +19,13 @@ void LibraryRows::setItems(QList<MediaItem> items)
     endResetModel();
 }
 
-void LibraryRows::appendItems(const QList<MediaItem>& items)
+void LibraryRows::appendItems(QList<MediaItem> items)
 {
     if (items.isEmpty())
         return;
     const auto first = static_cast<int>(m_items.size());
     beginInsertRows({}, first, first + static_cast<int>(items.size()) - 1);
-    m_items.append(items);
+    m_items.append(std::move(items));
     m_rowByID.reserve(static_cast<std::size_t>(m_items.size()));
     for (int row = first; row < m_items.size(); ++row)
         m_rowByID.insert_or_assign(m_items.at(row).id, row);

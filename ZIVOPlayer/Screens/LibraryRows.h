@@ -42,7 +42,7 @@ public:
     const QList<MediaItem>& items() const { return m_items; }
     void setItems(QList<MediaItem> items);
     // Adds rows for these items after the others.
-    void appendItems(const QList<MediaItem>& items);
+    void appendItems(QList<MediaItem> items);
     // Redraws the selection marks of the rows of these items.
     void selectionChanged(const QList<QUuid>& itemIDs);
     // Redraws every selection mark.

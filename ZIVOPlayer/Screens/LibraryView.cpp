@@ -85,7 +85,7 @@ void LibraryView::appendVisibleItems(qsizetype first)
             if (!shown || items.at(position).kind == *shown)
                 added.append(items.at(position));
         }
-        m_rows->appendItems(added);
+        m_rows->appendItems(std::move(added));
     }
     emit visibleItemsChanged();
 }

@@ -36,7 +36,6 @@ struct LeftOutAudioFiles {
     qint64 unreadable = 0;
 
     qint64 total() const { return undecodablePaths + tooLongPaths + unreadable; }
-    bool operator==(const LeftOutAudioFiles&) const = default;
 };
 
 struct FolderWalkResult {
@@ -52,6 +51,6 @@ int openFolder(const std::string& path);
 // The audio files below `folder`, bookmarked, and those that could not be. Nothing when the folder itself cannot be
 // read or the walk was stopped.
 std::optional<FolderWalkResult> audioFilesBelow(const QString& folder, std::stop_token stop, FolderWalkCounts& counts,
-                                                     const FolderOpener& open = openFolder);
+                                                const FolderOpener& open = openFolder);
 
 } // namespace zivo

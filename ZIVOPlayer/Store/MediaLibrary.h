@@ -111,6 +111,7 @@ private:
     // among them in entry order.
     struct FolderMatch {
         std::optional<FolderWalkResult> walked;
+        // A copy of the library's list, which shares its data until either changes.
         QList<MediaItem> matchedItems;
         QList<QUuid> entries;
         QList<MediaItem> newItems;

@@ -236,7 +236,8 @@ private:
 };
 
 // The GUI thread's longest stretch of work while the walk of the huge tree runs and ends, with the library screen's
-// rows following the library: where the playlist of 206,000 new songs is made.
+// state following the library as the window's does (its rows take the new songs, then it shows the playlists): where
+// the playlist of 206,000 new songs is made.
 void BM_HugeWalkEndGuiStall(benchmark::State& state)
 {
     const HugeTree tree;
@@ -258,8 +259,8 @@ void BM_HugeWalkEndGuiStall(benchmark::State& state)
         meter.reset();
         if (!bench::ensure(state,
                            library.playlists().size() == 1 && library.playlists().front().itemIDs.size() == HugeTree::songs
-                               && view.visibleCount() == HugeTree::libraryItems + HugeTree::songs,
-                           "the playlist and the rows hold every song"))
+                               && library.items().size() == HugeTree::libraryItems + HugeTree::songs,
+                           "the playlist holds every song, each a new item"))
             break;
         library.flush();
         state.ResumeTiming();
