@@ -19,8 +19,8 @@ void LibraryView::setLibrary(MediaLibrary* library)
     m_library = library;
     if (library) {
         connect(library, &MediaLibrary::itemsChanged, this, [this] {
-            if (const auto first = m_library->appendedFrom()) {
-                appendVisibleItems(*first);
+            if (m_library->changeOnlyAppended()) {
+                appendVisibleItems();
                 return;
             }
             refreshVisibleItems();
@@ -75,18 +75,10 @@ void LibraryView::refreshVisibleItems()
     emit visibleItemsChanged();
 }
 
-void LibraryView::appendVisibleItems(qsizetype first)
+void LibraryView::appendVisibleItems()
 {
-    if (!showingPlaylists()) {
-        const std::optional<MediaKind> shown = kind(m_filter);
-        const QList<MediaItem>& items = m_library->items();
-        QList<MediaItem> added;
-        for (qsizetype position = first; position < items.size(); ++position) {
-            if (!shown || items.at(position).kind == *shown)
-                added.append(items.at(position));
-        }
-        m_rows->appendItems(std::move(added));
-    }
+    if (!showingPlaylists())
+        m_rows->extend(m_library->items(kind(m_filter)));
     emit visibleItemsChanged();
 }
 

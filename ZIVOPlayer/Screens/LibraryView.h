@@ -186,8 +186,8 @@ signals:
 
 private:
     void refreshVisibleItems();
-    // The library's items from `first` on are new: their rows join the others.
-    void appendVisibleItems(qsizetype first);
+    // The library only appended items: their rows join the others.
+    void appendVisibleItems();
     void refreshPlaylists();
     void refreshNowPlaying();
     // Drops the ids of items the library no longer has.

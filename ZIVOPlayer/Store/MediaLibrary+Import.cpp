@@ -123,7 +123,6 @@ MediaLibrary::FilesImport MediaLibrary::importFileList(const QList<QUrl>& urls)
     for (qsizetype position = 0; position < m_items.size(); ++position)
         indexItem(m_items.at(position), position);
 
-    const qsizetype firstNew = m_items.size();
     for (const QUrl& url : urls) {
         const QString path = standardizedPath(url);
         const bookmarks::ScopedSecurityAccess access(path);
@@ -153,7 +152,7 @@ MediaLibrary::FilesImport MediaLibrary::importFileList(const QList<QUrl>& urls)
     }
 
     if (result.added > 0) {
-        itemsAppended(firstNew);
+        announceAppendedItems();
         saveItems();
     }
     reconcile();
@@ -174,11 +173,11 @@ MediaLibrary::FilesImport MediaLibrary::importFileList(const QList<QUrl>& urls)
     return result;
 }
 
-void MediaLibrary::itemsAppended(qsizetype first)
+void MediaLibrary::announceAppendedItems()
 {
-    m_appendedFrom = first;
+    m_changeOnlyAppended = true;
     emit itemsChanged();
-    m_appendedFrom.reset();
+    m_changeOnlyAppended = false;
 }
 
 bool MediaLibrary::isFolder(const QUrl& url)
@@ -245,15 +244,17 @@ void MediaLibrary::importFolderAsPlaylist(const QUrl& folder)
             if (!finished || *finished)
                 break;
         }
-        // What the walk found is let go of here, not on the GUI thread.
+        // What the walk found and the library's list as it was are let go of here, not on the GUI thread.
         match->walked.reset();
+        match->matchedItems = {};
+        match->items = {};
     });
 }
 
 void MediaLibrary::matchFolderFiles(FolderMatch& match)
 {
     match.entries.clear();
-    match.newItems.clear();
+    match.items = match.matchedItems;
     if (!match.walked)
         return;
     QHash<QString, QUuid> itemByPath;
@@ -267,9 +268,9 @@ void MediaLibrary::matchFolderFiles(FolderMatch& match)
             match.entries.append(*existing);
             continue;
         }
-        match.newItems.append(newItem(QUrl::fromLocalFile(file.path), MediaKind::audio, file.bookmark));
-        itemByPath.insert(file.path, match.newItems.last().id);
-        match.entries.append(match.newItems.last().id);
+        match.items.append(newItem(QUrl::fromLocalFile(file.path), MediaKind::audio, file.bookmark));
+        itemByPath.insert(file.path, match.items.last().id);
+        match.entries.append(match.items.last().id);
     }
 }
 
@@ -278,7 +279,6 @@ bool MediaLibrary::finishFolderImport(FolderMatch& match)
     // The matched list shares the library's: any change of the library's list since gave it a list of its own.
     if (!m_items.isSharedWith(match.matchedItems))
         return false;
-    match.matchedItems = {};
     const FolderImport finished = m_folderImports.takeFirst();
     setFolderProgress(QString());
     if (m_folderImports.isEmpty())
@@ -318,10 +318,9 @@ std::optional<Playlist> MediaLibrary::makeFolderPlaylist(const QString& folderNa
                            : tr("No audio files were found in “%1”.").arg(folderName));
         return std::nullopt;
     }
-    if (!match.newItems.isEmpty()) {
-        const qsizetype first = m_items.size();
-        m_items.append(std::move(match.newItems));
-        itemsAppended(first);
+    if (match.items.size() > m_items.size()) {
+        m_items = std::move(match.items);
+        announceAppendedItems();
         saveItems();
     }
     const Playlist playlist{QUuid::createUuid(), folderName, std::move(match.entries), referenceDateNow()};

@@ -74,8 +74,8 @@ public:
     std::optional<MediaItem> itemOfFile(const QUrl& url) const;
     // A directory path (ending in a slash), else what the file system says; false when it cannot tell.
     static bool isFolder(const QUrl& url);
-    // While itemsChanged is emitted: where the new items begin when the change only appended items.
-    std::optional<qsizetype> appendedFrom() const { return m_appendedFrom; }
+    // While itemsChanged is emitted: whether the change only appended items.
+    bool changeOnlyAppended() const { return m_changeOnlyAppended; }
     // What the running walk has found, once it has run for half a second; empty while no walk shows.
     const QString& folderProgress() const { return m_folderProgress; }
     // How the walks started after this open a folder (tests).
@@ -105,18 +105,20 @@ private:
         QList<MediaItem> items;
     };
     FilesImport importFileList(const QList<QUrl>& urls);
-    void itemsAppended(qsizetype first);
+    // Tells of a change that only appended items.
+    void announceAppendedItems();
 
-    // A walk's files matched against the library's items as they were: the playlist's entries, and the new items
-    // among them in entry order.
+    // A walk's files matched against the library's items as they were: the playlist's entries, and the library's
+    // items with the new ones after them.
     struct FolderMatch {
         std::optional<FolderWalkResult> walked;
         // A copy of the library's list, which shares its data until either changes.
         QList<MediaItem> matchedItems;
         QList<QUuid> entries;
-        QList<MediaItem> newItems;
+        QList<MediaItem> items;
     };
-    // Off the GUI thread: resolves every item's bookmark and makes the new items.
+    // Off the GUI thread: resolves every item's bookmark and makes the new items, so that the GUI thread neither
+    // resolves nor allocates for them.
     static void matchFolderFiles(FolderMatch& match);
     // On the GUI thread: false, and nothing done, when the items changed since they were matched.
     bool finishFolderImport(FolderMatch& match);
@@ -132,7 +134,7 @@ private:
     QList<MediaItem> m_items;
     QList<Playlist> m_playlists;
     QString m_lastMessage;
-    std::optional<qsizetype> m_appendedFrom;
+    bool m_changeOnlyAppended = false;
     // Only items read from "library.json" in this run prune playlists: a missing or unreadable file says nothing
     // about which items are gone.
     bool m_itemsWereRead = false;
