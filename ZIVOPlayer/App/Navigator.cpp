@@ -47,18 +47,11 @@ void Navigator::open(const MediaItem& item)
 void Navigator::openURLs(const QList<QUrl>& urls)
 {
     m_windows.openWindow(u"main"_s);
-    for (const QUrl& url : urls) {
-        if (!url.isLocalFile())
-            continue;
-        if (MediaLibrary::isFolder(url)) {
-            m_library.importFolderAsPlaylist(url);
-            continue;
-        }
-        // The newest item of the file wins, as the import may just have added it.
-        m_library.importFiles({url});
-        if (const auto item = m_library.itemOfFile(url))
-            open(*item);
-    }
+    // A selection opened together is one import, and only its first file opens: a song's queue goes on through
+    // the songs added after it.
+    const QList<MediaItem> items = m_library.importURLs(urls);
+    if (!items.isEmpty())
+        open(items.front());
 }
 
 bool Navigator::playFile(const QString& path)

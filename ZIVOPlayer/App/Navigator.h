@@ -29,7 +29,8 @@ public:
 
     void open(const MediaItem& item) override;
     // Files and folders the system asks the program to open: the "main" window comes forward (opened again
-    // if it was closed); a folder is imported as a playlist, a file is imported and its item opened.
+    // if it was closed); each folder is imported as a playlist, the files are imported together and the first
+    // of them the library holds is opened.
     void openURLs(const QList<QUrl>& urls);
     // For developers: plays the audio or video file, which is added to the library first when it is not in
     // it. False when the file is no audio or video file the library takes.

@@ -15,14 +15,6 @@ namespace zivo {
 
 namespace {
 
-QList<MediaItem> audioItems(const QList<MediaItem>& items)
-{
-    QList<MediaItem> audio;
-    std::copy_if(items.cbegin(), items.cend(), std::back_inserter(audio),
-                 [](const MediaItem& item) { return item.kind == MediaKind::audio; });
-    return audio;
-}
-
 // Uniform below `count` (at least 1), without bias: the high half of a 128-bit product of a random word
 // and the count, drawn again in the rare case that the low half says it would favour some indices.
 qsizetype randomIndex(qsizetype count)
@@ -40,7 +32,7 @@ qsizetype randomIndex(qsizetype count)
 
 void AudioPlayerEngine::play(const QList<MediaItem>& items, const QUuid& startingAt)
 {
-    const QList<MediaItem> audio = audioItems(items);
+    const QList<MediaItem> audio = itemsOfKind(items, MediaKind::audio);
     const auto start = std::find_if(audio.cbegin(), audio.cend(), [&](const MediaItem& item) { return item.id == startingAt; });
     if (start == audio.cend())
         return;
@@ -50,7 +42,7 @@ void AudioPlayerEngine::play(const QList<MediaItem>& items, const QUuid& startin
 
 void AudioPlayerEngine::play(const QList<MediaItem>& items, bool shuffled)
 {
-    const QList<MediaItem> audio = audioItems(items);
+    const QList<MediaItem> audio = itemsOfKind(items, MediaKind::audio);
     if (audio.isEmpty())
         return;
     const MediaItem& start = audio[shuffled ? randomIndex(audio.size()) : 0];
@@ -78,7 +70,7 @@ void AudioPlayerEngine::addToQueue(const QList<MediaItem>& items)
 
 void AudioPlayerEngine::enqueue(const QList<MediaItem>& items, bool afterCurrent)
 {
-    const QList<MediaItem> audio = audioItems(items);
+    const QList<MediaItem> audio = itemsOfKind(items, MediaKind::audio);
     if (audio.isEmpty())
         return;
     // With nothing current the tracks start instead.

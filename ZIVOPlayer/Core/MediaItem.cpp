@@ -6,6 +6,9 @@
 
 #include "platform/bookmarks/Bookmark.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace zivo {
 
 namespace {
@@ -78,6 +81,18 @@ size_t qHash(const MediaItem& item, size_t seed)
     return qHashMulti(seed, item.id, comparisonForm(item.displayName), item.kind, item.bookmark.has_value(),
                       item.bookmark.value_or(QByteArray()), item.localName.has_value(),
                       comparisonForm(item.localName.value_or(QString())), item.dateAdded);
+}
+
+QList<MediaItem> itemsOfKind(const QList<MediaItem>& items, MediaKind kind)
+{
+    const auto isOfKind = [kind](const MediaItem& item) { return item.kind == kind; };
+    const auto count = std::ranges::count_if(items, isOfKind);
+    if (count == items.size())
+        return items;
+    QList<MediaItem> matching;
+    matching.reserve(count);
+    std::ranges::copy_if(items, std::back_inserter(matching), isOfKind);
+    return matching;
 }
 
 } // namespace zivo

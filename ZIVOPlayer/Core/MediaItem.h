@@ -4,6 +4,7 @@
 #include "ZIVOPlayer/Core/MediaKind.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QUrl>
 #include <QUuid>
@@ -34,6 +35,10 @@ struct MediaItem {
 };
 
 size_t qHash(const MediaItem& item, size_t seed = 0);
+
+// The items of that kind, in their order. A list of that kind alone is given back as it is: a large library's list
+// is then shared, not copied.
+QList<MediaItem> itemsOfKind(const QList<MediaItem>& items, MediaKind kind);
 
 } // namespace zivo
 

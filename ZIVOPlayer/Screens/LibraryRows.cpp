@@ -12,17 +12,25 @@ void LibraryRows::setItems(QList<MediaItem> items)
 {
     beginResetModel();
     m_items = std::move(items);
-    m_rowByID.clear();
-    m_rowByID.reserve(static_cast<std::size_t>(m_items.size()));
-    for (int row = 0; row < m_items.size(); ++row)
-        m_rowByID.insert_or_assign(m_items[row].id, row);
     endResetModel();
+}
+
+void LibraryRows::extend(QList<MediaItem> items)
+{
+    const auto first = static_cast<int>(m_items.size());
+    if (items.size() == first) {
+        m_items = std::move(items);
+        return;
+    }
+    beginInsertRows({}, first, static_cast<int>(items.size()) - 1);
+    m_items = std::move(items);
+    endInsertRows();
 }
 
 void LibraryRows::selectionChanged(const QList<QUuid>& itemIDs)
 {
-    for (const QUuid& id : itemIDs)
-        rowsChanged(id, selectedRole);
+    if (!itemIDs.isEmpty())
+        rowsChanged(ItemIDSet(itemIDs.cbegin(), itemIDs.cend()), selectedRole);
 }
 
 void LibraryRows::allSelectionsChanged()
@@ -37,17 +45,21 @@ void LibraryRows::setNowPlaying(const std::optional<QUuid>& currentItemID, bool 
         return;
     const std::optional<QUuid> previous = std::exchange(m_currentItemID, currentItemID);
     m_isPlaying = isPlaying;
+    ItemIDSet changed;
     if (previous)
-        rowsChanged(*previous, markerRole);
-    if (currentItemID && currentItemID != previous)
-        rowsChanged(*currentItemID, markerRole);
+        changed.insert(*previous);
+    if (currentItemID)
+        changed.insert(*currentItemID);
+    if (!changed.empty())
+        rowsChanged(changed, markerRole);
 }
 
-void LibraryRows::rowsChanged(const QUuid& itemID, int role)
+void LibraryRows::rowsChanged(const ItemIDSet& itemIDs, int role)
 {
-    const auto row = m_rowByID.find(itemID);
-    if (row != m_rowByID.cend())
-        emit dataChanged(index(row->second), index(row->second), {role});
+    for (int row = 0; row < m_items.size(); ++row) {
+        if (itemIDs.contains(m_items.at(row).id))
+            emit dataChanged(index(row), index(row), {role});
+    }
 }
 
 int LibraryRows::rowCount(const QModelIndex& parent) const

@@ -33,14 +33,14 @@ public:
         markerRole,
     };
 
-    // Each item's row, by its id.
-    using RowIndex = ItemIDMap<int>;
-
     // Rows read whether they are selected from `selection`, which outlives them.
     explicit LibraryRows(const ItemIDSet& selection, QObject* parent = nullptr);
 
     const QList<MediaItem>& items() const { return m_items; }
+    // The list is kept as given: the library's own list is shared, not copied.
     void setItems(QList<MediaItem> items);
+    // `items` holds the rows' items, in their order, and new ones after them: rows are added for those.
+    void extend(QList<MediaItem> items);
     // Redraws the selection marks of the rows of these items.
     void selectionChanged(const QList<QUuid>& itemIDs);
     // Redraws every selection mark.
@@ -59,11 +59,11 @@ public:
     static QString playingMarker(const MediaItem& item, const std::optional<QUuid>& currentItemID, bool isPlaying);
 
 private:
-    void rowsChanged(const QUuid& itemID, int role);
+    // Found by going through the rows, which holds no index of its own that a large library would have to fill.
+    void rowsChanged(const ItemIDSet& itemIDs, int role);
 
     const ItemIDSet& m_selection;
     QList<MediaItem> m_items;
-    RowIndex m_rowByID;
     std::optional<QUuid> m_currentItemID;
     bool m_isPlaying = false;
 };

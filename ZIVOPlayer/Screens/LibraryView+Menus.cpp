@@ -9,19 +9,12 @@ namespace {
 
 using Action = ItemMenuEntry::Action;
 
-QList<MediaItem> audioOf(const QList<MediaItem>& items)
-{
-    QList<MediaItem> audio;
-    std::ranges::copy_if(items, std::back_inserter(audio), [](const MediaItem& item) { return item.kind == MediaKind::audio; });
-    return audio;
-}
-
 } // namespace
 
 QList<ItemMenuEntry> LibraryView::itemMenu(const QList<MediaItem>& items) const
 {
     QList<ItemMenuEntry> entries;
-    if (const QList<MediaItem> audio = audioOf(items); !audio.isEmpty()) {
+    if (const QList<MediaItem> audio = itemsOfKind(items, MediaKind::audio); !audio.isEmpty()) {
         entries.append(ItemMenuEntry::button(Action::playNext, tr("Play Next"), QStringLiteral("text.insert"), audio));
         entries.append(ItemMenuEntry::button(Action::addToQueue, tr("Add to Queue"), QStringLiteral("text.append"), audio));
         ItemMenuEntry addToPlaylist =
@@ -93,7 +86,7 @@ QVariantList LibraryView::itemMenu(const QUuid& itemID) const
 
 QVariantList LibraryView::selectionPlaylistMenu() const
 {
-    return toVariantList(playlistMenu(audioOf(selectedItems())));
+    return toVariantList(playlistMenu(itemsOfKind(selectedItems(), MediaKind::audio)));
 }
 
 void LibraryView::activate(const QVariantMap& entry)

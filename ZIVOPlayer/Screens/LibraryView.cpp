@@ -19,6 +19,10 @@ void LibraryView::setLibrary(MediaLibrary* library)
     m_library = library;
     if (library) {
         connect(library, &MediaLibrary::itemsChanged, this, [this] {
+            if (m_library->changeOnlyAppended()) {
+                appendVisibleItems();
+                return;
+            }
             refreshVisibleItems();
             pruneSelection();
         });
@@ -68,6 +72,13 @@ void LibraryView::setOpener(ItemOpener* opener)
 void LibraryView::refreshVisibleItems()
 {
     m_rows->setItems(m_library && !showingPlaylists() ? m_library->items(kind(m_filter)) : QList<MediaItem>());
+    emit visibleItemsChanged();
+}
+
+void LibraryView::appendVisibleItems()
+{
+    if (!showingPlaylists())
+        m_rows->extend(m_library->items(kind(m_filter)));
     emit visibleItemsChanged();
 }
 

@@ -186,6 +186,8 @@ signals:
 
 private:
     void refreshVisibleItems();
+    // The library only appended items: their rows join the others.
+    void appendVisibleItems();
     void refreshPlaylists();
     void refreshNowPlaying();
     // Drops the ids of items the library no longer has.

@@ -5,6 +5,7 @@
 
 #include "platform/bookmarks/Bookmark.h"
 
+#include <QByteArrayView>
 #include <QFile>
 #include <QUrl>
 
@@ -16,6 +17,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <limits.h>
 #include <linux/magic.h>
 #include <sys/stat.h>
 #include <sys/vfs.h>
@@ -173,25 +175,34 @@ int openFolder(const std::string& path)
     return ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
 }
 
-std::optional<QList<FoundAudioFile>> audioFilesBelow(const QString& folder, std::stop_token stop, FolderWalkCounts& counts,
-                                                     const FolderOpener& open)
+std::optional<FolderWalkResult> audioFilesBelow(const QString& folder, std::stop_token stop, FolderWalkCounts& counts,
+                                                const FolderOpener& open)
 {
     Walk walk(stop, counts, open);
     if (!walk.run(QFile::encodeName(folder).toStdString()) || stop.stop_requested())
         return std::nullopt;
+    FolderWalkResult result;
     QStringList paths;
-    for (const std::string& path : walk.takeFiles())
-        paths.append(QFile::decodeName(QByteArray::fromStdString(path)));
+    for (const std::string& path : walk.takeFiles()) {
+        // Such a path would come back from text with other bytes, naming no file.
+        if (!QByteArrayView(path).isValidUtf8())
+            ++result.leftOut.undecodablePaths;
+        else if (path.size() >= PATH_MAX)
+            ++result.leftOut.tooLongPaths;
+        else
+            paths.append(QFile::decodeName(QByteArray::fromStdString(path)));
+    }
     sortLikeFileBrowser(paths, std::identity());
-    QList<FoundAudioFile> found;
-    found.reserve(paths.size());
+    result.files.reserve(paths.size());
     for (const QString& path : std::as_const(paths)) {
         if (stop.stop_requested())
             return std::nullopt;
         if (auto bookmark = bookmarks::createBookmark(path))
-            found.append({path, std::move(*bookmark)});
+            result.files.append({path, std::move(*bookmark)});
+        else
+            ++result.leftOut.unreadable;
     }
-    return found;
+    return result;
 }
 
 } // namespace zivo

@@ -26,13 +26,31 @@ struct FoundAudioFile {
     QByteArray bookmark;
 };
 
+// The audio files a walk found but could not add, by why.
+struct LeftOutAudioFiles {
+    // The path is not valid UTF-8, so the library could not name the file or find it again.
+    qint64 undecodablePaths = 0;
+    // The path is longer than the system opens.
+    qint64 tooLongPaths = 0;
+    // The file could not be bookmarked: gone since the walk saw it, or not reachable.
+    qint64 unreadable = 0;
+
+    qint64 total() const { return undecodablePaths + tooLongPaths + unreadable; }
+};
+
+struct FolderWalkResult {
+    // In the file browser's order of their paths.
+    QList<FoundAudioFile> files;
+    LeftOutAudioFiles leftOut;
+};
+
 // Opens a folder for reading by its path, as open(2) does: a descriptor, or -1 with errno set.
 using FolderOpener = std::function<int(const std::string& path)>;
 int openFolder(const std::string& path);
 
-// The audio files below `folder` that could be bookmarked, in the file browser's order of their paths. Nothing when
-// the folder itself cannot be read or the walk was stopped.
-std::optional<QList<FoundAudioFile>> audioFilesBelow(const QString& folder, std::stop_token stop, FolderWalkCounts& counts,
-                                                     const FolderOpener& open = openFolder);
+// The audio files below `folder`, bookmarked, and those that could not be. Nothing when the folder itself cannot be
+// read or the walk was stopped.
+std::optional<FolderWalkResult> audioFilesBelow(const QString& folder, std::stop_token stop, FolderWalkCounts& counts,
+                                                const FolderOpener& open = openFolder);
 
 } // namespace zivo

@@ -38,12 +38,7 @@ Playlist* MediaLibrary::playlist(const QUuid& playlistID)
 
 QList<MediaItem> MediaLibrary::items(std::optional<MediaKind> kind) const
 {
-    if (!kind)
-        return m_items;
-    QList<MediaItem> matching;
-    std::copy_if(m_items.cbegin(), m_items.cend(), std::back_inserter(matching),
-                 [kind](const MediaItem& item) { return item.kind == *kind; });
-    return matching;
+    return kind ? itemsOfKind(m_items, *kind) : m_items;
 }
 
 QList<MediaItem> MediaLibrary::items(const Playlist& playlist) const

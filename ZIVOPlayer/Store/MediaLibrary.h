@@ -67,13 +67,17 @@ public:
     // Walks the folder on a worker, one walk after the other, so the window stays responsive; the playlist is made
     // when the walk ends, and folderImportFinished tells whether one was.
     void importFolderAsPlaylist(const QUrl& folder);
-    // Folders are walked, in the given order, while all files are imported in one go; each folder becomes a
-    // playlist when its walk ends. Only local files count.
-    void importURLs(const QList<QUrl>& urls);
+    // Folders are walked, in the given order, while all files are imported in one go: one change of the items, one
+    // save and one message for them all. Each folder becomes a playlist when its walk ends. Only local files count.
+    // Returns the items of the files, in their order, whether new or in the library already; a file not taken has
+    // none.
+    QList<MediaItem> importURLs(const QList<QUrl>& urls);
     // The newest item of that very file: two files of one name in different folders are two items.
     std::optional<MediaItem> itemOfFile(const QUrl& url) const;
     // A directory path (ending in a slash), else what the file system says; false when it cannot tell.
     static bool isFolder(const QUrl& url);
+    // While itemsChanged is emitted: whether the change only appended items.
+    bool changeOnlyAppended() const { return m_changeOnlyAppended; }
     // What the running walk has found, once it has run for half a second; empty while no walk shows.
     const QString& folderProgress() const { return m_folderProgress; }
     // How the walks started after this open a folder (tests).
@@ -102,8 +106,32 @@ private:
 
     void prunePlaylists();
     Playlist* playlist(const QUuid& playlistID);
-    void finishFolderImport(const std::optional<QList<FoundAudioFile>>& files);
-    std::optional<Playlist> makeFolderPlaylist(const QString& folderName, const std::optional<QList<FoundAudioFile>>& files);
+    struct FilesImport {
+        int added = 0;
+        QList<MediaItem> items;
+    };
+    FilesImport importFileList(const QList<QUrl>& urls);
+    // Tells of a change that only appended items.
+    void announceAppendedItems();
+
+    // A walk's files matched against the library's items as they were: the playlist's entries, and the library's
+    // items with the new ones after them.
+    struct FolderMatch {
+        std::optional<FolderWalkResult> walked;
+        // A copy of the library's list, which shares its data until either changes.
+        QList<MediaItem> matchedItems;
+        QList<QUuid> entries;
+        QList<MediaItem> items;
+    };
+    // Off the GUI thread: resolves every item's bookmark and makes the new items, so that the GUI thread neither
+    // resolves nor allocates for them.
+    static void matchFolderFiles(FolderMatch& match);
+    // On the GUI thread: false, and nothing done, when the items changed since they were matched.
+    bool finishFolderImport(FolderMatch& match);
+    std::optional<Playlist> makeFolderPlaylist(const QString& folderName, FolderMatch& match);
+    // The last path component; the root, which has none, is named for what it is.
+    static QString folderName(const QUrl& folder);
+    static QString leftOutSentences(const LeftOutAudioFiles& leftOut);
     void setFolderProgress(const QString& progress);
     void showFolderProgress();
     void save(StoredFile file, LibraryFileWriter::Encode encode);
@@ -117,6 +145,7 @@ private:
     QList<MediaItem> m_items;
     QList<Playlist> m_playlists;
     QString m_lastMessage;
+    bool m_changeOnlyAppended = false;
     // Only items read from "library.json" in this run prune playlists: a missing or unreadable file says nothing
     // about which items are gone.
     bool m_itemsWereRead = false;

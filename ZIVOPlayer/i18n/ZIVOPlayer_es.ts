@@ -755,29 +755,81 @@
         <source>%1 wasn&apos;t recognised as audio, video or a photo.</source>
         <translation>%1 no se ha reconocido como audio, vídeo ni foto.</translation>
     </message>
-    <message>
-        <source>%1 files weren&apos;t recognised as audio, video or photos (%2).</source>
-        <translation>%1 archivos no se han reconocido como audio, vídeo ni fotos (%2).</translation>
+    <message numerus="yes">
+        <source>%n files weren&apos;t recognised as audio, video or photos (%1).</source>
+        <translation>
+            <numerusform>%n archivo no se ha reconocido como audio, vídeo ni foto (%1).</numerusform>
+            <numerusform>%n archivos no se han reconocido como audio, vídeo ni fotos (%1).</numerusform>
+        </translation>
     </message>
     <message>
         <source>“%1” can&apos;t be found any more. It may have been moved or deleted.</source>
         <translation>Ya no se encuentra “%1”. Puede que se haya movido o eliminado.</translation>
     </message>
-    <message>
-        <source>%1 files can&apos;t be found (%2).</source>
-        <translation>No se encuentran %1 archivos (%2).</translation>
+    <message numerus="yes">
+        <source>%n files can&apos;t be found (%1).</source>
+        <translation>
+            <numerusform>No se encuentra %n archivo (%1).</numerusform>
+            <numerusform>No se encuentran %n archivos (%1).</numerusform>
+        </translation>
     </message>
     <message>
-        <source>Looking for audio files in “%1”… %2 found in %3 folders</source>
-        <translation>Buscando archivos de audio en “%1”… %2 encontrados en %3 carpetas</translation>
+        <source>Looking for audio files in “%1”… %2 in %3</source>
+        <translation>Buscando archivos de audio en “%1”… %2 en %3</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n found</source>
+        <translation>
+            <numerusform>%n encontrado</numerusform>
+            <numerusform>%n encontrados</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n folders</source>
+        <translation>
+            <numerusform>%n carpeta</numerusform>
+            <numerusform>%n carpetas</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>No audio files in “%1” could be added.</source>
+        <translation>No se ha podido añadir ningún archivo de audio de “%1”.</translation>
     </message>
     <message>
         <source>No audio files were found in “%1”.</source>
         <translation>No se han encontrado archivos de audio en “%1”.</translation>
     </message>
+    <message numerus="yes">
+        <source>Created playlist “%1” with %n tracks.</source>
+        <translation>
+            <numerusform>Se ha creado la lista “%1” con %n pista.</numerusform>
+            <numerusform>Se ha creado la lista “%1” con %n pistas.</numerusform>
+        </translation>
+    </message>
     <message>
-        <source>Created playlist “%1” with %2 tracks.</source>
-        <translation>Se ha creado la lista “%1” con %2 pistas.</translation>
+        <source>File System</source>
+        <translation>Sistema de archivos</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n audio files were left out: their paths aren&apos;t valid UTF-8.</source>
+        <translation>
+            <numerusform>Se ha omitido %n archivo de audio: su ruta no es texto UTF-8 válido.</numerusform>
+            <numerusform>Se han omitido %n archivos de audio: sus rutas no son texto UTF-8 válido.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n audio files were left out: their paths are longer than the system allows.</source>
+        <translation>
+            <numerusform>Se ha omitido %n archivo de audio: su ruta es más larga de lo que permite el sistema.</numerusform>
+            <numerusform>Se han omitido %n archivos de audio: sus rutas son más largas de lo que permite el sistema.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n audio files were left out: they couldn&apos;t be read.</source>
+        <translation>
+            <numerusform>Se ha omitido %n archivo de audio: no se ha podido leer.</numerusform>
+            <numerusform>Se han omitido %n archivos de audio: no se han podido leer.</numerusform>
+        </translation>
     </message>
     <message>
         <source>the disk is full</source>

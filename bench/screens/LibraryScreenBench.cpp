@@ -1,11 +1,13 @@
 // The library screen with 10,000 items, drawn by the software renderer offscreen: from start to the
-// first frame with rows, one frame of a fast scroll, and a change of filter to the frame that shows it.
+// first frame with rows, one frame of a fast scroll, and a change of filter to the frame that shows it. And a
+// thousand songs handed to the running player: the GUI thread's time with 40,000 items beside an empty library.
 #include "ZIVOPlayer/App/ZIVOPlayerApp.h"
 #include "ZIVOPlayer/Store/LibraryCoding.h"
 #include "ZIVOPlayer/Screens/LibraryView.h"
 #include "platform/bookmarks/Bookmark.h"
 
 #include "bench/support/ApplicationBenchmarks.h"
+#include "bench/support/GuiBenchmarks.h"
 #include "tests/app/UserFolders.h"
 #include "tests/screens/QuickItems.h"
 #include "tests/support/ImageFiles.h"
@@ -23,6 +25,7 @@
 #include <algorithm>
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -181,6 +184,111 @@ void BM_FilterChangeToFrame(benchmark::State& state)
     }
 }
 BENCHMARK(BM_FilterChangeToFrame)->UseManualTime()->Iterations(40)->Unit(benchmark::kMillisecond);
+
+// A thousand songs handed to the running player at once, as "Open with" on a selection hands them.
+constexpr int handedSongs = 1'000;
+constexpr int largeLibraryItems = 40'000;
+
+// The songs to hand over and the stored library of 40,000 songs, all hard links to one short song; the library
+// is stored anew before each start, so that every hand-over adds all of its songs.
+class HandOverFiles {
+public:
+    explicit HandOverFiles(const QString& song)
+    {
+        QDir().mkpath(m_folders.dataFolder());
+        QDir().mkpath(m_root.filePath(u"library"_qs));
+        QDir().mkpath(m_root.filePath(u"selection"_qs));
+        for (int index = 0; index < handedSongs; ++index) {
+            const QString path = m_root.filePath(u"selection/Song %1.mp3"_qs.arg(index));
+            ::link(QFile::encodeName(song).constData(), QFile::encodeName(path).constData());
+            m_handed.append(QUrl::fromLocalFile(path));
+        }
+        QList<zivo::MediaItem> items;
+        items.reserve(largeLibraryItems);
+        for (int index = 0; index < largeLibraryItems; ++index) {
+            const QString name = u"Track %1.mp3"_qs.arg(index);
+            const QString path = m_root.filePath(u"library/"_qs + name);
+            ::link(QFile::encodeName(song).constData(), QFile::encodeName(path).constData());
+            items.append({QUuid::createUuid(), name, zivo::MediaKind::audio, zivo::bookmarks::createBookmark(path),
+                          std::nullopt, 800'000'000.0 + index});
+        }
+        m_largeLibrary = zivo::encodeItems(items).value_or(QByteArray());
+    }
+
+    const QList<QUrl>& handed() const { return m_handed; }
+    bool ready() const { return m_handed.size() == handedSongs && !m_largeLibrary.isEmpty(); }
+
+    // The stored library the next start reads: the large one, or none.
+    void store(bool large) const
+    {
+        const QString path = QDir(m_folders.dataFolder()).filePath(u"library.json"_qs);
+        QFile::remove(path);
+        QFile::remove(QDir(m_folders.dataFolder()).filePath(u"playlists.json"_qs));
+        if (large) {
+            QFile stored(path);
+            stored.open(QIODevice::WriteOnly);
+            stored.write(m_largeLibrary);
+        }
+    }
+
+private:
+    zivo::test::UserFolders m_folders;
+    QTemporaryDir m_root;
+    QList<QUrl> m_handed;
+    QByteArray m_largeLibrary;
+};
+
+// The player started over the stored library with its main window drawn, then the songs handed over: the GUI
+// thread's processor time for the hand-over and the events it left behind. Nothing when the songs did not all
+// join the library.
+std::optional<double> handOverCpuMilliseconds(const HandOverFiles& files, bool large)
+{
+    files.store(large);
+    const auto app = std::make_unique<zivo::ZIVOPlayerApp>(std::make_unique<zivo::test::TestOutput>(1));
+    app->windows().launch();
+    auto* window = qobject_cast<QQuickWindow*>(app->windows().window(u"main"_qs));
+    if (!window)
+        return std::nullopt;
+    window->grabWindow();
+    QCoreApplication::processEvents();
+    const qsizetype before = app->library().items().size();
+
+    const double start = guiThreadCpuMilliseconds();
+    app->navigator().openURLs(files.handed());
+    QCoreApplication::processEvents();
+    const double took = guiThreadCpuMilliseconds() - start;
+
+    if (app->library().items().size() != before + handedSongs)
+        return std::nullopt;
+    app->library().flush();
+    return took;
+}
+
+void BM_HandOverOfAThousandSongs(benchmark::State& state)
+{
+    const auto song = zivo::bench::mediaFile(state, "tone.mp3");
+    if (!song)
+        return;
+    const HandOverFiles files(*song);
+    if (!zivo::bench::ensure(state, files.ready(), "the songs and the stored library are made"))
+        return;
+    double emptyCpu = 0;
+    double largeCpu = 0;
+    for (auto _ : state) {
+        const auto intoEmpty = handOverCpuMilliseconds(files, false);
+        const auto intoLarge = handOverCpuMilliseconds(files, true);
+        if (!zivo::bench::ensure(state, intoEmpty && intoLarge, "every handed song joins the library"))
+            break;
+        emptyCpu += *intoEmpty;
+        largeCpu += *intoLarge;
+        state.SetIterationTime((*intoEmpty + *intoLarge) / 1e3);
+    }
+    const auto runs = static_cast<double>(state.iterations());
+    state.counters["empty_gui_cpu_ms"] = emptyCpu / runs;
+    state.counters["40k_gui_cpu_ms"] = largeCpu / runs;
+    state.counters["40k_to_empty"] = largeCpu / emptyCpu;
+}
+BENCHMARK(BM_HandOverOfAThousandSongs)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
 // Frames drawn as the software renderer draws them, and no session bus: the desktop's media controls
 // stay out of the figures.

@@ -74,7 +74,7 @@ protected:
         if (!found)
             return std::nullopt;
         QStringList paths;
-        for (const FoundAudioFile& file : *found)
+        for (const FoundAudioFile& file : found->files)
             paths.append(QDir(music()).relativeFilePath(file.path));
         return paths;
     }
@@ -178,6 +178,7 @@ TEST_F(FolderImportTest, TheWindowTakesEventsWhileAWalkRunsAndItsProgressShows)
 {
     makeUserFile(QStringLiteral("Music/a.mp3"));
     makeUserFile(QStringLiteral("Music/b/c.mp3"));
+    const InterfaceTexts english(AppLanguage::en);
     MediaLibrary library;
     Gate progressShown;
     // The walk waits in its second folder until the GUI thread has shown its progress.
@@ -188,7 +189,7 @@ TEST_F(FolderImportTest, TheWindowTakesEventsWhileAWalkRunsAndItsProgressShows)
     });
     // A busy machine may show the progress before the walk has counted anything; the text counting the first
     // folder and its file shows once the walk has gone that far, which it can only pass once the text shows.
-    const QString countedFirstFolder = QStringLiteral("Looking for audio files in “Music”… 1 found in 1 folders");
+    const QString countedFirstFolder = QStringLiteral("Looking for audio files in “Music”… 1 found in 1 folder");
     QStringList progress;
     QObject::connect(&library, &MediaLibrary::folderProgressChanged, [&] {
         progress.append(library.folderProgress());

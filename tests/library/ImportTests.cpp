@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QFile>
 
+#include <cerrno>
+
 #include <gtest/gtest.h>
 
 namespace zivo::test {
@@ -224,6 +226,107 @@ TEST_F(ImportFolderTest, TheFolderNameIsKeptExactly)
     ASSERT_TRUE(playlist);
     EXPECT_EQ(playlist->name, QStringLiteral(" Live %1 Café "));
     EXPECT_EQ(library.lastMessage(), QStringLiteral("Created playlist “ Live %1 Café ” with 1 tracks."));
+}
+
+
+TEST_F(ImportFolderTest, CountsShowInTheirPluralFormsInBothLanguages)
+{
+    makeUserFile(QStringLiteral("Mixed/a.mp3"));
+    makeUserFile(QStringLiteral("Duo/a.mp3"));
+    makeUserFile(QStringLiteral("Duo/b.mp3"));
+    makeUserFile(QStringLiteral("Odd/good.mp3"));
+    const FileOutOfReach odd(userPath(QStringLiteral("Odd")), FileOutOfReach::Reason::undecodableName);
+    ASSERT_TRUE(odd.made());
+    const QList<QUrl> notTaken{makeUserFile(QStringLiteral("a.txt")), makeUserFile(QStringLiteral("b.txt"))};
+    const QList<QUrl> missing{QUrl::fromLocalFile(userPath(QStringLiteral("gone.mp3"))),
+                              QUrl::fromLocalFile(userPath(QStringLiteral("lost.mp3")))};
+    const struct {
+        AppLanguage language;
+        QStringList messages;
+    } cases[] = {
+        {AppLanguage::en,
+         {QStringLiteral("Created playlist “Mixed” with 1 track."), QStringLiteral("Created playlist “Duo” with 2 tracks."),
+          QStringLiteral("Created playlist “Odd” with 1 track. 1 audio file was left out: its path isn't valid UTF-8."),
+          QStringLiteral("2 files weren't recognised as audio, video or photos (“a.txt”, “b.txt”)."),
+          QStringLiteral("2 files can't be found (“gone.mp3”, “lost.mp3”).")}},
+        {AppLanguage::es,
+         {QStringLiteral("Se ha creado la lista “Mixed” con 1 pista."),
+          QStringLiteral("Se ha creado la lista “Duo” con 2 pistas."),
+          QStringLiteral("Se ha creado la lista “Odd” con 1 pista. Se ha omitido 1 archivo de audio: su ruta no es "
+                         "texto UTF-8 válido."),
+          QStringLiteral("2 archivos no se han reconocido como audio, vídeo ni fotos (“a.txt”, “b.txt”)."),
+          QStringLiteral("No se encuentran 2 archivos (“gone.mp3”, “lost.mp3”).")}},
+    };
+    for (const auto& [language, messages] : cases) {
+        const InterfaceTexts texts(language);
+        ASSERT_TRUE(texts.installed());
+        MediaLibrary library;
+        QStringList shown;
+        for (const QString& name : {QStringLiteral("Mixed"), QStringLiteral("Duo"), QStringLiteral("Odd")}) {
+            importFolder(library, folder(name));
+            shown.append(library.lastMessage());
+        }
+        for (const QList<QUrl>& files : {notTaken, missing}) {
+            library.importFiles(files);
+            shown.append(library.lastMessage());
+        }
+        EXPECT_EQ(shown, messages) << language.rawValue().toStdString();
+    }
+}
+
+TEST_F(ImportFolderTest, AudioFilesLeftOutAreCountedByWhy)
+{
+    makeUserFile(QStringLiteral("Music/a.mp3"));
+    makeUserFile(QStringLiteral("Music/gone.mp3"));
+    makeUserFile(QStringLiteral("Music/later/b.mp3"));
+    const FileOutOfReach first(userPath(QStringLiteral("Music")), FileOutOfReach::Reason::undecodableName, 1);
+    const FileOutOfReach second(userPath(QStringLiteral("Music/later")), FileOutOfReach::Reason::undecodableName, 2);
+    const FileOutOfReach deep(userPath(QStringLiteral("Music")), FileOutOfReach::Reason::pathBeyondLimit);
+    ASSERT_TRUE(first.made() && second.made() && deep.made());
+    const InterfaceTexts english(AppLanguage::en);
+    MediaLibrary library;
+    // A file seen by the walk is gone when its bookmark is made: the folder holding it is read first.
+    const QByteArray later = QFile::encodeName(userPath(QStringLiteral("Music/later")));
+    library.setFolderOpener([&](const std::string& path) {
+        if (path == later.toStdString())
+            QFile::remove(userPath(QStringLiteral("Music/gone.mp3")));
+        return openFolder(path);
+    });
+    const auto playlist = importFolder(library, folder());
+    ASSERT_TRUE(playlist);
+    EXPECT_EQ(displayNames(library.items(*playlist)), (QList<QString>{QStringLiteral("a.mp3"), QStringLiteral("b.mp3")}));
+    EXPECT_EQ(library.lastMessage(),
+              QStringLiteral("Created playlist “Music” with 2 tracks. 2 audio files were left out: their paths aren't "
+                             "valid UTF-8. 1 audio file was left out: its path is longer than the system allows. 1 audio "
+                             "file was left out: it couldn't be read."));
+
+    // With nothing else, nothing could be added rather than nothing found.
+    const FileOutOfReach only(userPath(QStringLiteral("Odd")), FileOutOfReach::Reason::undecodableName);
+    ASSERT_TRUE(only.made());
+    EXPECT_FALSE(importFolder(library, folder(QStringLiteral("Odd"))));
+    EXPECT_EQ(library.lastMessage(),
+              QStringLiteral("No audio files in “Odd” could be added. 1 audio file was left out: its path isn't valid "
+                             "UTF-8."));
+}
+
+TEST_F(ImportFolderTest, TheRootFolderGivesANamedPlaylist)
+{
+    makeUserFile(QStringLiteral("Music/a.mp3"));
+    // The walk goes only down to the user's folder, not through the whole system.
+    const QString music = userPath(QStringLiteral("Music"));
+    MediaLibrary library;
+    library.setFolderOpener([&](const std::string& path) {
+        const QString folder = QFile::decodeName(QByteArray::fromStdString(path));
+        if (folder == music || folder.startsWith(music + u'/') || music.startsWith(folder == u"/" ? folder : folder + u'/'))
+            return openFolder(path);
+        errno = EACCES;
+        return -1;
+    });
+    const auto playlist = importFolder(library, QUrl::fromLocalFile(QStringLiteral("/")));
+    ASSERT_TRUE(playlist);
+    EXPECT_EQ(playlist->name, QStringLiteral("File System"));
+    EXPECT_TRUE(displayNames(library.items(*playlist)).contains(QStringLiteral("a.mp3")));
+    EXPECT_TRUE(library.lastMessage().startsWith(QStringLiteral("Created playlist “File System” with ")));
 }
 
 } // namespace

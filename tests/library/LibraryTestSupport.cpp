@@ -3,10 +3,17 @@
 #include "platform/bookmarks/Bookmark.h"
 #include "ZIVOPlayer/Store/LibraryCoding.h"
 #include "platform/bookmarks/SecurityScope.h"
+#include "ZIVOPlayer/App/InterfaceLanguage.h"
+
+#include <QCoreApplication>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
+#include <fcntl.h>
+#include <limits.h>
+#include <unistd.h>
 
 namespace zivo::test {
 
@@ -115,6 +122,45 @@ QList<QString> displayNames(const QList<MediaItem>& items)
     for (const MediaItem& item : items)
         names.append(item.displayName);
     return names;
+}
+
+InterfaceTexts::InterfaceTexts(AppLanguage language)
+    : m_installed(loadInterfaceTranslation(m_translator, language, {}) && QCoreApplication::installTranslator(&m_translator))
+{
+}
+
+InterfaceTexts::~InterfaceTexts()
+{
+    QCoreApplication::removeTranslator(&m_translator);
+}
+
+FileOutOfReach::FileOutOfReach(const QString& folder, Reason reason, int number)
+{
+    QByteArray path = QFile::encodeName(folder);
+    if (reason == Reason::undecodableName) {
+        m_name = "\xff\xfe song " + QByteArray::number(number) + ".mp3";
+    } else {
+        // Deep enough that a name shorter than the system's longest goes past the limit.
+        constexpr qsizetype longestName = 240;
+        while (path.size() + 1 + longestName < PATH_MAX)
+            path += '/' + QByteArray(200, 'd');
+        m_name = QByteArray(PATH_MAX - path.size() - 4, 's') + ".mp3";
+    }
+    if (!QDir().mkpath(QFile::decodeName(path)))
+        return;
+    m_folder = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int file = m_folder < 0 ? -1 : ::openat(m_folder, m_name.constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    m_made = file >= 0;
+    if (m_made)
+        ::close(file);
+}
+
+FileOutOfReach::~FileOutOfReach()
+{
+    if (m_made)
+        ::unlinkat(m_folder, m_name.constData(), 0);
+    if (m_folder >= 0)
+        ::close(m_folder);
 }
 
 } // namespace zivo::test

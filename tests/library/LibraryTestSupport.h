@@ -1,6 +1,7 @@
 // A fresh data folder, Documents folder and folder of user files for each library test.
 #pragma once
 
+#include "ZIVOPlayer/App/AppLanguage.h"
 #include "ZIVOPlayer/Core/MediaItem.h"
 #include "ZIVOPlayer/Store/MediaLibrary.h"
 #include "ZIVOPlayer/Core/Playlist.h"
@@ -9,6 +10,7 @@
 #include <QList>
 #include <QString>
 #include <QTemporaryDir>
+#include <QTranslator>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -53,5 +55,39 @@ protected:
 };
 
 QList<QString> displayNames(const QList<MediaItem>& items);
+
+// The interface's texts in one language while it lives, installed as the program installs them at its start.
+class InterfaceTexts {
+public:
+    explicit InterfaceTexts(AppLanguage language);
+    ~InterfaceTexts();
+    InterfaceTexts(const InterfaceTexts&) = delete;
+    InterfaceTexts& operator=(const InterfaceTexts&) = delete;
+
+    bool installed() const { return m_installed; }
+
+private:
+    QTranslator m_translator;
+    bool m_installed;
+};
+
+// An audio file whose path the program cannot hold: named by bytes that are not UTF-8, or lying deeper than the
+// system's path limit (in folders whose own paths are within it). Removed with the object, by its bytes.
+class FileOutOfReach {
+public:
+    enum class Reason { undecodableName, pathBeyondLimit };
+
+    FileOutOfReach(const QString& folder, Reason reason, int number = 0);
+    ~FileOutOfReach();
+    FileOutOfReach(const FileOutOfReach&) = delete;
+    FileOutOfReach& operator=(const FileOutOfReach&) = delete;
+
+    bool made() const { return m_made; }
+
+private:
+    int m_folder = -1;
+    QByteArray m_name;
+    bool m_made = false;
+};
 
 } // namespace zivo::test

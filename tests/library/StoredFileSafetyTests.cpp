@@ -6,7 +6,6 @@
 #include "ZIVOPlayer/Core/ItemIDHash.h"
 #include "ZIVOPlayer/Store/LibraryCoding.h"
 #include "ZIVOPlayer/Store/LibraryFile.h"
-#include "ZIVOPlayer/Screens/LibraryRows.h"
 #include "ZIVOPlayer/Screens/LibraryView.h"
 #include "tests/library/CollidingItemIDs.h"
 #include "tests/support/ImageFiles.h"
@@ -358,10 +357,8 @@ TEST(ItemIDHash, IdsThatQtsHashFoldsTogetherSpreadOut)
     EXPECT_EQ(qtHashes.size(), 1u);
     EXPECT_EQ(hashes.size(), 1000u);
 
-    // The library screen's containers of item ids: its rows' index, filled at every start, and its selection.
-    // Random hashes fill about 63 % of as many buckets as keys; colliding ones would fill one.
-    LibraryRows::RowIndex rows;
-    EXPECT_GT(bucketsFilled(rows, ids), 500u);
+    // The library screen's container of item ids: its selection. Random hashes fill about 63 % of as many buckets
+    // as keys; colliding ones would fill one.
     std::remove_cvref_t<decltype(std::declval<LibraryView>().selectedIDs())> selection;
     EXPECT_GT(bucketsFilled(selection, ids), 500u);
 }

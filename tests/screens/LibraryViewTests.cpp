@@ -12,6 +12,7 @@
 #include "tests/support/TestSupport.h"
 
 #include <QDir>
+#include <QSignalSpy>
 #include <QFile>
 #include <QWindow>
 
@@ -554,6 +555,49 @@ TEST_F(LibraryViewTest, AnOpenedFileIsImportedOnceAndItsOwnItemOpens)
     EXPECT_EQ(names(library().playlists()), QStringList{u"Mix"_s});
     EXPECT_EQ(view().filter(), LibraryFilter::playlists);
     EXPECT_EQ(engine().currentItem()->resolvedURL(), first);
+}
+
+// What "Open with" on a selection of files hands over.
+TEST_F(LibraryViewTest, ASelectionHandedOverIsOneChangeOfTheLibraryAndItsFirstFileOpens)
+{
+    library().importFiles({userFile(u"earlier.mp3"_s, "tone.mp3")});
+    QList<QUrl> selection;
+    for (int index = 0; index < 30; ++index)
+        selection.append(userFile(u"Selection/%1.mp3"_s.arg(index, 2, 10, QChar(u'0')), "tone.mp3"));
+    QSignalSpy itemsChanged(&library(), &MediaLibrary::itemsChanged);
+    QSignalSpy rowsReset(view().rows(), &QAbstractItemModel::modelReset);
+    QSignalSpy rowsInserted(view().rows(), &QAbstractItemModel::rowsInserted);
+
+    app().navigator().openURLs(selection);
+    EXPECT_EQ(itemsChanged.size(), 1) << "one change of the items, saved once";
+    EXPECT_EQ(rowsReset.size(), 0);
+    EXPECT_EQ(rowsInserted.size(), 1) << "the new rows join the others at once";
+    ASSERT_EQ(library().items().size(), 31);
+    EXPECT_EQ(view().visibleItems(), library().items());
+    EXPECT_EQ(engine().currentItem(), library().items()[1]) << "the first file of the selection opens";
+    EXPECT_EQ(engine().queue(), library().items(MediaKind::audio)) << "and the others follow it";
+    EXPECT_TRUE(view().showingNowPlaying());
+    library().flush();
+    QFile stored(QDir(m_folders.dataFolder()).filePath(u"library.json"_s));
+    ASSERT_TRUE(stored.open(QIODevice::ReadOnly));
+    EXPECT_EQ(decodeItems(stored.readAll()), library().items());
+
+    // A file the library does not take is passed over; one it holds already opens as it is.
+    app().navigator().openURLs({userFile(u"notes.txt"_s), selection[5], selection[6]});
+    EXPECT_EQ(itemsChanged.size(), 1);
+    EXPECT_EQ(engine().currentItem(), library().items()[6]);
+}
+
+TEST_F(LibraryViewTest, OneMessageNamesTheHandedFilesThatCannotBeFound)
+{
+    const QUrl song = userFile(u"song.wav"_s, "tone.wav");
+    QList<QUrl> handed;
+    for (const QString& name : {u"ghost1"_s, u"ghost2"_s, u"ghost3"_s})
+        handed.append(QUrl::fromLocalFile(m_user.filePath(name)));
+    app().navigator().openURLs(handed + QList<QUrl>{song});
+    EXPECT_EQ(library().lastMessage(), u"3 files can't be found (“ghost1”, “ghost2”, “ghost3”)."_s);
+    ASSERT_EQ(library().items().size(), 1);
+    EXPECT_EQ(engine().currentItem(), library().items()[0]);
 }
 
 TEST_F(LibraryViewTest, AVideoPausesTheMusicAndOpensInTheVideoWindow)
