@@ -1,5 +1,6 @@
 // GoogleTest main for tests that need a Qt application object (queued invocations, timers, models).
 #include "tests/support/GLibQuarkArrays.h"
+#include "tests/support/TestRunEnd.h"
 
 #include <gtest/gtest.h>
 
@@ -19,5 +20,5 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     TestApplication app(argc, argv);
-    return RUN_ALL_TESTS();
+    return zivo::test::endTestRun(RUN_ALL_TESTS());
 }

@@ -1,0 +1,24 @@
+// The end of a test program, as the player's own: the process's shared workers (the engine wrapper's queue, the
+// decode pools) are never destroyed, so a job still running when the cases are done would run on while the exit
+// handlers destroy what it uses. They get a generous deadline here; one still busy past it fails the run.
+#pragma once
+
+#include "platform/base/SharedWorkers.h"
+
+#include <chrono>
+#include <cstdio>
+#include <unistd.h>
+
+namespace zivo::test {
+
+inline int endTestRun(int status)
+{
+    using Clock = base::sharedWorkers::Clock;
+    if (base::sharedWorkers::waitUntilIdle(Clock::now() + std::chrono::seconds(60)))
+        return status;
+    std::fprintf(stderr, "A shared worker was still busy 60 s after the last case\n");
+    std::fflush(nullptr);
+    ::_exit(status != 0 ? status : 1);
+}
+
+} // namespace zivo::test
