@@ -25,6 +25,12 @@ Item {
     onMidChanged: model.applyEqualizer(low, mid, high)
     onHighChanged: model.applyEqualizer(low, mid, high)
 
+    // Opened again once it has ended: it plays again from its start, under the controls.
+    function startOverIfEnded() {
+        if (model.startOverIfEnded())
+            chrome.showControls()
+    }
+
     Loader {
         id: pictureLoader
         anchors.fill: parent
