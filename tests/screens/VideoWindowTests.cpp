@@ -95,6 +95,7 @@ TEST_F(VideoWindow, AnEngineVideoPlaysUnderTheControls)
     ASSERT_TRUE(keepControlsShown());
     ASSERT_TRUE(waitUntil([&] { return item("audioMenu") && item("audioMenu")->isVisible() && item("subtitleMenu")->isVisible(); }));
     EXPECT_FALSE(item("outputMenu")) << "the output chooser is the platform path's";
+    EXPECT_TRUE(item("pipButton")->isVisible());
     EXPECT_EQ(item("title")->property("text").toString(), u"two-languages"_s);
     EXPECT_EQ(session()->player().currentItem(), nullptr);
 }
@@ -122,6 +123,8 @@ TEST_F(VideoWindow, AVideoThatCannotBeShownSaysSoOnceAndStops)
         ASSERT_TRUE(waitUntil([&] { return session() && session()->vlcPlayer() && item("failure") && item("failure")->isVisible(); }));
         EXPECT_TRUE(waitUntil([&] { return session()->vlcPlayer()->state() == kordo::PlayerState::stopped; }));
         EXPECT_FALSE(item("chrome")->property("isPlaying").toBool());
+        ASSERT_TRUE(keepControlsShown());
+        EXPECT_FALSE(item("pipButton")->isVisible()) << "nothing to show in Picture in Picture";
         EXPECT_EQ(warnings().filter(u"; refused"_s).size(), 1) << warnings().join(u'\n').toStdString();
         warnings().clear();
         videoWindow()->close();

@@ -82,10 +82,10 @@ Item {
         onHighMoved: (value) => root.high = value
         onFillScreenToggled: root.fillScreen = !root.fillScreen
 
-        // Offered by a picture that can go into Picture in Picture.
+        // Offered by a picture that can go into Picture in Picture, while the video can be played.
         ZIVOChip {
             objectName: "pipButton"
-            visible: pictureLoader.item?.pipController?.isPossible ?? false
+            visible: (pictureLoader.item?.pipController?.isPossible ?? false) && !root.model.hasFailed
             symbol: "pip.enter"
             Accessible.role: Accessible.Button
             Accessible.name: qsTr("Picture in Picture")
