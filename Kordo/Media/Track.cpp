@@ -2,7 +2,9 @@
 
 #include "engine-shim/shim_tracks.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <limits>
 
 namespace kordo {
@@ -98,6 +100,23 @@ std::optional<QString> Track::codecFourCC() const
             return std::nullopt;
     }
     return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(length));
+}
+
+std::optional<QSize> Track::displaySize() const
+{
+    constexpr std::int64_t largest = std::numeric_limits<int>::max();
+    if (!width || !height || *width < 1 || *height < 1 || *width > largest || *height > largest)
+        return std::nullopt;
+    const QSize size(static_cast<int>(*width), static_cast<int>(*height));
+    if (!sampleAspect)
+        return size;
+    const QSize sample = *sampleAspect;
+    const auto stretched = [](int side, int by, int over) {
+        return int(std::min(std::round(double(side) * by / over), double(largest)));
+    };
+    if (sample.width() >= sample.height())
+        return QSize(stretched(size.width(), sample.width(), sample.height()), size.height());
+    return QSize(size.width(), stretched(size.height(), sample.height(), sample.width()));
 }
 
 } // namespace kordo

@@ -29,6 +29,9 @@ struct Track {
     // The codec's four-character code as text: its bytes from the lowest, printable ASCII up to
     // the first zero byte with only zero bytes after it; nothing otherwise.
     std::optional<QString> codecFourCC() const;
+    // A video track's picture in square pixels, as it shows: wide samples widen it, tall ones heighten
+    // it (held within the int range). None while its size is unknown.
+    std::optional<QSize> displaySize() const;
 
     // The engine's text identifier, or the decimal stream number when it has none.
     QString id;

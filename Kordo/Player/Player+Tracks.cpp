@@ -5,8 +5,6 @@
 #include <vlc/vlc.h>
 
 #include <algorithm>
-#include <cmath>
-#include <limits>
 
 namespace kordo {
 
@@ -100,19 +98,21 @@ std::optional<QSize> Player::videoSize() const
 
 std::optional<QSize> Player::videoDisplaySize() const
 {
-    const std::optional<QSize> size = videoSize();
-    if (!size)
+    if (!m_currentMedia)
         return std::nullopt;
-    const auto selected = std::ranges::find_if(m_videoTracks, &Track::isSelected);
-    if (selected == m_videoTracks.end() || !selected->sampleAspect)
-        return size;
-    const QSize sample = *selected->sampleAspect;
-    const auto stretched = [](int side, int by, int over) {
-        return int(std::min(std::round(double(side) * by / over), double(std::numeric_limits<int>::max())));
-    };
-    if (sample.width() >= sample.height())
-        return QSize(stretched(size->width(), sample.width(), sample.height()), size->height());
-    return QSize(size->width(), stretched(size->height(), sample.height(), sample.width()));
+    // The media's records, unlike the player's list, outlast the end and a stop.
+    const std::optional<Track> selected = firstSelected(m_videoTracks);
+    std::optional<QSize> first;
+    for (const Track& track : m_currentMedia->tracks()) {
+        if (track.type != TrackType::video)
+            continue;
+        const std::optional<QSize> size = track.displaySize();
+        if (size && selected && track.id == selected->id)
+            return size;
+        if (!first)
+            first = size;
+    }
+    return first;
 }
 
 } // namespace kordo

@@ -277,8 +277,9 @@ public:
     void setSelectedSubtitleTrack(const std::optional<Track>& track);
     std::expected<void, VLCError> addExternalTrack(const QUrl& url, MediaSlaveType type, bool select);
     std::optional<QSize> videoSize() const;
-    // `videoSize` in square pixels, as it shows: the selected track's wide samples widen it, tall ones
-    // heighten it (held within the int range). None without video.
+    // The current media's video as it shows, in square pixels: the display size of the selected video
+    // track, else of the media's first video track of a known size, also after the end and a stop.
+    // None without a media or before the engine knows.
     std::optional<QSize> videoDisplaySize() const;
     bool hasVideo() const { return videoSize().has_value(); }
 

@@ -58,8 +58,7 @@ void AudioPlayerEngine::updateNowPlaying()
     m_nowPlaying->setNowPlayingInfo(info);
 }
 
-// What next() and previous() would do at this moment (previous() at the start of the track): the
-// controls the display enables.
+// Whether next() and previous() would do anything at this moment: the controls the display enables.
 void AudioPlayerEngine::updateRemoteControls()
 {
     const bool current = currentItem().has_value();
@@ -71,7 +70,7 @@ void AudioPlayerEngine::updateRemoteControls()
         .minimumRate = slowestSpeed,
         .maximumRate = fastestSpeed,
         .canGoNext = current && ((m_shuffle && m_queue.size() > 1) || *m_currentIndex + 1 < m_queue.size() || repeatAll),
-        .canGoPrevious = current && (*m_currentIndex > 0 || repeatAll),
+        .canGoPrevious = previousStep().kind != PreviousStep::Kind::none,
         .canPlay = current,
         .canPause = current,
         .canSeek = m_file || m_vlc,

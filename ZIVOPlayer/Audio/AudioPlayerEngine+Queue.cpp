@@ -226,24 +226,34 @@ void AudioPlayerEngine::next()
     load();
 }
 
+AudioPlayerEngine::PreviousStep AudioPlayerEngine::previousStep() const
+{
+    using Kind = PreviousStep::Kind;
+    if (!m_currentIndex || m_queue.isEmpty())
+        return {};
+    if (m_position > 3)
+        return {Kind::restart};
+    if (*m_currentIndex > 0)
+        return {Kind::load, *m_currentIndex - 1};
+    if (m_repeatMode == RepeatMode::all)
+        return {Kind::load, m_queue.size() - 1};
+    return {Kind::restart};
+}
+
 void AudioPlayerEngine::previous()
 {
-    if (!m_currentIndex || m_queue.isEmpty())
+    const PreviousStep step = previousStep();
+    switch (step.kind) {
+    case PreviousStep::Kind::none:
         return;
-    if (m_position > 3) {
+    case PreviousStep::Kind::restart:
         seek(0);
         return;
+    case PreviousStep::Kind::load:
+        setCurrentIndex(step.index);
+        load();
+        return;
     }
-    qsizetype index = *m_currentIndex - 1;
-    if (index < 0) {
-        if (m_repeatMode != RepeatMode::all) {
-            seek(0);
-            return;
-        }
-        index = m_queue.size() - 1;
-    }
-    setCurrentIndex(index);
-    load();
 }
 
 } // namespace zivo

@@ -235,10 +235,19 @@ private:
     // Releases a file on the worker: closing it is file work too.
     void releaseFile(std::shared_ptr<audio::AudioFile> file) const;
 
+    // What Previous does at this moment: nothing without a current entry, else the current track from its
+    // start, or the entry at `index` loaded. The desktop's controls offer Previous by the same rule.
+    struct PreviousStep {
+        enum class Kind { none, restart, load };
+        Kind kind = Kind::none;
+        qsizetype index = -1;
+    };
+
     // The queue.
     // Inserts after the current entry or appends.
     void enqueue(const QList<MediaItem>& items, bool afterCurrent);
     void load();
+    PreviousStep previousStep() const;
 
     // What the user reads when a track fails.
     static QString missingFileMessage(const MediaItem& item);

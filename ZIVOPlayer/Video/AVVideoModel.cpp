@@ -89,8 +89,8 @@ void AVVideoModel::togglePlay()
         m_player.pause();
         return;
     }
-    // At the end (or within a moment of it), play starts again from the beginning.
-    if (m_totalSeconds > 0 && m_currentSeconds >= m_totalSeconds - 0.3) {
+    // At the end, play starts again from the beginning.
+    if (isAtEnd()) {
         m_player.seek(0);
         setCurrentSeconds(0);
     }

@@ -41,6 +41,7 @@ public:
     // The platform player has no busy state, and a file it refuses goes to the engine.
     bool isBusy() const override { return false; }
     bool hasFailed() const override { return false; }
+    bool hasEnded() const override { return !m_isPlaying && isAtEnd(); }
     double currentSeconds() const override { return m_currentSeconds; }
     double totalSeconds() const override { return m_totalSeconds; }
     QList<TrackOption> audioTracks() const override { return m_audioTracks; }
@@ -70,6 +71,8 @@ signals:
     void audioOutputsChanged();
 
 private:
+    // At the end, or within a moment of it.
+    bool isAtEnd() const { return m_totalSeconds > 0 && m_currentSeconds >= m_totalSeconds - 0.3; }
     void tick(double seconds);
     void setCurrentSeconds(double seconds);
     void setTotalSeconds(double seconds);

@@ -94,6 +94,11 @@ bool VLCVideoModel::hasFailed() const
            || (m_isStarted && !m_foundTracks && m_player->state() == kordo::PlayerState::stopped);
 }
 
+bool VLCVideoModel::hasEnded() const
+{
+    return m_player && m_player->didReachEnd();
+}
+
 double VLCVideoModel::currentSeconds() const
 {
     return m_player ? m_player->currentTime().inSeconds() : 0;

@@ -44,6 +44,7 @@ public:
     // The engine reported an error, stopped having found nothing to play in the file, or refused to
     // show its video.
     bool hasFailed() const override;
+    bool hasEnded() const override;
     double currentSeconds() const override;
     double totalSeconds() const override;
     QList<TrackOption> audioTracks() const override;

@@ -40,6 +40,8 @@ public:
     virtual bool isPlaying() const = 0;
     virtual bool isBusy() const = 0;
     virtual bool hasFailed() const = 0;
+    // Played to its end, and not started again since.
+    virtual bool hasEnded() const = 0;
     virtual double currentSeconds() const = 0;
     virtual double totalSeconds() const = 0;
     virtual QList<TrackOption> audioTracks() const = 0;
@@ -47,6 +49,8 @@ public:
     virtual bool subtitlesOff() const = 0;
 
     Q_INVOKABLE virtual void togglePlay() = 0;
+    // An ended video plays again from its start; true when it had ended.
+    Q_INVOKABLE bool startOverIfEnded();
     // Relative to the position (see `skipTarget`).
     Q_INVOKABLE void skip(double seconds);
     Q_INVOKABLE virtual void seek(double seconds) = 0;

@@ -12,8 +12,11 @@ void VideoWindowModel::giveWay()
 
 void VideoWindowModel::setItem(std::optional<MediaItem> item)
 {
-    if (item == m_item)
+    if (item == m_item) {
+        if (m_item)
+            emit reopened();
         return;
+    }
     const QString before = itemKey();
     m_item = std::move(item);
     emit itemChanged();

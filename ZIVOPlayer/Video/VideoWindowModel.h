@@ -28,6 +28,7 @@ public:
     using QObject::QObject;
 
     const std::optional<MediaItem>& item() const { return m_item; }
+    // The item shown already keeps its screen and is announced as reopened.
     void setItem(std::optional<MediaItem> item);
     Q_INVOKABLE void clearItem() { setItem(std::nullopt); }
     // The audio player has started: a video shown meanwhile is cleared and the window asked to close.
@@ -38,6 +39,8 @@ public:
 signals:
     void itemChanged();
     void itemKeyChanged();
+    // The item shown was opened again.
+    void reopened();
     // The window is to close.
     void dismissRequested();
 

@@ -8,6 +8,7 @@
 #include <QScreen>
 
 #include <algorithm>
+#include <limits>
 #include <utility>
 
 namespace zivo::pip {
@@ -23,6 +24,20 @@ constexpr int buttonGap = 16;
 constexpr int resizeBorder = 8;
 const QColor controlColour(255, 255, 255, 235);
 const QColor veilColour(0, 0, 0, 110);
+
+// Where the last window stood, for the next one to open there (GUI thread).
+std::optional<QRect> lastFrame;
+
+// The first window's place: the bottom right corner of the primary screen's area.
+QRect firstFrame()
+{
+    QRect frame(QPoint(), QSize(initialWidth, initialWidth * 9 / 16));
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->availableGeometry();
+        frame.moveBottomRight(area.bottomRight() - QPoint(screenMargin, screenMargin));
+    }
+    return frame;
+}
 
 void drawTriangle(QPainter& painter, const QRectF& box, bool pointingRight)
 {
@@ -43,14 +58,17 @@ PiPWindow::PiPWindow()
     setFlags(windowFlags);
     setTitle(QStringLiteral("Picture in Picture"));
     setMinimumSize(QSize(smallestWidth, smallestWidth * 9 / 16));
-    resize(initialWidth, initialWidth * 9 / 16);
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect area = screen->availableGeometry();
-        setPosition(area.right() - width() - screenMargin, area.bottom() - height() - screenMargin);
-    }
+    const QRect frame = lastFrame.value_or(firstFrame());
+    if (QScreen* screen = QGuiApplication::screenAt(frame.center()))
+        setScreen(screen);
+    setGeometry(placed(frame, std::nullopt, availableArea(), minimumSize()));
 }
 
-PiPWindow::~PiPWindow() = default;
+PiPWindow::~PiPWindow()
+{
+    if (isVisible())
+        remember();
+}
 
 void PiPWindow::showPicture(QImage picture)
 {
@@ -64,17 +82,33 @@ QSize PiPWindow::renderSize() const
     return (QSizeF(size()) * devicePixelRatio()).toSize();
 }
 
+QRect PiPWindow::availableArea() const
+{
+    const QScreen* shownOn = screen();
+    return shownOn ? shownOn->availableGeometry() : QRect();
+}
+
 void PiPWindow::setPictureAspect(QSize aspect)
 {
-    if (aspect.width() < 1 || aspect.height() < 1)
-        return;
-    const int height = std::max(1, int(qint64(width()) * aspect.height() / aspect.width()));
-    if (height == this->height())
-        return;
-    QRect frame(QPoint(x(), y() + this->height() - height), QSize(width(), height));
-    if (const QScreen* screen = this->screen())
-        frame = keptInside(frame, screen->availableGeometry());
-    setGeometry(frame);
+    const QRect frame = placed(geometry(), aspect, availableArea(), minimumSize());
+    if (frame != geometry())
+        setGeometry(frame);
+}
+
+QRect PiPWindow::placed(QRect frame, std::optional<QSize> aspect, QRect area, QSize minimum)
+{
+    QSize size = frame.size().expandedTo(QSize(1, 1));
+    if (aspect && aspect->width() > 0 && aspect->height() > 0) {
+        const qint64 height = qint64(size.width()) * aspect->height() / aspect->width();
+        size.setHeight(int(std::clamp<qint64>(height, 1, std::numeric_limits<int>::max())));
+    }
+    if (!area.isEmpty() && (size.width() > area.width() || size.height() > area.height()))
+        size = size.scaled(area.size(), Qt::KeepAspectRatio);
+    size = size.expandedTo(minimum);
+    if (!area.isEmpty())
+        size = size.boundedTo(area.size());
+    size = size.expandedTo(QSize(1, 1));
+    return keptInside(QRect(QPoint(frame.x(), frame.y() + frame.height() - size.height()), size), area);
 }
 
 QRect PiPWindow::keptInside(QRect frame, QRect area)
@@ -213,6 +247,17 @@ void PiPWindow::resizeEvent(QResizeEvent* event)
     const QSize size = renderSize();
     if (size != std::exchange(m_lastRenderSize, size))
         emit renderSizeChanged(size);
+}
+
+void PiPWindow::hideEvent(QHideEvent* event)
+{
+    QRasterWindow::hideEvent(event);
+    remember();
+}
+
+void PiPWindow::remember() const
+{
+    lastFrame = geometry();
 }
 
 Qt::Edges PiPWindow::edgesAt(QPointF point) const

@@ -5,7 +5,8 @@
 // linear), close, and restore. It reports what the user does and never acts on playback itself.
 //
 // The window is moved by dragging the picture and resized from its edges; both go through the window
-// manager when there is one. Pictures are drawn as they come: the sender fits them to renderSize().
+// manager when there is one. A new window opens where the last one stood (at first in the bottom right
+// corner of the screen). Pictures are drawn as they come: the sender fits them to renderSize().
 #pragma once
 
 #include <QImage>
@@ -42,9 +43,13 @@ public:
     // The picture's size in device pixels that fills the window.
     QSize renderSize() const;
 
-    // Makes the window's height follow `aspect` at its current width, its bottom edge staying where it
-    // is, and keeps it inside its screen's available area.
+    // Makes the window's height follow `aspect` at its current width (see `placed`); a size without
+    // area changes nothing.
     void setPictureAspect(QSize aspect);
+    // Where a window standing at `frame` goes for pictures of `aspect`: its height follows the aspect at
+    // its width, its bottom edge staying; a side under `minimum` grows to it (the picture shows framed in
+    // black); then it is kept inside `area`. No aspect, or one without area, keeps the frame's shape.
+    static QRect placed(QRect frame, std::optional<QSize> aspect, QRect area, QSize minimum);
     // `frame` moved the least that puts it inside `area`, shrunk at its own aspect first when it is
     // larger; an empty area changes nothing.
     static QRect keptInside(QRect frame, QRect area);
@@ -69,6 +74,7 @@ signals:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -76,6 +82,10 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // The screen's area for windows, where the window is (or would be).
+    QRect availableArea() const;
+    // Where the next window opens.
+    void remember() const;
     void trigger(Control control);
     void paintControl(QPainter& painter, Control control) const;
     Qt::Edges edgesAt(QPointF point) const;

@@ -285,10 +285,15 @@ TEST_F(NowPlayingOnTheBus, RateAndTheCommandFlagsAreThePlayersAndWritesItCannotH
     engine().play(items, items[0].id);
     engine().pause();
     ASSERT_TRUE(waitUntilLoaded());
-    EXPECT_EQ(property("CanGoPrevious"), "boolean false") << "the first track, not repeating";
+    EXPECT_EQ(property("CanGoNext"), "boolean true");
     const auto changes = monitor("type='signal',member='PropertiesChanged'");
+    engine().next();
+    ASSERT_TRUE(waitUntilCurrent(1));
+    EXPECT_TRUE(sawOutput(*changes, R"(string "CanGoNext" variant boolean false)")) << m_printed[changes.get()];
     engine().setRepeatMode(RepeatMode::all);
-    EXPECT_TRUE(sawOutput(*changes, R"(string "CanGoPrevious" variant boolean true)")) << m_printed[changes.get()];
+    EXPECT_TRUE(sawOutput(*changes, R"(string "CanGoNext" variant boolean true)")) << m_printed[changes.get()];
+    engine().previous();
+    ASSERT_TRUE(waitUntilCurrent(0));
     for (const char* flag : {"CanPlay", "CanPause", "CanSeek", "CanGoNext", "CanGoPrevious"})
         EXPECT_EQ(property(flag), "boolean true") << flag << " with the first of two tracks loaded, repeating all";
 
@@ -305,6 +310,47 @@ TEST_F(NowPlayingOnTheBus, RateAndTheCommandFlagsAreThePlayersAndWritesItCannotH
     EXPECT_EQ(engine().repeatMode(), RepeatMode::all);
     setProperty("Volume", "double:7");
     ASSERT_TRUE(waitUntil([&] { return engine().volume() == 1; })) << "above unity gain is unity gain";
+}
+
+// Previous restarts the track where it does not go back: the desktop is offered it whenever it does
+// either, as the player's own Previous button is.
+TEST_F(NowPlayingOnTheBus, PreviousIsOfferedWheneverItRestartsTheTrackOrGoesBack)
+{
+    const auto changes = monitor("type='signal',member='PropertiesChanged'");
+    const QList<MediaItem> items{item("long-tone.mp3"), item("long-tone.mp3")};
+    engine().play(items, items[0].id);
+    engine().pause();
+    ASSERT_TRUE(waitUntilLoaded());
+    EXPECT_TRUE(sawOutput(*changes, R"(string "CanGoPrevious" variant boolean true)")) << m_printed[changes.get()];
+    EXPECT_EQ(property("CanGoPrevious"), "boolean true") << "the first track, not repeating";
+
+    const struct {
+        const char* name;
+        qsizetype entry;
+        double position;
+        qsizetype after;
+    } cases[] = {
+        {"the first track at its start", 0, 0, 0},
+        {"the first track 5 s in", 0, 5, 0},
+        {"the second track 5 s in", 1, 5, 1},
+        {"the second track 2 s in", 1, 2, 0},
+    };
+    for (const auto& [name, entry, position, after] : cases) {
+        SCOPED_TRACE(name);
+        if (engine().currentIndex() != entry) {
+            engine().playAt(entry);
+            engine().pause();
+            ASSERT_TRUE(waitUntilCurrent(entry) && waitUntilLoaded());
+        }
+        engine().seek(position);
+        ASSERT_EQ(property("CanGoPrevious"), "boolean true");
+        EXPECT_EQ(playerctl({"previous"}), "") << "taken";
+        ASSERT_TRUE(waitUntil([&] { return engine().currentIndex() == after && engine().position() < 1; }));
+    }
+
+    engine().removeItems({items[0].id});
+    ASSERT_FALSE(engine().currentItem());
+    EXPECT_TRUE(sawOutput(*changes, R"(string "CanGoPrevious" variant boolean false)")) << m_printed[changes.get()];
 }
 
 // Each failure follows a track that played, with its scope moving.

@@ -170,6 +170,50 @@ TEST_F(PiPControllerTest, TheWindowTakesThePicturesShapeOnScreenAndStaysInsideTh
     EXPECT_TRUE(window()->screen()->availableGeometry().contains(window()->geometry()));
 }
 
+// The player lists no tracks once the media has ended or stopped, while the engine's output keeps its
+// size in samples, 720x576.
+TEST_F(PiPControllerTest, TheWindowKeepsItsShapeAndPlaceThroughTheEndAStopAndARestart)
+{
+    ASSERT_TRUE(playing("pal-16x15.mp4", false));
+    controller->start();
+    ASSERT_TRUE(waitUntil([&] { return window()->height() == window()->width() * 3 / 4; }));
+    const QRect shown = window()->geometry();
+    // Each request the window manager would see.
+    int asked = 0;
+    for (const auto changed : {&QWindow::xChanged, &QWindow::yChanged, &QWindow::widthChanged, &QWindow::heightChanged})
+        QObject::connect(window(), changed, window(), [&] { asked += window()->geometry() != shown; });
+
+    ASSERT_TRUE(waitUntil([&] { return player->didReachEnd() && player->videoTracks().empty(); }));
+    player->stop();
+    ASSERT_TRUE(waitUntil([&] { return player->state() == PlayerState::stopped; }));
+    const int before = inlineLayer->frames;
+    ASSERT_TRUE(player->play());
+    ASSERT_TRUE(waitUntil([&] { return player->state() == PlayerState::playing && inlineLayer->frames > before; }));
+    ASSERT_TRUE(waitUntil([&] { return !player->videoTracks().empty(); }));
+    EXPECT_EQ(asked, 0);
+    EXPECT_EQ(window()->geometry(), shown);
+}
+
+// Opened once the media has ended: in the media's shape, where the last window was left (moved and
+// resized by the user), its bottom edge staying.
+TEST_F(PiPControllerTest, OpenedWhileStoppedTheWindowTakesTheMediasShapeWhereTheLastWindowStood)
+{
+    ASSERT_TRUE(playing("pal-16x15.mp4", false));
+    controller->start();
+    ASSERT_TRUE(waitUntil([&] { return player->didReachEnd() && player->videoTracks().empty(); }));
+    const QRect area = window()->screen()->availableGeometry();
+    const QRect left(area.topLeft() + QPoint(40, 300), QSize(400, 225));
+    window()->setGeometry(left);
+    ASSERT_TRUE(waitUntil([&] { return window()->geometry() == left; }));
+    controller->stop();
+
+    // A controller made now knows the media only from its records.
+    controller = std::make_unique<PiPController>(*player);
+    controller->start();
+    ASSERT_NE(window(), nullptr);
+    EXPECT_EQ(window()->geometry(), QRect(left.x(), left.bottom() + 1 - 300, 400, 300));
+}
+
 TEST_F(PiPControllerTest, AStartThatFailsReportsTheFailureAndKeepsAnEarlierReason)
 {
     ASSERT_TRUE(playing("quadrants-720p.mp4"));

@@ -8,6 +8,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <optional>
+
 using zivo::pip::PiPWindow;
 
 namespace {
@@ -119,6 +121,41 @@ TEST(PiPWindowPlacement, AWindowIsKeptInsideTheAvailableArea)
     // Another screen's area, beside the first.
     EXPECT_EQ(PiPWindow::keptInside({1900, 10, 480, 270}, {1920, 0, 1280, 1024}), QRect(1920, 10, 480, 270));
     EXPECT_EQ(PiPWindow::keptInside({5, 5, 480, 270}, {}), QRect(5, 5, 480, 270)) << "no area known";
+}
+
+// What the program asks the window manager for: the picture's shape at the window's width, the bottom
+// edge where it was, never a side under the window's smallest nor a part outside the screen's area.
+TEST(PiPWindowPlacement, TheWindowTakesThePicturesShapeWithinItsSmallestSizeAndTheArea)
+{
+    const QRect area(0, 0, 1600, 1000);
+    const QSize smallest(192, 108);
+    const struct {
+        const char* name;
+        QRect frame;
+        std::optional<QSize> aspect;
+        QRect placed;
+    } cases[] = {
+        {"16:9 to 4:3 in the corner", {1096, 706, 480, 270}, QSize(768, 576), {1096, 616, 480, 360}},
+        {"the same shape: unmoved", {1096, 616, 480, 360}, QSize(4, 3), {1096, 616, 480, 360}},
+        {"no shape known: unmoved", {1096, 616, 480, 360}, std::nullopt, {1096, 616, 480, 360}},
+        {"a shape without area: unmoved", {1096, 616, 480, 360}, QSize(0, 9), {1096, 616, 480, 360}},
+        {"50000:2 grows to the smallest height", {1096, 706, 480, 270}, QSize(50000, 2), {1096, 868, 480, 108}},
+        {"1:100 shrinks into the area and grows to the smallest width", {1096, 706, 480, 270}, QSize(1, 100), {1096, 0, 192, 1000}},
+        {"taller near the top: kept inside", {200, 40, 480, 270}, QSize(4, 3), {200, 0, 480, 360}},
+        {"past the bottom right: lifted in", {1300, 900, 480, 270}, QSize(4, 3), {1120, 640, 480, 360}},
+        {"smaller than the smallest", {100, 100, 100, 50}, std::nullopt, {100, 42, 192, 108}},
+    };
+    for (const auto& [name, frame, aspect, placed] : cases) {
+        SCOPED_TRACE(name);
+        const QRect asked = PiPWindow::placed(frame, aspect, area, smallest);
+        EXPECT_EQ(asked, placed);
+        EXPECT_TRUE(area.contains(asked));
+        EXPECT_GE(asked.width(), smallest.width());
+        EXPECT_GE(asked.height(), smallest.height());
+    }
+    EXPECT_EQ(PiPWindow::placed({0, 0, 480, 270}, std::nullopt, {0, 0, 150, 100}, smallest), QRect(0, 0, 150, 100))
+        << "an area under the smallest size bounds it";
+    EXPECT_EQ(PiPWindow::placed({5, 5, 480, 270}, QSize(4, 3), {}, smallest), QRect(5, -85, 480, 360)) << "no area known";
 }
 
 } // namespace

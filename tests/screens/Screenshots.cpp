@@ -9,6 +9,8 @@
 #include "ZIVOPlayer/Photos/PhotoZoom.h"
 
 #include "ZIVOPlayer/Screens/VideoChromeModel.h"
+#include "ZIVOPlayer/Video/VideoSession.h"
+#include "Kordo/Player/Player.h"
 #include "Kordo/Video/VideoSurface.h"
 #include "platform/pip/PiPWindow.h"
 
@@ -625,24 +627,46 @@ int main(int argc, char** argv)
                     chrome->setHideDelay(int(std::chrono::milliseconds(std::chrono::hours(1)).count()));
             }
         }
-        // The engine's video in Picture in Picture, in its place on the screen: 720x576 in samples of 16:15.
+        // The engine's video in Picture in Picture, in its place on the screen: 720x576 in samples of 16:15;
+        // then at the video's end, and opened again once it has stopped.
         app.navigator().open(zivo::test::fixtureItem("pal-16x15.mkv", zivo::MediaKind::video));
         zivo::test::waitUntil([&] { return video() && pictureShows(video()->contentItem()); });
-        if (QQuickItem* pip = find(video(), "pipButton"))
-            zivo::test::clickItem(video(), pip);
-        const auto pipWindow = [] {
+        if (auto* chrome = find<zivo::VideoChromeModel>(video(), "chromeState"))
+            chrome->setHideDelay(int(std::chrono::milliseconds(std::chrono::hours(1)).count()));
+        const auto openPiP = [&] {
+            if (QQuickItem* pip = find(video(), "pipButton"))
+                zivo::test::clickItem(video(), pip);
+        };
+        const auto shownPiP = [](bool withPicture) {
             for (QWindow* window : QGuiApplication::topLevelWindows())
-                if (auto* pip = qobject_cast<zivo::pip::PiPWindow*>(window); pip && pip->isVisible() && !pip->picture().isNull())
+                if (auto* pip = qobject_cast<zivo::pip::PiPWindow*>(window); pip && pip->isVisible() && (!withPicture || !pip->picture().isNull()))
                     return pip;
             return static_cast<zivo::pip::PiPWindow*>(nullptr);
         };
-        if (zivo::test::waitUntil([&] { return pipWindow() != nullptr; })) {
+        const auto takeScreen = [&](zivo::pip::PiPWindow* pip, const QString& name) {
             zivo::test::waitUntil([] { return false; }, std::chrono::milliseconds(400));
-            const QPixmap screen = pipWindow()->screen()->grabWindow(0);
-            const QString file = QDir(folder).filePath(u"%1-pip-screen-%2x%3.png"_s.arg(language).arg(screen.width()).arg(screen.height()));
+            const QPixmap screen = pip->screen()->grabWindow(0);
+            const QString file = QDir(folder).filePath(u"%1-%2-%3x%4.png"_s.arg(language, name).arg(screen.width()).arg(screen.height()));
             if (screen.save(file))
                 std::printf("%s\n", qPrintable(file));
-            pipWindow()->close();
+        };
+        openPiP();
+        if (zivo::test::waitUntil([&] { return shownPiP(true) != nullptr; })) {
+            takeScreen(shownPiP(true), u"pip-screen"_s);
+            auto* session = find<zivo::VideoSession>(video(), "session");
+            if (kordo::Player* engine = session ? session->vlcPlayer() : nullptr) {
+                (void)engine->seek(kordo::Duration::fromSeconds(9));
+                if (zivo::test::waitUntil([&] { return engine->didReachEnd() && engine->videoTracks().empty(); },
+                                          zivo::test::timeBound(std::chrono::seconds(20))))
+                    takeScreen(shownPiP(false), u"pip-end-screen"_s);
+            }
+            shownPiP(false)->close();
+            zivo::test::waitUntil([&] { return shownPiP(false) == nullptr; });
+            openPiP();
+            if (zivo::test::waitUntil([&] { return shownPiP(false) != nullptr; })) {
+                takeScreen(shownPiP(false), u"pip-stopped-screen"_s);
+                shownPiP(false)->close();
+            }
         }
         // A video whose pictures no output can take.
         app.navigator().open(zivo::test::fixtureItem("sar-100x1.mkv", zivo::MediaKind::video));

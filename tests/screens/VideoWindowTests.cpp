@@ -95,6 +95,7 @@ TEST_F(VideoWindow, AnEngineVideoPlaysUnderTheControls)
     ASSERT_TRUE(keepControlsShown());
     ASSERT_TRUE(waitUntil([&] { return item("audioMenu") && item("audioMenu")->isVisible() && item("subtitleMenu")->isVisible(); }));
     EXPECT_FALSE(item("outputMenu")) << "the output chooser is the platform path's";
+    EXPECT_TRUE(item("pipButton")->isVisible());
     EXPECT_EQ(item("title")->property("text").toString(), u"two-languages"_s);
     EXPECT_EQ(session()->player().currentItem(), nullptr);
 }
@@ -122,6 +123,8 @@ TEST_F(VideoWindow, AVideoThatCannotBeShownSaysSoOnceAndStops)
         ASSERT_TRUE(waitUntil([&] { return session() && session()->vlcPlayer() && item("failure") && item("failure")->isVisible(); }));
         EXPECT_TRUE(waitUntil([&] { return session()->vlcPlayer()->state() == kordo::PlayerState::stopped; }));
         EXPECT_FALSE(item("chrome")->property("isPlaying").toBool());
+        ASSERT_TRUE(keepControlsShown());
+        EXPECT_FALSE(item("pipButton")->isVisible()) << "nothing to show in Picture in Picture";
         EXPECT_EQ(warnings().filter(u"; refused"_s).size(), 1) << warnings().join(u'\n').toStdString();
         warnings().clear();
         videoWindow()->close();
@@ -164,6 +167,42 @@ TEST_F(VideoWindow, TheSameItemKeepsItsScreenAnotherGetsANewOne)
         return firstSession.isNull() && session();
     }));
     EXPECT_TRUE(waitUntil([&] { return session()->model()->isPlaying(); }));
+}
+
+// A second launch hands its files over as the system's open does. A video that played to its end
+// keeps its screen and plays again from its start, with the controls that had hidden while it played.
+TEST_F(VideoWindow, AnEndedVideoHandedOverAgainPlaysFromItsStartUnderTheControls)
+{
+    for (const char* name : {"clip.mp4", "clip.avi"}) {
+        SCOPED_TRACE(name);
+        const QUrl file = QUrl::fromLocalFile(test::mediaFile(name));
+        app.navigator().openURLs({file});
+        // The surface of the path taken, once it plays.
+        const auto chrome = [&] { return item("chrome"); };
+        const auto shows = [&](const char* property) { return chrome() && chrome()->property(property).toBool(); };
+        const auto seconds = [&] { return chrome() ? chrome()->property("currentSeconds").toDouble() : -1; };
+        // The engine reports the end once its input has stopped.
+        const auto ended = [&] {
+            if (const kordo::Player* engine = session()->vlcPlayer())
+                return engine->didReachEnd();
+            return !shows("isPlaying") && seconds() > 2;
+        };
+        ASSERT_TRUE(waitUntil([&] { return shows("isPlaying"); }));
+        item<VideoChromeModel>("chromeState")->setHideDelay(50);
+        ASSERT_TRUE(waitUntil(ended, test::timeBound(std::chrono::seconds(20))));
+        ASSERT_FALSE(shows("controlsVisible")) << "they hid while it played";
+        const QPointer<QQuickItem> endedChrome = chrome();
+
+        item<VideoChromeModel>("chromeState")->setHideDelay(int(std::chrono::milliseconds(std::chrono::hours(1)).count()));
+        app.navigator().openURLs({file});
+        EXPECT_EQ(chrome(), endedChrome.data()) << "the same screen";
+        EXPECT_TRUE(shows("controlsVisible"));
+        EXPECT_TRUE(waitUntil([&] { return shows("isPlaying") && seconds() > 0 && seconds() < 2; })) << "from its start";
+        videoWindow()->close();
+        ASSERT_TRUE(waitUntil([&] { return videoWindow() == nullptr; }));
+        // Bringing an open window forward is all the offscreen platform cannot do.
+        warnings().removeAll(u"This plugin does not support raise()"_s);
+    }
 }
 
 } // namespace

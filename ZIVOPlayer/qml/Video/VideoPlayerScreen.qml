@@ -23,7 +23,13 @@ Item {
     Component.onCompleted: session.start(videoWindow.item)
     Component.onDestruction: session.stop()
 
+    Connections {
+        target: root.videoWindow
+        function onReopened() { content.item?.startOverIfEnded?.() }
+    }
+
     Loader {
+        id: content
         objectName: "content"
         anchors.fill: parent
         sourceComponent: session.errorMessage ? missing : session.vlcPlayer && session.vlcURL.toString() ? engine : platform

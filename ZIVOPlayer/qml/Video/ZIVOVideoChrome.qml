@@ -52,6 +52,12 @@ Item {
         state.toggleFullScreen(Window.window)
     }
 
+    // Shown, they hide again after a while of playback.
+    function showControls() {
+        if (!state.controlsVisible)
+            state.toggleControls()
+    }
+
     // The picture: a click shows or hides the controls, a double click toggles full screen, a secondary
     // click opens the context menu.
     MouseArea {

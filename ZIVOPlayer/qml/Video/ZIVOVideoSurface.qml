@@ -25,6 +25,12 @@ Item {
     onMidChanged: model.applyEqualizer(low, mid, high)
     onHighChanged: model.applyEqualizer(low, mid, high)
 
+    // Opened again once it has ended: it plays again from its start, under the controls.
+    function startOverIfEnded() {
+        if (model.startOverIfEnded())
+            chrome.showControls()
+    }
+
     Loader {
         id: pictureLoader
         anchors.fill: parent
@@ -76,10 +82,10 @@ Item {
         onHighMoved: (value) => root.high = value
         onFillScreenToggled: root.fillScreen = !root.fillScreen
 
-        // Offered by a picture that can go into Picture in Picture.
+        // Offered by a picture that can go into Picture in Picture, while the video can be played.
         ZIVOChip {
             objectName: "pipButton"
-            visible: pictureLoader.item?.pipController?.isPossible ?? false
+            visible: (pictureLoader.item?.pipController?.isPossible ?? false) && !root.model.hasFailed
             symbol: "pip.enter"
             Accessible.role: Accessible.Button
             Accessible.name: qsTr("Picture in Picture")
