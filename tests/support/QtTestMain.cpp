@@ -1,7 +1,6 @@
 // GoogleTest main for tests that need a Qt application object (queued invocations, timers, models).
 #include "tests/support/GLibQuarkArrays.h"
-
-#include <gtest/gtest.h>
+#include "tests/support/RunCases.h"
 
 #ifdef ZIVO_TEST_GUI_APPLICATION
 #include <QGuiApplication>
@@ -19,5 +18,5 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     TestApplication app(argc, argv);
-    return RUN_ALL_TESTS();
+    return zivo::test::runAllCases();
 }
