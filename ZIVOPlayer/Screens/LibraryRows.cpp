@@ -3,32 +3,24 @@
 namespace zivo {
 
 LibraryRows::LibraryRows(const ItemIDSet& selection, QObject* parent)
-    : QAbstractListModel(parent)
+    : RowsModel(parent)
     , m_selection(selection)
 {
 }
 
-void LibraryRows::setItems(QList<MediaItem> items)
+void LibraryRows::setItems(const QList<MediaItem>& items)
 {
-    beginResetModel();
-    m_items = std::move(items);
+    replaceRows(m_items, items, &MediaItem::id);
     m_rowByID.clear();
     m_rowByID.reserve(static_cast<std::size_t>(m_items.size()));
     for (int row = 0; row < m_items.size(); ++row)
         m_rowByID.insert_or_assign(m_items[row].id, row);
-    endResetModel();
 }
 
 void LibraryRows::selectionChanged(const QList<QUuid>& itemIDs)
 {
     for (const QUuid& id : itemIDs)
         rowsChanged(id, selectedRole);
-}
-
-void LibraryRows::allSelectionsChanged()
-{
-    if (!m_items.isEmpty())
-        emit dataChanged(index(0), index(static_cast<int>(m_items.size()) - 1), {selectedRole});
 }
 
 void LibraryRows::setNowPlaying(const std::optional<QUuid>& currentItemID, bool isPlaying)

@@ -5,8 +5,8 @@
 
 #include "ZIVOPlayer/Core/ItemIDHash.h"
 #include "ZIVOPlayer/Core/MediaItem.h"
+#include "ZIVOPlayer/Screens/RowsModel.h"
 
-#include <QAbstractListModel>
 #include <QHash>
 #include <QList>
 #include <QUuid>
@@ -16,7 +16,7 @@
 
 namespace zivo {
 
-class LibraryRows : public QAbstractListModel {
+class LibraryRows : public zivo::RowsModel {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("The library screen makes its rows")
@@ -40,11 +40,9 @@ public:
     explicit LibraryRows(const ItemIDSet& selection, QObject* parent = nullptr);
 
     const QList<MediaItem>& items() const { return m_items; }
-    void setItems(QList<MediaItem> items);
+    void setItems(const QList<MediaItem>& items);
     // Redraws the selection marks of the rows of these items.
     void selectionChanged(const QList<QUuid>& itemIDs);
-    // Redraws every selection mark.
-    void allSelectionsChanged();
     void setNowPlaying(const std::optional<QUuid>& currentItemID, bool isPlaying);
 
     int rowCount(const QModelIndex& parent = {}) const override;
