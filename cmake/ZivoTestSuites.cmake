@@ -3,8 +3,9 @@
 #
 # Expects: zivo_cmake (the cmake program), zivo_exe (the test executable), zivo_prefix (test-name
 # prefix), zivo_suites_file (where the registrations are cached), zivo_environment, zivo_fixtures (may
-# be empty), zivo_working_dir and zivo_process_per_case (suites whose cases each need a process of their
-# own: each case is then its own test, <prefix><suite>.<case>).
+# be empty), zivo_working_dir, zivo_process_per_case (suites whose cases each need a process of their
+# own: each case is then its own test, <prefix><suite>.<case>) and zivo_skip_exit_code (how a program
+# whose run skipped a case and failed none ends).
 #
 # The cases are listed again only when the executable is newer than the cache, so a run after a build
 # sees added or renamed cases without a new CMake configure.
@@ -21,7 +22,7 @@ function(zivo_register test filter cases)
   string(APPEND registrations
     "add_test([==[${test}]==] [==[${zivo_exe}]==] [==[--gtest_filter=${filter}]==])\n"
     "set_tests_properties([==[${test}]==] PROPERTIES WORKING_DIRECTORY [==[${zivo_working_dir}]==] "
-    "TIMEOUT ${timeout} COST ${cases} ENVIRONMENT [==[${zivo_environment}]==]")
+    "TIMEOUT ${timeout} COST ${cases} SKIP_RETURN_CODE ${zivo_skip_exit_code} ENVIRONMENT [==[${zivo_environment}]==]")
   if(NOT zivo_fixtures STREQUAL "")
     string(APPEND registrations " FIXTURES_REQUIRED [==[${zivo_fixtures}]==]")
   endif()

@@ -4,8 +4,10 @@
 #                [SINGLE_THREADED <files...>] [PROCESS_PER_CASE <suites...>])
 #   One GoogleTest executable. Each of its suites is one CTest test, <name>/<suite>, that runs the
 #   suite's cases in one process: a sanitized process costs seconds to start and to check for leaks at
-#   exit, too much to pay for every case. `ctest -j` spreads the suites over the cores. MAIN core or
-#   gui runs the cases inside a QCoreApplication or QGuiApplication (tests/support). MEDIA makes the
+#   exit, too much to pay for every case. `ctest -j` spreads the suites over the cores. A suite that
+#   skipped a case and failed none is reported as skipped: its program ends with ZIVO_TEST_SKIP_EXIT_CODE
+#   (tests/support/TestRunEnd.h, which a program with a main() of its own calls too). MAIN core or gui
+#   runs the cases inside a QCoreApplication or QGuiApplication (tests/support). MEDIA makes the
 #   cases depend on the generated media fixtures (ZIVO_TEST_MEDIA).
 #   TSAN keeps the executable in the thread-sanitizer build; the others are left out of it.
 #   SINGLE_THREADED names source files (of SOURCES) whose cases run on the test's thread alone, with no
@@ -23,6 +25,8 @@ find_package(benchmark REQUIRED)
 # sanitizer trees).
 set(ZIVO_TEST_MEDIA_DIR ${CMAKE_BINARY_DIR}/media CACHE PATH "Where the generated test media are made")
 set(ZIVO_SANITIZER_SUPPRESSIONS ${CMAKE_SOURCE_DIR}/tests/sanitizers)
+# Automake's code for a skipped test: neither GoogleTest's failure (1) nor a sanitizer's report.
+set(ZIVO_TEST_SKIP_EXIT_CODE 77)
 
 # The thread sanitizer ignores what uninstrumented libraries (the engine, its decoders, Qt) read and
 # write through the C library's memory functions: their own locks, futexes and atomics are invisible to
@@ -91,6 +95,7 @@ set(zivo_environment [==[${env}]==])
 set(zivo_fixtures [==[${fixtures}]==])
 set(zivo_working_dir [==[${CMAKE_CURRENT_BINARY_DIR}]==])
 set(zivo_process_per_case [==[${arg_PROCESS_PER_CASE}]==])
+set(zivo_skip_exit_code ${ZIVO_TEST_SKIP_EXIT_CODE})
 include([==[${PROJECT_SOURCE_DIR}/cmake/ZivoTestSuites.cmake]==])
 ")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include_file})

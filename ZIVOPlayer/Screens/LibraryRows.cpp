@@ -3,16 +3,15 @@
 namespace zivo {
 
 LibraryRows::LibraryRows(const ItemIDSet& selection, QObject* parent)
-    : QAbstractListModel(parent)
+    : RowsModel(parent)
     , m_selection(selection)
 {
 }
 
 void LibraryRows::setItems(QList<MediaItem> items)
 {
-    beginResetModel();
+    replaceRows(m_items, items, &MediaItem::id);
     m_items = std::move(items);
-    endResetModel();
 }
 
 void LibraryRows::extend(QList<MediaItem> items)
@@ -31,12 +30,6 @@ void LibraryRows::selectionChanged(const QList<QUuid>& itemIDs)
 {
     if (!itemIDs.isEmpty())
         rowsChanged(ItemIDSet(itemIDs.cbegin(), itemIDs.cend()), selectedRole);
-}
-
-void LibraryRows::allSelectionsChanged()
-{
-    if (!m_items.isEmpty())
-        emit dataChanged(index(0), index(static_cast<int>(m_items.size()) - 1), {selectedRole});
 }
 
 void LibraryRows::setNowPlaying(const std::optional<QUuid>& currentItemID, bool isPlaying)

@@ -5,8 +5,8 @@
 
 #include "ZIVOPlayer/Core/ItemIDHash.h"
 #include "ZIVOPlayer/Core/MediaItem.h"
+#include "ZIVOPlayer/Screens/RowsModel.h"
 
-#include <QAbstractListModel>
 #include <QHash>
 #include <QList>
 #include <QUuid>
@@ -16,7 +16,7 @@
 
 namespace zivo {
 
-class LibraryRows : public QAbstractListModel {
+class LibraryRows : public zivo::RowsModel {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("The library screen makes its rows")
@@ -37,14 +37,12 @@ public:
     explicit LibraryRows(const ItemIDSet& selection, QObject* parent = nullptr);
 
     const QList<MediaItem>& items() const { return m_items; }
-    // The list is kept as given: the library's own list is shared, not copied.
+    // Announced as the change it is, then the list is kept as given: the library's own list is shared, not copied.
     void setItems(QList<MediaItem> items);
     // `items` holds the rows' items, in their order, and new ones after them: rows are added for those.
     void extend(QList<MediaItem> items);
     // Redraws the selection marks of the rows of these items.
     void selectionChanged(const QList<QUuid>& itemIDs);
-    // Redraws every selection mark.
-    void allSelectionsChanged();
     void setNowPlaying(const std::optional<QUuid>& currentItemID, bool isPlaying);
 
     int rowCount(const QModelIndex& parent = {}) const override;

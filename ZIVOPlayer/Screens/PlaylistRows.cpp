@@ -13,9 +13,7 @@ QList<Playlist> playlistsByName(QList<Playlist> playlists)
 
 void PlaylistRows::setPlaylists(const QList<Playlist>& playlists)
 {
-    beginResetModel();
-    m_playlists = playlistsByName(playlists);
-    endResetModel();
+    replaceRows(m_playlists, playlistsByName(playlists), &Playlist::id);
 }
 
 int PlaylistRows::rowCount(const QModelIndex& parent) const

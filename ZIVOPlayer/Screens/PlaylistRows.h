@@ -3,8 +3,8 @@
 #pragma once
 
 #include "ZIVOPlayer/Core/Playlist.h"
+#include "ZIVOPlayer/Screens/RowsModel.h"
 
-#include <QAbstractListModel>
 #include <QList>
 #include <QtQml/qqmlregistration.h>
 
@@ -14,7 +14,7 @@ namespace zivo {
 // order. The stored list is not reordered.
 QList<Playlist> playlistsByName(QList<Playlist> playlists);
 
-class PlaylistRows : public QAbstractListModel {
+class PlaylistRows : public zivo::RowsModel {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("The library screen makes its playlist rows")
@@ -22,7 +22,7 @@ class PlaylistRows : public QAbstractListModel {
 public:
     enum Role { playlistIDRole = Qt::UserRole + 1, nameRole, trackCountRole };
 
-    using QAbstractListModel::QAbstractListModel;
+    using RowsModel::RowsModel;
 
     const QList<Playlist>& playlists() const { return m_playlists; }
     // Takes the library's playlists in their stored order.

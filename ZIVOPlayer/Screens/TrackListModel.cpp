@@ -5,26 +5,23 @@ namespace zivo {
 void TrackListModel::setTracks(const QList<MediaItem>& tracks,
                                const std::function<bool(qsizetype row, const MediaItem&)>& isCurrent)
 {
-    QList<bool> current;
+    QList<Row> rows;
+    rows.reserve(tracks.size());
     for (qsizetype row = 0; row < tracks.size(); ++row)
-        current.append(isCurrent(row, tracks[row]));
-    if (tracks != m_tracks) {
-        const bool countChanges = tracks.size() != m_tracks.size();
-        beginResetModel();
-        m_tracks = tracks;
-        m_current = current;
-        endResetModel();
-        if (countChanges)
-            emit countChanged();
-        return;
-    }
-    for (qsizetype row = 0; row < current.size(); ++row) {
-        if (current[row] == m_current[row])
-            continue;
-        m_current[row] = current[row];
-        const QModelIndex changed = index(static_cast<int>(row));
-        emit dataChanged(changed, changed, {isCurrentRole});
-    }
+        rows.append({tracks[row], isCurrent(row, tracks[row])});
+    const bool countChanges = rows.size() != m_rows.size();
+    replaceRows(m_rows, rows, [](const Row& row) { return row.track.id; });
+    if (countChanges)
+        emit countChanged();
+}
+
+QList<MediaItem> TrackListModel::tracks() const
+{
+    QList<MediaItem> tracks;
+    tracks.reserve(m_rows.size());
+    for (const Row& row : m_rows)
+        tracks.append(row.track);
+    return tracks;
 }
 
 int TrackListModel::rowCount(const QModelIndex& parent) const
@@ -36,14 +33,14 @@ QVariant TrackListModel::data(const QModelIndex& index, int role) const
 {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
         return {};
-    const MediaItem& track = m_tracks[index.row()];
+    const Row& row = m_rows[index.row()];
     switch (role) {
     case itemRole:
-        return QVariant::fromValue(track);
+        return QVariant::fromValue(row.track);
     case titleRole:
-        return track.shownTitle();
+        return row.track.shownTitle();
     case isCurrentRole:
-        return m_current[index.row()];
+        return row.current;
     default:
         return {};
     }

@@ -3,8 +3,8 @@
 #pragma once
 
 #include "ZIVOPlayer/Core/MediaItem.h"
+#include "ZIVOPlayer/Screens/RowsModel.h"
 
-#include <QAbstractListModel>
 #include <QList>
 #include <QtQml/qqmlregistration.h>
 
@@ -12,7 +12,7 @@
 
 namespace zivo {
 
-class TrackListModel : public QAbstractListModel {
+class TrackListModel : public zivo::RowsModel {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Screens get their track lists from their models")
@@ -21,12 +21,11 @@ class TrackListModel : public QAbstractListModel {
 public:
     enum Role { itemRole = Qt::UserRole + 1, titleRole, isCurrentRole };
 
-    using QAbstractListModel::QAbstractListModel;
+    using RowsModel::RowsModel;
 
-    // Rows whose entries changed are made anew; otherwise only the current marks that moved change.
     void setTracks(const QList<MediaItem>& tracks, const std::function<bool(qsizetype row, const MediaItem&)>& isCurrent);
-    const QList<MediaItem>& tracks() const { return m_tracks; }
-    int count() const { return static_cast<int>(m_tracks.size()); }
+    QList<MediaItem> tracks() const;
+    int count() const { return static_cast<int>(m_rows.size()); }
 
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
@@ -36,8 +35,14 @@ signals:
     void countChanged();
 
 private:
-    QList<MediaItem> m_tracks;
-    QList<bool> m_current;
+    struct Row {
+        MediaItem track;
+        bool current = false;
+
+        bool operator==(const Row&) const = default;
+    };
+
+    QList<Row> m_rows;
 };
 
 } // namespace zivo

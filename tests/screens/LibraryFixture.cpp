@@ -40,6 +40,8 @@ void LibraryFixture::makeApp()
     // Real time: what plays stays current while the test looks.
     m_app = std::make_unique<ZIVOPlayerApp>(std::make_unique<TestOutput>(1));
     m_view.emplace();
+    m_checkedRows.emplace(m_view->rows());
+    m_checkedPlaylistRows.emplace(m_view->playlistRows());
     m_view->setLibrary(&m_app->library());
     m_view->setEngine(&m_app->audioEngine());
     m_view->setOpener(&m_app->navigator());

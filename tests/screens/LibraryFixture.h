@@ -7,6 +7,7 @@
 
 #include "tests/app/UserFolders.h"
 #include "tests/screens/ScreenTest.h"
+#include "tests/support/CheckedModel.h"
 
 #include <QTemporaryDir>
 #include <QUrl>
@@ -45,6 +46,9 @@ protected:
     QTemporaryDir m_user;
     std::unique_ptr<ZIVOPlayerApp> m_app;
     std::optional<LibraryView> m_view;
+    // The state's item and playlist rows, under Qt's model tester for the whole test.
+    std::optional<CheckedModel> m_checkedRows;
+    std::optional<CheckedModel> m_checkedPlaylistRows;
 };
 
 } // namespace zivo::test

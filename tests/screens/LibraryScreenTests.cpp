@@ -30,6 +30,8 @@ protected:
         m_main = qobject_cast<QQuickWindow*>(app().windows().window(u"main"_s));
         ASSERT_NE(m_main, nullptr);
         ASSERT_TRUE(waitUntil([&] { return m_main->isExposed(); }));
+        m_checkedItems.emplace(view().rows());
+        m_checkedPlaylists.emplace(view().playlistRows());
     }
 
     LibraryView& view() const { return *m_main->property("libraryView").value<LibraryView*>(); }
@@ -147,6 +149,9 @@ protected:
     void chooseFilter(int index) { click(shown(u"filter%1"_s.arg(index))); }
 
     QQuickWindow* m_main = nullptr;
+    // The screen's item and playlist rows, under Qt's model tester for the whole test.
+    std::optional<CheckedModel> m_checkedItems;
+    std::optional<CheckedModel> m_checkedPlaylists;
 };
 
 TEST_F(LibraryScreen, TheToolbarFollowsTheFilterAndWhatItShows)
@@ -186,6 +191,45 @@ TEST_F(LibraryScreen, TheToolbarFollowsTheFilterAndWhatItShows)
     chooseFilter(0);
     click(shown(u"addButton"_s));
     EXPECT_EQ(menuTitles(), (QStringList{u"Add Files…"_s, u"Add Folder as Playlist…"_s}));
+}
+
+TEST_F(LibraryScreen, ChangesOfALongListLeaveItWhereItWasScrolled)
+{
+    QList<QUrl> songs;
+    for (int number = 10; number < 50; ++number)
+        songs.append(userFile(u"song %1.mp3"_s.arg(number)));
+    library().importFiles(songs);
+    for (int number = 10; number < 40; ++number)
+        library().createPlaylist(u"List %1"_s.arg(number), {});
+    const auto playlistID = [&](const QString& name) {
+        return std::ranges::find(library().playlists(), name, &Playlist::name)->id;
+    };
+    const struct {
+        int filter;
+        QString list;
+        const char* change;
+        std::function<void()> make;
+    } changes[] = {
+        {0, u"itemList"_s, "a song imported", [&] { library().importFiles({userFile(u"new.mp3"_s)}); }},
+        {0, u"itemList"_s, "a song below removed", [&] { library().remove({item(u"song 45.mp3"_s)}); }},
+        {4, u"playlistList"_s, "a playlist made", [&] { library().createPlaylist(u"List 99"_s, {}); }},
+        {4, u"playlistList"_s, "a playlist below renamed to another place",
+         [&] { library().renamePlaylist(playlistID(u"List 30"_s), u"List 50"_s); }},
+        {4, u"playlistList"_s, "a playlist below deleted", [&] { view().deletePlaylist(playlistID(u"List 35"_s)); }},
+    };
+    for (const auto& [filter, listName, change, make] : changes) {
+        SCOPED_TRACE(change);
+        if (view().filterIndex() != filter)
+            chooseFilter(filter);
+        QQuickItem* list = shown(listName);
+        ASSERT_NE(list, nullptr);
+        QMetaObject::invokeMethod(list, "positionViewAtIndex", Q_ARG(int, 15), Q_ARG(int, 1));
+        const qreal scrolled = list->property("contentY").toReal();
+        ASSERT_GT(scrolled, 0);
+        make();
+        m_main->grabWindow();
+        EXPECT_EQ(list->property("contentY").toReal(), scrolled);
+    }
 }
 
 TEST_F(LibraryScreen, TheGearOpensTheSettingsSheetOverTheMainWindow)

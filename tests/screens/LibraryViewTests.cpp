@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QSignalSpy>
 #include <QFile>
+#include <QSignalSpy>
 #include <QWindow>
 
 using namespace Qt::StringLiterals;
@@ -192,6 +193,52 @@ protected:
     }
 
     LibraryView& view() { return *m_view; }
+
+    // Each item row as the model gives it: its file name, " +" while selected, and its playing marker.
+    QStringList itemRows() const
+    {
+        QStringList rows;
+        const LibraryRows& model = *m_view->rows();
+        for (int row = 0; row < model.rowCount(); ++row) {
+            const QModelIndex index = model.index(row);
+            const QString marker = index.data(LibraryRows::markerRole).toString();
+            rows.append(index.data(LibraryRows::itemRole).value<MediaItem>().displayName
+                        + (index.data(LibraryRows::selectedRole).toBool() ? u" +"_s : u""_s)
+                        + (marker.isEmpty() ? u""_s : u" "_s + marker));
+        }
+        return rows;
+    }
+
+    // What itemRows should give for the library's items under the filter, the selection and the player.
+    QStringList libraryRows() const
+    {
+        QStringList rows;
+        if (m_view->showingPlaylists())
+            return rows;
+        const auto current = engine().currentItem();
+        for (const MediaItem& item : library().items(kind(m_view->filter()))) {
+            QString row = item.displayName;
+            if (m_view->selectedIDs().contains(item.id))
+                row += u" +"_s;
+            if (current && current->id == item.id)
+                row += engine().isPlaying() ? u" speaker.wave.2.fill"_s : u" speaker.fill"_s;
+            rows.append(row);
+        }
+        return rows;
+    }
+
+    // Each playlist row as the model gives it: its name and track count.
+    QStringList playlistRows() const
+    {
+        QStringList rows;
+        const PlaylistRows& model = *m_view->playlistRows();
+        for (int row = 0; row < model.rowCount(); ++row) {
+            const QModelIndex index = model.index(row);
+            rows.append(index.data(PlaylistRows::nameRole).toString() + u" "_s
+                        + QString::number(index.data(PlaylistRows::trackCountRole).toInt()));
+        }
+        return rows;
+    }
 };
 
 TEST_F(LibraryViewTest, EachFilterShowsItsKindAndTheEmptyStateSaysWhetherTheLibraryIsEmpty)
@@ -227,6 +274,77 @@ TEST_F(LibraryViewTest, EachFilterShowsItsKindAndTheEmptyStateSaysWhetherTheLibr
     // What the library adds shows at once under the filter of its kind.
     importNamed({u"p.jpg"_s});
     EXPECT_EQ(visibleNames(), QStringList{u"p.jpg"_s});
+}
+
+TEST_F(LibraryViewTest, ItsRowsFollowEveryChangeOfTheLibraryWithinTheRulesOfAModel)
+{
+    QList<MediaItem> songs;
+    Playlist road;
+    QSignalSpy itemResets(view().rows(), &QAbstractItemModel::modelReset);
+    QSignalSpy playlistResets(view().playlistRows(), &QAbstractItemModel::modelReset);
+    const struct {
+        const char* change;
+        std::function<void()> make;
+        QStringList playlists;
+    } changes[] = {
+        {"songs imported into an empty library",
+         [&] {
+             library().importFiles({userFile(u"a.mp3"_s, "long-tone.mp3"), userFile(u"b.mp3"_s, "long-tone.mp3"),
+                                    userFile(u"c.mp3"_s, "long-tone.mp3")});
+             songs = {item(u"a.mp3"_s), item(u"b.mp3"_s), item(u"c.mp3"_s)};
+         },
+         {}},
+        {"a video and a photo imported", [&] { importNamed({u"v.mkv"_s, u"p.jpg"_s}); }, {}},
+        {"the songs alone", [&] { view().setFilter(LibraryFilter::audio); }, {}},
+        {"two songs selected",
+         [&] {
+             view().toggleSelecting();
+             view().handleTap(songs[0].id);
+             view().handleTap(songs[2].id);
+         },
+         {}},
+        {"one deselected", [&] { view().handleTap(songs[0].id); }, {}},
+        {"a song playing",
+         [&] {
+             engine().play(songs, songs[1].id);
+             ASSERT_TRUE(waitUntil([&] { return engine().isPlaying(); }));
+         },
+         {}},
+        {"paused", [&] { engine().pause(); }, {}},
+        {"another song current", [&] { engine().playAt(0); }, {}},
+        {"playlists made",
+         [&] {
+             library().createPlaylist(u"Mix 10"_s, songs);
+             road = library().createPlaylist(u"Road"_s, {songs[1]});
+             library().createPlaylist(u"mix 2"_s, {});
+         },
+         {u"mix 2 0"_s, u"Mix 10 3"_s, u"Road 1"_s}},
+        {"a playlist renamed to the front", [&] { library().renamePlaylist(road.id, u"Alps"_s); },
+         {u"Alps 1"_s, u"mix 2 0"_s, u"Mix 10 3"_s}},
+        {"the selected and the current song removed", [&] { library().remove({songs[0], songs[2]}); },
+         {u"Alps 1"_s, u"mix 2 0"_s, u"Mix 10 1"_s}},
+        {"the playlists shown", [&] { view().setFilter(LibraryFilter::playlists); },
+         {u"Alps 1"_s, u"mix 2 0"_s, u"Mix 10 1"_s}},
+        {"a playlist deleted", [&] { view().deletePlaylist(road.id); }, {u"mix 2 0"_s, u"Mix 10 1"_s}},
+        {"everything shown again", [&] { view().setFilter(LibraryFilter::all); }, {u"mix 2 0"_s, u"Mix 10 1"_s}},
+        {"everything removed",
+         [&] {
+             const QList<MediaItem> all = library().items();
+             library().remove(all);
+             library().setPlaylists({});
+         },
+         {}},
+    };
+    for (const auto& [change, make, playlists] : changes) {
+        SCOPED_TRACE(change);
+        make();
+        m_checkedRows->checkAnnouncedRows();
+        m_checkedPlaylistRows->checkAnnouncedRows();
+        EXPECT_EQ(itemRows(), libraryRows());
+        EXPECT_EQ(playlistRows(), playlists);
+        EXPECT_EQ(itemResets.size() + playlistResets.size(), 0) << "a reset makes every row anew, at the top of the list";
+    }
+    EXPECT_EQ(view().rows()->rowCount(), 0);
 }
 
 TEST_F(LibraryViewTest, SelectionModeChangesWhatATapDoesAndAnotherFilterEmptiesTheSelection)

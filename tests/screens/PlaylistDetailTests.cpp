@@ -1,6 +1,9 @@
 #include "tests/app/QStringPrinter.h"
 #include "tests/screens/PlaybackScreenTest.h"
 #include "tests/screens/TrackListScreen.h"
+#include "tests/support/CheckedModel.h"
+
+#include "ZIVOPlayer/Screens/PlaylistDetailModel.h"
 
 #include <QSignalSpy>
 
@@ -34,6 +37,7 @@ protected:
         properties.insert(u"playlistID"_s, id);
         QQuickItem* screen = show(playlistScreen, properties, size);
         openPlayer = std::make_unique<QSignalSpy>(screen, SIGNAL(openPlayer()));
+        checked.emplace(qobject_cast<QAbstractItemModel*>(find("tracks")->property("model").value<QObject*>()));
         return screen;
     }
 
@@ -62,7 +66,23 @@ protected:
         find("tracks")->forceActiveFocus();
     }
 
+    // What trackRows should give for the stored playlist and the player's current track.
+    QStringList playlistRows(const QUuid& id) const
+    {
+        QStringList rows;
+        const auto current = m_engine->currentItem();
+        for (const QUuid& itemID : stored(id).itemIDs) {
+            for (const zivo::MediaItem& item : m_library->items()) {
+                if (item.id == itemID)
+                    rows.append(item.displayName + (current && current->id == itemID ? u" *"_s : u""_s));
+            }
+        }
+        return rows;
+    }
+
     std::unique_ptr<QSignalSpy> openPlayer;
+    // The shown list's rows, under Qt's model tester for the whole test.
+    std::optional<zivo::test::CheckedModel> checked;
 };
 
 TEST_F(PlaylistScreen, AScreenReaderHearsEachRowsTitleAndWhetherItsTrackPlays)
@@ -146,6 +166,44 @@ TEST_F(PlaylistScreen, RowsAreRemovedAndReorderedInTheLibrary)
     EXPECT_FALSE(shown("tracks"));
     EXPECT_FALSE(find("play")->isEnabled());
     EXPECT_FALSE(find("shuffle")->isEnabled());
+}
+
+TEST_F(PlaylistScreen, ItsRowsFollowEveryChangeOfThePlaylistWithinTheRulesOfAModel)
+{
+    const auto items = imported({"tone.wav", "tone.flac", "long-tone.mp3"});
+    QUuid id;
+    zivo::PlaylistDetailModel detail;
+    detail.setEngine(&engine());
+    detail.setLibrary(&library());
+    zivo::test::CheckedModel checkedRows(detail.tracks());
+    QSignalSpy resets(detail.tracks(), &QAbstractItemModel::modelReset);
+    const struct {
+        const char* change;
+        std::function<void()> make;
+    } changes[] = {
+        {"a playlist opened",
+         [&] {
+             id = makePlaylist({items[0], items[1]}).id;
+             detail.setPlaylistID(QVariant::fromValue(id));
+         }},
+        {"tracks added", [&] { library().addItems({items[2], items[0]}, id); }},
+        {"a row moved up", [&] { library().moveItems({3}, 1, id); }},
+        {"rows moved down", [&] { library().moveItems({0, 1}, 4, id); }},
+        {"a row removed", [&] { library().removeItems({1}, id); }},
+        {"a listed track playing", [&] { engine().play(items, items[0].id); }},
+        {"another track current", [&] { engine().playAt(1); }},
+        {"the playlist renamed", [&] { library().renamePlaylist(id, u"Renamed"_s); }},
+        {"a track gone from the library", [&] { library().remove({items[0]}); }},
+        {"the playlist deleted", [&] { library().setPlaylists({}); }},
+    };
+    for (const auto& [change, make] : changes) {
+        SCOPED_TRACE(change);
+        make();
+        checkedRows.checkAnnouncedRows();
+        EXPECT_EQ(zivo::test::trackRows(*detail.tracks()), playlistRows(id));
+        EXPECT_EQ(resets.size(), 0) << "a reset makes every row anew, at the top of the list";
+    }
+    EXPECT_EQ(detail.tracks()->rowCount(), 0);
 }
 
 TEST_F(PlaylistScreen, TheRowMenuQueuesASingleTrack)

@@ -1,7 +1,9 @@
 #include "tests/app/QStringPrinter.h"
 #include "tests/screens/PlaybackScreenTest.h"
 #include "tests/screens/TrackListScreen.h"
+#include "tests/support/CheckedModel.h"
 
+#include "ZIVOPlayer/Screens/QueueModel.h"
 #include "ZIVOPlayer/Style/Theme.h"
 
 #include <QSignalSpy>
@@ -23,6 +25,7 @@ protected:
     {
         QQuickItem* view = show(queueView, models({420, 440}), {420, 440});
         dismissed = std::make_unique<QSignalSpy>(view, SIGNAL(dismissed()));
+        checked.emplace(qobject_cast<QAbstractItemModel*>(find("queue")->property("model").value<QObject*>()));
         return view;
     }
 
@@ -52,7 +55,18 @@ protected:
         return qobject_cast<QQuickItem*>(zivo::test::findShown(footer, u"alertButton%1"_s.arg(index)));
     }
 
+    // What trackRows should give for the player's queue.
+    QStringList queueRows() const
+    {
+        QStringList rows = queueNames();
+        if (const auto current = m_engine->currentIndex())
+            rows[*current] += u" *"_s;
+        return rows;
+    }
+
     std::unique_ptr<QSignalSpy> dismissed;
+    // The shown list's rows, under Qt's model tester for the whole test.
+    std::optional<zivo::test::CheckedModel> checked;
 };
 
 TEST_F(Queue, ListsTheQueueWithTheCurrentTrackMarked)
@@ -180,6 +194,87 @@ TEST_F(Queue, DraggingARowByItsHandleMovesItAndTheCurrentTrackStaysCurrent)
     drag(centreOf(second), centreOf(second) + QPoint(0, rowHeight));
     EXPECT_EQ(queueNames(), (QStringList{u"long-tone.mp3"_s, u"tone.flac"_s, u"tone.wav"_s}));
     EXPECT_EQ(find("queue")->property("dragFrom").toInt(), -1);
+}
+
+TEST_F(Queue, ItsRowsFollowEveryChangeOfTheQueueWithinTheRulesOfAModel)
+{
+    const auto items = imported({"tone.wav", "tone.flac", "long-tone.mp3"});
+    zivo::QueueModel queue;
+    queue.setEngine(&engine());
+    zivo::test::CheckedModel checkedRows(queue.tracks());
+    QSignalSpy resets(queue.tracks(), &QAbstractItemModel::modelReset);
+    const struct {
+        const char* change;
+        std::function<void()> make;
+    } changes[] = {
+        {"a queue from nothing", [&] { engine().play(items, items[1].id); }},
+        {"a track added at the end", [&] { engine().addToQueue({items[0]}); }},
+        {"a track to play next", [&] { engine().playNext({items[2]}); }},
+        {"a row moved down past the current one", [&] { engine().moveInQueue({0}, 3); }},
+        {"the current row moved to the end", [&] { engine().moveInQueue({*engine().currentIndex()}, 5); }},
+        {"a row removed", [&] { engine().removeFromQueue({2}); }},
+        {"another row made current", [&] { engine().playAt(0); }},
+        {"the current track gone from the library", [&] { engine().removeItems({engine().currentItem()->id}); }},
+        {"a new queue in place of the old", [&] { engine().play(items, items[0].id); }},
+        {"every track gone from the library", [&] { engine().removeItems({items[0].id, items[1].id, items[2].id}); }},
+    };
+    for (const auto& [change, make] : changes) {
+        SCOPED_TRACE(change);
+        make();
+        checkedRows.checkAnnouncedRows();
+        EXPECT_EQ(zivo::test::trackRows(*queue.tracks()), queueRows());
+        EXPECT_EQ(resets.size(), 0) << "a reset makes every row anew, at the top of the list";
+    }
+    EXPECT_EQ(queue.tracks()->rowCount(), 0);
+}
+
+TEST_F(Queue, ChangesOfALongQueueLeaveTheListWhereItWasScrolled)
+{
+    const auto items = imported({"long-tone.mp3", "tone.wav", "tone.flac"});
+    QList<zivo::MediaItem> queue;
+    for (int round = 0; round < 12; ++round)
+        queue += items;
+    play(queue);
+    showQueue();
+    QQuickItem* list = find("queue");
+    QMetaObject::invokeMethod(list, "positionViewAtIndex", Q_ARG(int, 15), Q_ARG(int, 1));
+    const qreal scrolled = list->property("contentY").toReal();
+    ASSERT_GT(scrolled, 0);
+    const struct {
+        const char* change;
+        std::function<void()> make;
+    } changes[] = {
+        {"a row below removed", [&] { engine().removeFromQueue({20}); }},
+        {"a row below moved", [&] { engine().moveInQueue({25}, 18); }},
+        {"a track added", [&] { engine().addToQueue({items[1]}); }},
+        {"another row made current", [&] { engine().playAt(17); }},
+    };
+    for (const auto& [change, make] : changes) {
+        SCOPED_TRACE(change);
+        make();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(list->property("contentY").toReal(), scrolled);
+    }
+}
+
+// The rows of one track side by side look alike to the list: whichever is swiped away, the one left
+// shows shut.
+TEST_F(Queue, ARowSwipedAwayBesideARowOfTheSameTrackLeavesThatRowShut)
+{
+    const auto items = imported({"long-tone.mp3", "tone.wav"});
+    play({items[0], items[1], items[1]});
+    showQueue();
+    for (const int swiped : {1, 2}) {
+        SCOPED_TRACE(swiped);
+        grab();
+        const QQuickItem* gone = row(swiped);
+        drag(centreOf(gone), centreOf(gone) - QPoint(int(gone->width() * 0.8), 0), 12);
+        ASSERT_TRUE(zivo::test::waitUntil([&] { return engine().queue().size() == 2; }));
+        grab();
+        ASSERT_EQ(rows().size(), 2u);
+        EXPECT_EQ(row(1)->property("swipeOffset").toReal(), 0);
+        engine().addToQueue({items[1]});
+    }
 }
 
 TEST_F(Queue, AnEmptyQueueCannotBeSaved)

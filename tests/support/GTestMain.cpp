@@ -1,10 +1,8 @@
-// GoogleTest main for tests without a Qt application object.
+// GoogleTest main for tests that need no Qt application object.
 #include "tests/support/TestRunEnd.h"
-
-#include <gtest/gtest.h>
 
 int main(int argc, char** argv)
 {
     testing::InitGoogleTest(&argc, argv);
-    return zivo::test::endTestRun(RUN_ALL_TESTS());
+    return zivo::test::runAllCases();
 }

@@ -2,8 +2,6 @@
 #include "tests/support/GLibQuarkArrays.h"
 #include "tests/support/TestRunEnd.h"
 
-#include <gtest/gtest.h>
-
 #ifdef ZIVO_TEST_GUI_APPLICATION
 #include <QGuiApplication>
 using TestApplication = QGuiApplication;
@@ -20,5 +18,5 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     TestApplication app(argc, argv);
-    return zivo::test::endTestRun(RUN_ALL_TESTS());
+    return zivo::test::runAllCases();
 }

@@ -4,6 +4,7 @@
 
 #include "tests/support/ChildProcess.h"
 #include "tests/support/PrivateSessionBus.h"
+#include "tests/support/TestRunEnd.h"
 
 #include <gtest/gtest.h>
 
@@ -52,7 +53,7 @@ inline int runCasesOnVirtualXServer(int argc, char** argv, const std::string& sc
     if (!useVirtualXServer(server, screen))
         return 1;
     QGuiApplication app(argc, argv);
-    return RUN_ALL_TESTS();
+    return runAllCases();
 }
 
 namespace x11 {

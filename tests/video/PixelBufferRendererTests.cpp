@@ -8,6 +8,10 @@
 
 #include <QImage>
 
+#ifdef __SANITIZE_ADDRESS__
+#include <sanitizer/asan_interface.h>
+#endif
+
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -130,14 +134,28 @@ TEST(PixelBufferPoolTests, HandsOutNoMoreThanItsThresholdAndReusesWhatComesBack)
     EXPECT_EQ(pool->outstandingBufferCount(), pool->allocationThreshold());
 }
 
-// A buffer still held when its pool goes is freed by its last holder.
+// A buffer still held when its pool goes keeps its picture without keeping the pool, and its last
+// holder frees it. Under AddressSanitizer a read of freed memory ends the case.
 TEST(PixelBufferPoolTests, ABufferMayOutliveItsPool)
 {
     auto pool = PixelBufferPool::make(64, 64);
+    ASSERT_TRUE(pool);
+    const std::weak_ptr<PixelBufferPool> poolGone = pool;
     auto buffer = pool->takeBuffer();
+    ASSERT_TRUE(buffer);
+    const std::size_t bytes = buffer->bytesPerRow() * std::size_t(buffer->height());
+    std::memset(buffer->data(), 0x7f, bytes);
+    auto lastHolder = buffer;
+
     pool.reset();
-    std::memset(buffer->data(), 0x7f, buffer->bytesPerRow() * std::size_t(buffer->height()));
+    EXPECT_TRUE(poolGone.expired()) << "a buffer out kept its pool";
     buffer.reset();
+    const std::uint8_t* data = lastHolder->data();
+    EXPECT_TRUE(std::all_of(data, data + bytes, [](std::uint8_t byte) { return byte == 0x7f; }));
+    lastHolder.reset();
+#ifdef __SANITIZE_ADDRESS__
+    EXPECT_TRUE(__asan_address_is_poisoned(data)) << "the last holder did not free the buffer";
+#endif
 }
 
 std::shared_ptr<PixelBuffer> filledFrame(const std::shared_ptr<PixelBufferPool>& pool, QRgb colour)
