@@ -1,7 +1,7 @@
 # What holds the libraries of the program to what they link, read from the build itself.
 #
 # zivo_check_layers()
-#   Called once every library is declared. Writes ${CMAKE_BINARY_DIR}/layers.txt, one line per library of
+#   Called once every library is declared. Writes layers.txt in the build tree, one line per library of
 #   the program (tests and benchmarks aside): its name, the folders of its sources, and the libraries of
 #   the program it links, tab-separated. From that file `scripts/check-layers` fails the build on an
 #   include of a folder whose library is not linked, directly or through another. And each library gets a
@@ -19,7 +19,9 @@ function(zivo_libraries_below dir out)
   endforeach()
   get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
   foreach(subdir IN LISTS subdirs)
-    if(NOT subdir MATCHES "^${PROJECT_SOURCE_DIR}/(tests|bench)(/|$)")
+    cmake_path(IS_PREFIX PROJECT_SOURCE_DIR ${subdir} in_project)
+    cmake_path(RELATIVE_PATH subdir BASE_DIRECTORY ${PROJECT_SOURCE_DIR} OUTPUT_VARIABLE relative)
+    if(in_project AND NOT relative MATCHES "^(tests|bench)(/|$)")
       zivo_libraries_below(${subdir} below)
       list(APPEND found ${below})
     endif()
@@ -35,8 +37,9 @@ function(zivo_source_folders target out)
   foreach(source IN LISTS sources)
     if(source MATCHES "\\.(c|cpp|h)$" AND NOT source MATCHES "^\\$<")
       cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${source_dir} NORMALIZE OUTPUT_VARIABLE path)
-      cmake_path(IS_PREFIX PROJECT_SOURCE_DIR ${path} in_tree)
-      if(in_tree AND NOT path MATCHES "^${PROJECT_BINARY_DIR}/")
+      cmake_path(IS_PREFIX PROJECT_SOURCE_DIR ${path} in_sources)
+      cmake_path(IS_PREFIX PROJECT_BINARY_DIR ${path} in_build)
+      if(in_sources AND NOT in_build)
         cmake_path(GET path PARENT_PATH folder)
         cmake_path(RELATIVE_PATH folder BASE_DIRECTORY ${PROJECT_SOURCE_DIR})
         list(APPEND folders ${folder})
@@ -49,8 +52,11 @@ endfunction()
 
 function(zivo_check_layers)
   zivo_libraries_below(${PROJECT_SOURCE_DIR} libraries)
-  add_library(zivo_links_alone_main OBJECT ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/LinksAlone.c)
-  set_target_properties(zivo_links_alone_main PROPERTIES AUTOMOC OFF AUTOUIC OFF AUTORCC OFF UNITY_BUILD OFF)
+  # The thread-sanitizer tree builds only libraries the address-sanitizer tree links alone already.
+  if(NOT ZIVO_TSAN_BUILD)
+    add_library(zivo_links_alone_main OBJECT ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/LinksAlone.c)
+    set_target_properties(zivo_links_alone_main PROPERTIES AUTOMOC OFF AUTOUIC OFF AUTORCC OFF UNITY_BUILD OFF)
+  endif()
   set(lines "# library\tits folders\tthe libraries of the program it links (written by cmake/ZivoLayers.cmake)\n")
   set(owned_folders)
   foreach(library IN LISTS libraries)
