@@ -72,7 +72,7 @@ QWindow* WindowManager::create(const WindowScene& scene)
     // crashes when asked to create an object of a component that failed to load.)
     if (component.isError())
         qFatal("Window \"%s\" cannot be built: %s", qUtf8Printable(scene.id), qUtf8Printable(component.errorString()));
-    // Every content can open windows by id, as the one with the library does for "video" and "photos".
+    // Every window's content can open windows by id, as the main window does for "settings".
     QVariantMap properties = scene.environment;
     properties.insert(u"windowManager"_s, QVariant::fromValue(this));
     std::unique_ptr<QObject> object(component.createWithInitialProperties(properties));

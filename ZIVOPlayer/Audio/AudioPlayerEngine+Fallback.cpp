@@ -67,7 +67,7 @@ void AudioPlayerEngine::syncVLCEqualizer()
         m_vlcEqualizer = std::make_shared<kordo::Equalizer>();
         m_vlcEqualizer->setPreamp(engineEqualizerPreamp);
     }
-    (void)m_vlcEqualizer->setBands(engineEqualizerBands(m_low, m_mid, m_high));
+    (void)m_vlcEqualizer->setBands(engineEqualizerBands(m_low, m_mid, m_high, kordo::Equalizer::bandCount()));
     m_vlc->setEqualizer(m_vlcEqualizer);
 }
 

@@ -1,8 +1,7 @@
 // The program's three equaliser gains (dB) spread over the engine equaliser's ten bands: bands 0 to 2
-// (up to 125 Hz) take the low gain, 3 to 5 (up to 1 kHz) the middle one, the rest the high one.
+// (up to 125 Hz) take the low gain, 3 to 5 (up to 1 kHz) the middle one, the rest the high one. The
+// layers that drive the engine pass its band count, so this layer needs no engine.
 #pragma once
-
-#include "Kordo/Base/Equalizer.h"
 
 #include <QList>
 
@@ -21,10 +20,10 @@ inline float engineVolume(double linear)
     return std::cbrt(static_cast<float>(linear));
 }
 
-inline QList<float> engineEqualizerBands(double low, double mid, double high)
+inline QList<float> engineEqualizerBands(double low, double mid, double high, qsizetype bandCount)
 {
     QList<float> gains;
-    for (qsizetype band = 0; band < kordo::Equalizer::bandCount(); ++band)
+    for (qsizetype band = 0; band < bandCount; ++band)
         gains.append(static_cast<float>(band < 3 ? low : band < 6 ? mid : high));
     return gains;
 }

@@ -176,7 +176,7 @@ void VLCVideoModel::applyEqualizer(double low, double mid, double high)
         m_equalizer = std::make_shared<kordo::Equalizer>();
         m_equalizer->setPreamp(engineEqualizerPreamp);
     }
-    (void)m_equalizer->setBands(engineEqualizerBands(low, mid, high));
+    (void)m_equalizer->setBands(engineEqualizerBands(low, mid, high, kordo::Equalizer::bandCount()));
     m_player->setEqualizer(m_equalizer);
 }
 
