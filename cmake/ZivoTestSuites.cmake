@@ -4,19 +4,23 @@
 # Expects: zivo_cmake (the cmake program), zivo_exe (the test executable), zivo_prefix (test-name
 # prefix), zivo_suites_file (where the registrations are cached), zivo_environment, zivo_fixtures (may
 # be empty), zivo_working_dir, zivo_process_per_case (suites whose cases each need a process of their
-# own: each case is then its own test, <prefix><suite>.<case>) and zivo_skip_exit_code (how a program
+# own: each case is then its own test, <prefix><suite>.<case>), zivo_long_running (suites of long-running
+# cases: each its own test, with the longest time-out) and zivo_skip_exit_code (how a program
 # whose run skipped a case and failed none ends).
 #
 # The cases are listed again only when the executable is newer than the cache, so a run after a build
 # sees added or renamed cases without a new CMake configure.
 
 # Half a minute a case, at least two minutes and at most five a suite: the slowest suite needs about
-# twenty seconds on two cores, a few times that on a busy machine, and a hung case fails in minutes.
-function(zivo_register test filter cases)
+# twenty seconds on two cores, a few times that on a busy machine, and a hung case fails in minutes. A
+# long-running case (a stress loop: two minutes on two busy cores under the thread sanitizer) gets the
+# five minutes alone.
+function(zivo_register test filter cases long)
   math(EXPR timeout "30 * ${cases}")
   if(timeout LESS 120)
     set(timeout 120)
-  elseif(timeout GREATER 300)
+  endif()
+  if(timeout GREATER 300 OR long)
     set(timeout 300)
   endif()
   string(APPEND registrations
@@ -74,12 +78,18 @@ if(NOT EXISTS "${zivo_suites_file}" OR "${zivo_exe}" IS_NEWER_THAN "${zivo_suite
   set(registrations "")
   foreach(suite IN LISTS suites)
     list(FIND zivo_process_per_case "${suite}" per_case)
-    if(per_case GREATER -1)
+    list(FIND zivo_long_running "${suite}" long)
+    if(long GREATER -1)
+      set(long ON)
+    else()
+      set(long OFF)
+    endif()
+    if(per_case GREATER -1 OR long)
       foreach(case IN LISTS case_names_${suite})
-        zivo_register("${zivo_prefix}${suite}.${case}" "${suite}.${case}" 1)
+        zivo_register("${zivo_prefix}${suite}.${case}" "${suite}.${case}" 1 ${long})
       endforeach()
     elseif(cases_${suite} GREATER 0)
-      zivo_register("${zivo_prefix}${suite}" "${suite}.*" ${cases_${suite}})
+      zivo_register("${zivo_prefix}${suite}" "${suite}.*" ${cases_${suite}} OFF)
     endif()
   endforeach()
   file(WRITE "${zivo_suites_file}" "${registrations}")

@@ -1,7 +1,8 @@
 # Shared helpers for tests and benchmarks.
 #
 # zivo_add_gtest(<name> SOURCES <files...> LIBS <targets...> [MAIN gtest|core|gui] [MEDIA] [TSAN]
-#                [SINGLE_THREADED <files...>] [PROCESS_PER_CASE <suites...>])
+#                [SINGLE_THREADED <files...>] [PROCESS_PER_CASE <suites...>]
+#                [LONG_RUNNING <suites...>])
 #   One GoogleTest executable. Each of its suites is one CTest test, <name>/<suite>, that runs the
 #   suite's cases in one process: a sanitized process costs seconds to start and to check for leaks at
 #   exit, too much to pay for every case. `ctest -j` spreads the suites over the cores. A suite that
@@ -14,6 +15,8 @@
 #   engine: the thread-sanitizer build has nothing to watch there and leaves them out.
 #   PROCESS_PER_CASE names suites whose cases each need a fresh process (process-wide state that a case
 #   cannot reset, such as Qt's session-bus connection): each of their cases is a test of its own.
+#   LONG_RUNNING names suites of stress loops that take minutes on a busy machine: each of their cases is
+#   a test of its own, with the longest time-out.
 # zivo_add_bench(<name> SOURCES <files...> LIBS <targets...>)
 #   One Google Benchmark executable, run by scripts/bench. Building it makes the media it plays
 #   (bench_media, in bench/CMakeLists.txt).
@@ -44,7 +47,7 @@ function(zivo_test_environment out)
 endfunction()
 
 function(zivo_add_gtest name)
-  cmake_parse_arguments(arg "MEDIA;TSAN" "MAIN" "SOURCES;LIBS;SINGLE_THREADED;PROCESS_PER_CASE" ${ARGN})
+  cmake_parse_arguments(arg "MEDIA;TSAN" "MAIN" "SOURCES;LIBS;SINGLE_THREADED;PROCESS_PER_CASE;LONG_RUNNING" ${ARGN})
   if(ZIVO_TSAN_BUILD AND NOT arg_TSAN)
     return()
   endif()
@@ -95,6 +98,7 @@ set(zivo_environment [==[${env}]==])
 set(zivo_fixtures [==[${fixtures}]==])
 set(zivo_working_dir [==[${CMAKE_CURRENT_BINARY_DIR}]==])
 set(zivo_process_per_case [==[${arg_PROCESS_PER_CASE}]==])
+set(zivo_long_running [==[${arg_LONG_RUNNING}]==])
 set(zivo_skip_exit_code ${ZIVO_TEST_SKIP_EXIT_CODE})
 include([==[${PROJECT_SOURCE_DIR}/cmake/ZivoTestSuites.cmake]==])
 ")
