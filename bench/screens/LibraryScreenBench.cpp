@@ -93,7 +93,7 @@ public:
 
     QQuickWindow& window() const { return *m_window; }
     QQuickItem& list() const { return *m_list; }
-    zivo::LibraryView& view() const { return *m_window->property("libraryView").value<zivo::LibraryView*>(); }
+    zivo::LibraryView& view() const { return *m_window->findChild<zivo::LibraryView*>(); }
 
     // Draws a frame now, with everything that changed laid out first, as the renderer does for the
     // next frame; returns how long that took.

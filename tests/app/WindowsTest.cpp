@@ -157,7 +157,7 @@ TEST_F(Windows, FilesTheSystemOpensJoinTheLibraryEvenWhenMainHasNoLibraryScreen)
     }
     // The window loses its library screen (its bindings complain of it).
     delete window(u"main"_s)->findChild<zivo::LibraryView*>();
-    ASSERT_EQ(window(u"main"_s)->property("libraryView").value<zivo::LibraryView*>(), nullptr);
+    ASSERT_EQ(window(u"main"_s)->findChild<zivo::LibraryView*>(), nullptr);
 
     bool walked = false;
     QObject::connect(&app.library(), &zivo::MediaLibrary::folderImportFinished, [&walked] { walked = true; });

@@ -34,7 +34,7 @@ protected:
         m_checkedPlaylists.emplace(view().playlistRows());
     }
 
-    LibraryView& view() const { return *m_main->property("libraryView").value<LibraryView*>(); }
+    LibraryView& view() const { return *m_main->findChild<LibraryView*>(); }
 
     // The visible object of that name below `root` (the window by default), or null.
     template <typename T = QQuickItem>

@@ -84,8 +84,7 @@ Item {
         Row {
             spacing: 16
             Repeater {
-                model: [["largeTitle", Theme.largeTitle], ["title", Theme.title], ["title2", Theme.title2],
-                        ["title3", Theme.title3], ["headline", Theme.headline], ["body", Theme.body],
+                model: [["title3", Theme.title3], ["headline", Theme.headline], ["body", Theme.body],
                         ["subheadline", Theme.subheadline], ["footnote", Theme.footnote],
                         ["caption", Theme.caption], ["caption2", Theme.caption2]]
                 Text { required property var modelData; text: modelData[0]; font: modelData[1]; color: Theme.primaryText }
@@ -313,7 +312,7 @@ void takeLibraryScreens(zivo::ZIVOPlayerApp& app, QQuickWindow& main, const Seed
 {
     const QList<QSize> sizes{{900, 700}, {420, 560}};
     const QSize large = sizes.front();
-    auto& view = *main.property("libraryView").value<zivo::LibraryView*>();
+    auto& view = *main.findChild<zivo::LibraryView*>();
     const auto shown = [&](const QString& name) { return zivo::test::shownObject(&main, name); };
     const auto click = [&](QQuickItem* item, Qt::MouseButton button = Qt::LeftButton) {
         if (item)
@@ -491,7 +490,7 @@ int main(int argc, char** argv)
         app.audioEngine().setRepeatMode(zivo::RepeatMode::one);
         app.audioEngine().play(audio, cover->id);
         zivo::test::waitUntil([&] { return app.audioEngine().isPlaying(); });
-        main->setProperty("showingNowPlaying", true);
+        main->findChild<zivo::LibraryView*>()->setShowingNowPlaying(true);
         const auto* layer = main->findChild<QQuickItem*>(u"nowPlayingLayer"_s);
         zivo::test::waitUntil([&] { return layer->y() == 0 && main->findChild<QObject*>(u"queueSheet"_s); });
         for (const QSize size : mainSizes)
@@ -522,7 +521,7 @@ int main(int argc, char** argv)
                 QMetaObject::invokeMethod(dialog, "close");
         }
         QMetaObject::invokeMethod(queueSheet, "close");
-        main->setProperty("showingNowPlaying", false);
+        main->findChild<zivo::LibraryView*>()->setShowingNowPlaying(false);
         zivo::test::waitUntil([&] { return !layer->isVisible(); });
 
         // A playlist holding one track twice, and an empty one.

@@ -12,11 +12,6 @@ Window {
     required property Navigator navigator
     required property WindowManager windowManager
 
-    // The library screen's state.
-    readonly property LibraryView libraryView: libraryState
-    // The now-playing screen covers the window while this is set; the library's state holds it.
-    property alias showingNowPlaying: libraryState.showingNowPlaying
-
     // Pushes the screen of the playlist with that id.
     function showPlaylist(playlistID) {
         navigation.push(playlistDetail, {playlistID: playlistID})
@@ -25,6 +20,7 @@ Window {
     color: Theme.backgroundBottom
     onActiveChanged: if (active) libraryState.sceneActivated()
 
+    // The library screen's state; while it shows the now-playing screen, that screen covers the window.
     LibraryView {
         id: libraryState
         library: root.library
