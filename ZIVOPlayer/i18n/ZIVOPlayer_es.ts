@@ -680,7 +680,7 @@
     </message>
 </context>
 <context>
-    <name>zivo::LibraryView</name>
+    <name>zivo::LibraryScreenModel</name>
     <message>
         <source>All</source>
         <translation>Todo</translation>
