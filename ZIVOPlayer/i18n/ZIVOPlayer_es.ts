@@ -637,6 +637,10 @@
         <source>Off</source>
         <translation>Desactivados</translation>
     </message>
+    <message>
+        <source>Picture in Picture</source>
+        <translation>Imagen en imagen</translation>
+    </message>
 </context>
 <context>
     <name>zivo::AVVideoModel</name>
