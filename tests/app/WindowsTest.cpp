@@ -155,9 +155,10 @@ TEST_F(Windows, FilesTheSystemOpensJoinTheLibraryEvenWhenMainHasNoLibraryScreen)
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     }
-    // The window loses its library screen (its bindings complain of it).
-    delete window(u"main"_s)->findChild<zivo::LibraryScreenModel*>();
-    ASSERT_EQ(window(u"main"_s)->findChild<zivo::LibraryScreenModel*>(), nullptr);
+    // The window loses its library screen's model (its bindings complain of it).
+    auto* libraryScreenModel = window(u"main"_s)->findChild<zivo::LibraryScreenModel*>();
+    ASSERT_NE(libraryScreenModel, nullptr);
+    delete libraryScreenModel;
 
     bool walked = false;
     QObject::connect(&app.library(), &zivo::MediaLibrary::folderImportFinished, [&walked] { walked = true; });
