@@ -647,7 +647,8 @@ TEST_F(LibraryScreenModelTest, DropsAreTakenWhenTheyHoldLocalFiles)
 
 TEST_F(LibraryScreenModelTest, AnOpenedFileIsImportedOnceAndItsOwnItemOpens)
 {
-    const QUrl first = userFile(u"Road/song.mp3"_s, "tone.mp3");
+    // Songs that play on through the folder walk at the end, however long it takes.
+    const QUrl first = userFile(u"Road/song.mp3"_s, "long-tone.mp3");
     const QUrl second = userFile(u"Alps/song.mp3"_s, "long-tone.mp3");
     library().importFiles({userFile(u"other.mp3"_s, "tone.mp3")});
 
