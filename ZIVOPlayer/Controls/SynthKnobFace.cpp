@@ -110,7 +110,6 @@ void SynthKnobFace::setFrom(double from)
         return;
     m_range.lower = from;
     emit rangeChanged();
-    emit pointerAngleChanged();
     update();
 }
 
@@ -120,7 +119,6 @@ void SynthKnobFace::setTo(double to)
         return;
     m_range.upper = to;
     emit rangeChanged();
-    emit pointerAngleChanged();
     update();
 }
 
@@ -178,7 +176,6 @@ void SynthKnobFace::setShownValue(double value)
     if (m_shownValue == value)
         return;
     m_shownValue = value;
-    emit pointerAngleChanged();
     update();
 }
 

@@ -34,8 +34,6 @@ class SynthKnobFace : public QQuickPaintedItem {
     // Points; the item itself is larger, with room for the glow around the face.
     Q_PROPERTY(double diameter READ diameter WRITE setDiameter NOTIFY diameterChanged)
     Q_PROPERTY(bool dragging READ dragging NOTIFY draggingChanged)
-    // The direction the pointer shows now (degrees), which springs after a double click or a drag's end.
-    Q_PROPERTY(double pointerAngle READ pointerAngle NOTIFY pointerAngleChanged)
 
 public:
     // Room around the face, in base-size points, for its glow.
@@ -58,7 +56,6 @@ public:
     double diameter() const { return m_diameter; }
     void setDiameter(double diameter);
     bool dragging() const { return m_dragStartValue.has_value(); }
-    double pointerAngle() const { return knob::angle(m_shownValue, m_range); }
 
     // One step up or down, as the arrow keys and assistive technology take it.
     Q_INVOKABLE void increase();
@@ -82,7 +79,6 @@ signals:
     void resetValueChanged();
     void diameterChanged();
     void draggingChanged();
-    void pointerAngleChanged();
     // The caller's value should become `value`.
     void moved(double value);
 

@@ -10,15 +10,15 @@ const char* rawValue(LibraryFilter filter)
 {
     switch (filter) {
     case LibraryFilter::all:
-        return QT_TRANSLATE_NOOP("zivo::LibraryView", "All");
+        return QT_TRANSLATE_NOOP("zivo::LibraryScreenModel", "All");
     case LibraryFilter::audio:
-        return QT_TRANSLATE_NOOP("zivo::LibraryView", "Audio");
+        return QT_TRANSLATE_NOOP("zivo::LibraryScreenModel", "Audio");
     case LibraryFilter::video:
-        return QT_TRANSLATE_NOOP("zivo::LibraryView", "Video");
+        return QT_TRANSLATE_NOOP("zivo::LibraryScreenModel", "Video");
     case LibraryFilter::photos:
-        return QT_TRANSLATE_NOOP("zivo::LibraryView", "Photos");
+        return QT_TRANSLATE_NOOP("zivo::LibraryScreenModel", "Photos");
     case LibraryFilter::playlists:
-        return QT_TRANSLATE_NOOP("zivo::LibraryView", "Playlists");
+        return QT_TRANSLATE_NOOP("zivo::LibraryScreenModel", "Playlists");
     }
     Q_UNREACHABLE();
 }

@@ -18,6 +18,12 @@ namespace {
 
 Q_LOGGING_CATEGORY(themeLog, "zivo.theme")
 
+struct TextStyle {
+    const char* name;
+    int pointSize;
+    QFont::Weight weight;
+};
+
 constexpr auto styles = std::to_array<TextStyle>({
     {"body", 13, QFont::Normal},
     {"headline", 13, QFont::DemiBold},
@@ -26,9 +32,6 @@ constexpr auto styles = std::to_array<TextStyle>({
     {"caption", 10, QFont::Normal},
     {"caption2", 9, QFont::Normal},
     {"title3", 15, QFont::Normal},
-    {"title2", 17, QFont::Normal},
-    {"title", 22, QFont::Normal},
-    {"largeTitle", 26, QFont::Normal},
 });
 
 struct BundledFonts {
@@ -95,11 +98,6 @@ QPalette Theme::darkPalette()
     palette.setColor(QPalette::Disabled, QPalette::WindowText, tertiaryText());
     palette.setColor(QPalette::Disabled, QPalette::ButtonText, tertiaryText());
     return palette;
-}
-
-std::span<const TextStyle> Theme::textStyles()
-{
-    return styles;
 }
 
 QColor Theme::white(double level, double opacity)

@@ -10,15 +10,7 @@
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
-#include <span>
-
 namespace zivo {
-
-struct TextStyle {
-    const char* name;
-    int pointSize;
-    QFont::Weight weight;
-};
 
 class Theme : public QObject {
     Q_OBJECT
@@ -41,9 +33,6 @@ class Theme : public QObject {
     Q_PROPERTY(QFont caption READ caption CONSTANT)
     Q_PROPERTY(QFont caption2 READ caption2 CONSTANT)
     Q_PROPERTY(QFont title3 READ title3 CONSTANT)
-    Q_PROPERTY(QFont title2 READ title2 CONSTANT)
-    Q_PROPERTY(QFont title READ title CONSTANT)
-    Q_PROPERTY(QFont largeTitle READ largeTitle CONSTANT)
     Q_PROPERTY(QString iconFontFamily READ iconFontFamily CONSTANT)
     Q_PROPERTY(QString signatureFontFamily READ signatureFontFamily CONSTANT)
 
@@ -54,7 +43,6 @@ public:
     static void loadBundledFonts();
     // The dark scheme for the controls' palette.
     static QPalette darkPalette();
-    static std::span<const TextStyle> textStyles();
 
     static QColor amber() { return QColor::fromRgbF(1.0f, 0.72f, 0.25f); }
     // The second accent of the video controls.
@@ -81,9 +69,6 @@ public:
     static QFont caption() { return textStyle("caption"); }
     static QFont caption2() { return textStyle("caption2"); }
     static QFont title3() { return textStyle("title3"); }
-    static QFont title2() { return textStyle("title2"); }
-    static QFont title() { return textStyle("title"); }
-    static QFont largeTitle() { return textStyle("largeTitle"); }
 
     // The system font at `pointSize` and `weight` (QFont::Weight, as Font.Bold in QML); the monospaced
     // design for time and counter texts.

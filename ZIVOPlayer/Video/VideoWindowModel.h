@@ -21,8 +21,6 @@ class VideoWindowModel : public QObject {
     // The shown item's id as text, empty without an item; announced only when another item is shown,
     // so that a screen lives as long as its item.
     Q_PROPERTY(QString itemKey READ itemKey NOTIFY itemKeyChanged)
-    // The shown item's name without its extension; empty without an item.
-    Q_PROPERTY(QString itemTitle READ itemTitle NOTIFY itemChanged)
 
 public:
     using QObject::QObject;
@@ -34,7 +32,6 @@ public:
     // The audio player has started: a video shown meanwhile is cleared and the window asked to close.
     void giveWay();
     QString itemKey() const { return m_item ? m_item->id.toString(QUuid::WithoutBraces) : QString(); }
-    QString itemTitle() const { return m_item ? m_item->shownTitle() : QString(); }
 
 signals:
     void itemChanged();

@@ -81,7 +81,7 @@
     </message>
 </context>
 <context>
-    <name>zivo::LibraryView</name>
+    <name>zivo::LibraryScreenModel</name>
     <message numerus="yes">
         <source>Remove %n items?</source>
         <translation>

@@ -637,6 +637,10 @@
         <source>Off</source>
         <translation>Desactivados</translation>
     </message>
+    <message>
+        <source>Picture in Picture</source>
+        <translation>Imagen en imagen</translation>
+    </message>
 </context>
 <context>
     <name>zivo::AVVideoModel</name>
@@ -680,7 +684,7 @@
     </message>
 </context>
 <context>
-    <name>zivo::LibraryView</name>
+    <name>zivo::LibraryScreenModel</name>
     <message>
         <source>All</source>
         <translation>Todo</translation>

@@ -1,6 +1,6 @@
 // A folder of 100,000 entries imported as a playlist: what the walk costs the GUI thread, and how fast it walks
 // beside find(1) on the same tree; and what the end of a walk that finds 206,000 new songs costs the GUI thread.
-#include "ZIVOPlayer/Screens/LibraryView.h"
+#include "ZIVOPlayer/Screens/LibraryScreenModel.h"
 #include "ZIVOPlayer/Store/FolderWalk.h"
 #include "ZIVOPlayer/Store/LibraryCoding.h"
 #include "ZIVOPlayer/Store/MediaLibrary.h"
@@ -247,8 +247,8 @@ void BM_HugeWalkEndGuiStall(benchmark::State& state)
         state.PauseTiming();
         tree.storeLibrary();
         MediaLibrary library;
-        LibraryView view;
-        view.setLibrary(&library);
+        LibraryScreenModel libraryScreenModel;
+        libraryScreenModel.setLibrary(&library);
         std::optional<StallMeter> meter(std::in_place);
         state.ResumeTiming();
         if (!importFolder(state, library, tree.tree(), std::chrono::minutes(5)))

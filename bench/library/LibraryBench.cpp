@@ -2,7 +2,7 @@
 // own JSON reader and writer.
 #include "platform/bookmarks/Bookmark.h"
 #include "ZIVOPlayer/Store/LibraryCoding.h"
-#include "ZIVOPlayer/Screens/LibraryView.h"
+#include "ZIVOPlayer/Screens/LibraryScreenModel.h"
 #include "ZIVOPlayer/Store/MediaLibrary.h"
 #include "bench/support/GuiBenchmarks.h"
 #include "tests/library/CollidingItemIDs.h"
@@ -387,9 +387,9 @@ double startCpuMilliseconds(const LibraryFolders& folders, const StoredLibrary& 
     folders.writeDataFile(QStringLiteral("playlists.json"), stored.playlists);
     return cpuMilliseconds([] {
         MediaLibrary library;
-        LibraryView view;
-        view.setLibrary(&library);
-        benchmark::DoNotOptimize(view.visibleCount());
+        LibraryScreenModel libraryScreenModel;
+        libraryScreenModel.setLibrary(&library);
+        benchmark::DoNotOptimize(libraryScreenModel.visibleCount());
     });
 }
 

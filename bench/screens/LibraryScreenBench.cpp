@@ -3,7 +3,7 @@
 // thousand songs handed to the running player: the GUI thread's time with 40,000 items beside an empty library.
 #include "ZIVOPlayer/App/ZIVOPlayerApp.h"
 #include "ZIVOPlayer/Store/LibraryCoding.h"
-#include "ZIVOPlayer/Screens/LibraryView.h"
+#include "ZIVOPlayer/Screens/LibraryScreenModel.h"
 #include "platform/bookmarks/Bookmark.h"
 
 #include "bench/support/ApplicationBenchmarks.h"
@@ -93,7 +93,7 @@ public:
 
     QQuickWindow& window() const { return *m_window; }
     QQuickItem& list() const { return *m_list; }
-    zivo::LibraryView& view() const { return *m_window->property("libraryView").value<zivo::LibraryView*>(); }
+    zivo::LibraryScreenModel& libraryScreenModel() const { return *m_window->findChild<zivo::LibraryScreenModel*>(); }
 
     // Draws a frame now, with everything that changed laid out first, as the renderer does for the
     // next frame; returns how long that took.
@@ -178,7 +178,7 @@ void BM_FilterChangeToFrame(benchmark::State& state)
         audio = !audio;
         QElapsedTimer timer;
         timer.start();
-        player.view().setFilter(audio ? zivo::LibraryFilter::audio : zivo::LibraryFilter::all);
+        player.libraryScreenModel().setFilter(audio ? zivo::LibraryFilter::audio : zivo::LibraryFilter::all);
         player.window().grabWindow();
         state.SetIterationTime(static_cast<double>(timer.nsecsElapsed()) / 1e9);
     }

@@ -5,6 +5,7 @@
 #include "ZIVOPlayer/App/ZIVOPlayerApp.h"
 #include "ZIVOPlayer/Controls/LevelMeterView.h"
 #include "ZIVOPlayer/Controls/OscilloscopeView.h"
+#include "ZIVOPlayer/Screens/LibraryScreenModel.h"
 #include "ZIVOPlayer/Store/MediaLibrary.h"
 
 #include "bench/support/PlayerBenchSupport.h"
@@ -121,7 +122,8 @@ void BM_NowPlayingWhilePlaying(benchmark::State& state)
     zivo::AudioPlayerEngine& engine = app.audioEngine();
     if (!waitOrSkip(state, [&] { return engine.isPlaying(); }, "the track to play"))
         return;
-    main->setProperty("showingNowPlaying", true);
+    auto* libraryScreenModel = main->findChild<zivo::LibraryScreenModel*>();
+    libraryScreenModel->setShowingNowPlaying(true);
     const auto* layer = main->findChild<QQuickItem*>(QStringLiteral("nowPlayingLayer"));
     if (!zivo::bench::ensure(state, layer != nullptr, "the main window has no now-playing screen")
         || !waitOrSkip(state, [&] { return layer->y() == 0; }, "the now-playing screen to open"))
@@ -152,7 +154,7 @@ void BM_NowPlayingWhilePlaying(benchmark::State& state)
     state.counters["frame_cpu_max_ms"] = frames.percentile(1.0);
     state.counters["gui_cpu_per_frame_ms"] = guiPerFrame;
     state.counters["process_cpu_percent_of_one_core"] = 100 * cpuShare;
-    main->setProperty("showingNowPlaying", false);
+    libraryScreenModel->setShowingNowPlaying(false);
 }
 BENCHMARK(BM_NowPlayingWhilePlaying)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 

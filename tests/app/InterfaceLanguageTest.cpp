@@ -46,9 +46,9 @@ TEST(InterfaceLanguage, EnglishCarriesThePluralFormsOfEveryTextWithACount)
     QTranslator english;
     ASSERT_TRUE(zivo::loadInterfaceTranslation(english, AppLanguage::system, {u"en-US"_s, u"es-ES"_s}));
     EXPECT_EQ(english.language(), u"en"_s);
-    EXPECT_EQ(english.translate("zivo::LibraryView", "Remove %n items?", nullptr, 1), u"Remove %n item?"_s);
-    EXPECT_EQ(english.translate("zivo::LibraryView", "Remove %n items?", nullptr, 2), u"Remove %n items?"_s);
-    EXPECT_EQ(english.translate("zivo::LibraryView", "Nothing here yet"), QString()) << "the key is the text";
+    EXPECT_EQ(english.translate("zivo::LibraryScreenModel", "Remove %n items?", nullptr, 1), u"Remove %n item?"_s);
+    EXPECT_EQ(english.translate("zivo::LibraryScreenModel", "Remove %n items?", nullptr, 2), u"Remove %n items?"_s);
+    EXPECT_EQ(english.translate("zivo::LibraryScreenModel", "Nothing here yet"), QString()) << "the key is the text";
 
     // Every text with a count, as the Spanish table lists them.
     QFile spanish(QStringLiteral(ZIVO_SOURCE_DIR "/ZIVOPlayer/i18n/ZIVOPlayer_es.ts"));

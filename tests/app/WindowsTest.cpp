@@ -2,7 +2,7 @@
 #include "tests/app/QStringPrinter.h"
 #include "tests/app/UserFolders.h"
 #include "ZIVOPlayer/App/ZIVOPlayerApp.h"
-#include "ZIVOPlayer/Screens/LibraryView.h"
+#include "ZIVOPlayer/Screens/LibraryScreenModel.h"
 
 #include <gtest/gtest.h>
 
@@ -155,9 +155,10 @@ TEST_F(Windows, FilesTheSystemOpensJoinTheLibraryEvenWhenMainHasNoLibraryScreen)
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     }
-    // The window loses its library screen (its bindings complain of it).
-    delete window(u"main"_s)->findChild<zivo::LibraryView*>();
-    ASSERT_EQ(window(u"main"_s)->property("libraryView").value<zivo::LibraryView*>(), nullptr);
+    // The window loses its library screen's model (its bindings complain of it).
+    auto* libraryScreenModel = window(u"main"_s)->findChild<zivo::LibraryScreenModel*>();
+    ASSERT_NE(libraryScreenModel, nullptr);
+    delete libraryScreenModel;
 
     bool walked = false;
     QObject::connect(&app.library(), &zivo::MediaLibrary::folderImportFinished, [&walked] { walked = true; });

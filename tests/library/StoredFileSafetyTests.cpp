@@ -6,7 +6,7 @@
 #include "ZIVOPlayer/Core/ItemIDHash.h"
 #include "ZIVOPlayer/Store/LibraryCoding.h"
 #include "ZIVOPlayer/Store/LibraryFile.h"
-#include "ZIVOPlayer/Screens/LibraryView.h"
+#include "ZIVOPlayer/Screens/LibraryScreenModel.h"
 #include "tests/library/CollidingItemIDs.h"
 #include "tests/support/ImageFiles.h"
 #include "tests/support/TestSupport.h"
@@ -359,7 +359,7 @@ TEST(ItemIDHash, IdsThatQtsHashFoldsTogetherSpreadOut)
 
     // The library screen's container of item ids: its selection. Random hashes fill about 63 % of as many buckets
     // as keys; colliding ones would fill one.
-    std::remove_cvref_t<decltype(std::declval<LibraryView>().selectedIDs())> selection;
+    std::remove_cvref_t<decltype(std::declval<LibraryScreenModel>().selectedIDs())> selection;
     EXPECT_GT(bucketsFilled(selection, ids), 500u);
 }
 
@@ -469,18 +469,18 @@ TEST_F(StoredFileSafetyTest, AFullDiskKeepsTheSavedLibraryTellsTheUserAndTheNext
     const QStringList filesBefore = dataFiles();
 
     MediaLibrary library;
-    LibraryView view;
-    view.setLibrary(&library);
+    LibraryScreenModel libraryScreenModel;
+    libraryScreenModel.setLibrary(&library);
     EXPECT_EQ(library.importFiles({makeUserFile(QStringLiteral("new.mp3"))}), 1);
     library.setLastMessage(QString());
     library.flush();
     QCoreApplication::processEvents();
     EXPECT_EQ(readDataFile(QStringLiteral("library.json")), savedLibrary);
     EXPECT_EQ(dataFiles(), filesBefore);
-    EXPECT_TRUE(view.showingHeadsUp());
-    EXPECT_EQ(view.headsUpMessage(), QStringLiteral("The library couldn't be saved: the disk is full (library.json). "
-                                                    "The last saved library is kept, and saving is tried again at "
-                                                    "the next change."));
+    EXPECT_TRUE(libraryScreenModel.showingHeadsUp());
+    EXPECT_EQ(libraryScreenModel.headsUpMessage(),
+              QStringLiteral("The library couldn't be saved: the disk is full (library.json). The last saved library "
+                             "is kept, and saving is tried again at the next change."));
 
     // A playlist made meanwhile waits for the items it may name; the alert comes again, here in Spanish.
     QTranslator spanish;
@@ -504,14 +504,14 @@ TEST_F(StoredFileSafetyTest, AFullDiskKeepsTheSavedLibraryTellsTheUserAndTheNext
     QCoreApplication::processEvents();
     EXPECT_EQ(decodeItems(readDataFile(QStringLiteral("library.json"))), library.items());
     EXPECT_EQ(decodePlaylists(readDataFile(QStringLiteral("playlists.json"))), library.playlists());
-    EXPECT_FALSE(view.showingHeadsUp());
+    EXPECT_FALSE(libraryScreenModel.showingHeadsUp());
 }
 
 TEST_F(StoredFileSafetyTest, TheAlertOfAFailedSaveGoesOnceThatFileIsWritten)
 {
     MediaLibrary library;
-    LibraryView view;
-    view.setLibrary(&library);
+    LibraryScreenModel libraryScreenModel;
+    libraryScreenModel.setLibrary(&library);
     const Playlist playlist = library.createPlaylist(QStringLiteral("P"), {});
     library.flush();
     const QString playlistsPath = dataPath(QStringLiteral("playlists.json"));
@@ -528,21 +528,21 @@ TEST_F(StoredFileSafetyTest, TheAlertOfAFailedSaveGoesOnceThatFileIsWritten)
 
     blockPlaylists();
     rename(QStringLiteral("Q"));
-    EXPECT_TRUE(view.headsUpMessage().startsWith(QStringLiteral("The library couldn't be saved: ")));
-    EXPECT_TRUE(view.headsUpMessage().contains(QStringLiteral("(playlists.json)")));
+    EXPECT_TRUE(libraryScreenModel.headsUpMessage().startsWith(QStringLiteral("The library couldn't be saved: ")));
+    EXPECT_TRUE(libraryScreenModel.headsUpMessage().contains(QStringLiteral("(playlists.json)")));
     unblockPlaylists();
     rename(QStringLiteral("R"));
-    EXPECT_FALSE(view.showingHeadsUp());
+    EXPECT_FALSE(libraryScreenModel.showingHeadsUp());
     EXPECT_EQ(decodePlaylists(readDataFile(QStringLiteral("playlists.json"))), library.playlists());
 
     // A text shown since is another's: it stays.
     blockPlaylists();
     rename(QStringLiteral("S"));
-    EXPECT_TRUE(view.showingHeadsUp());
+    EXPECT_TRUE(libraryScreenModel.showingHeadsUp());
     library.setLastMessage(QStringLiteral("Created playlist “Album” with 3 tracks."));
     unblockPlaylists();
     rename(QStringLiteral("T"));
-    EXPECT_EQ(view.headsUpMessage(), QStringLiteral("Created playlist “Album” with 3 tracks."));
+    EXPECT_EQ(libraryScreenModel.headsUpMessage(), QStringLiteral("Created playlist “Album” with 3 tracks."));
 }
 
 TEST_F(StoredFileSafetyTest, WhatCannotBeReadInTheLibrarysPlaceIsToldAtEverySaveUntilItIsMovedAway)
@@ -567,9 +567,9 @@ TEST_F(StoredFileSafetyTest, WhatCannotBeReadInTheLibrarysPlaceIsToldAtEverySave
         ASSERT_TRUE(test.make(path));
         const QFileInfo before(path);
         MediaLibrary library;
-        LibraryView view;
-        view.setLibrary(&library);
-        EXPECT_FALSE(view.showingHeadsUp());
+        LibraryScreenModel libraryScreenModel;
+        libraryScreenModel.setLibrary(&library);
+        EXPECT_FALSE(libraryScreenModel.showingHeadsUp());
         const auto import = [&](const QString& name) {
             EXPECT_EQ(library.importFiles({makeUserFile(name)}), 1);
             library.flush();
@@ -577,20 +577,20 @@ TEST_F(StoredFileSafetyTest, WhatCannotBeReadInTheLibrarysPlaceIsToldAtEverySave
         };
 
         import(QStringLiteral("a.mp3"));
-        EXPECT_EQ(view.headsUpMessage(), QStringLiteral("The library couldn't be saved: %1 (library.json). What is there "
-                                                        "is left untouched; once it has been moved away, the next "
-                                                        "change saves the library.")
-                                             .arg(test.reason));
-        view.dismissHeadsUp();
+        EXPECT_EQ(libraryScreenModel.headsUpMessage(),
+                  QStringLiteral("The library couldn't be saved: %1 (library.json). What is there is left untouched; "
+                                 "once it has been moved away, the next change saves the library.")
+                      .arg(test.reason));
+        libraryScreenModel.dismissHeadsUp();
         import(QStringLiteral("b.mp3"));
-        EXPECT_TRUE(view.showingHeadsUp());
+        EXPECT_TRUE(libraryScreenModel.showingHeadsUp());
         const QFileInfo after(path);
         EXPECT_EQ(after.isDir(), before.isDir());
         EXPECT_EQ(after.size(), before.size());
 
         ASSERT_TRUE(QFile::rename(path, dataPath(QStringLiteral("moved away"))));
         import(QStringLiteral("c.mp3"));
-        EXPECT_FALSE(view.showingHeadsUp());
+        EXPECT_FALSE(libraryScreenModel.showingHeadsUp());
         EXPECT_EQ(decodeItems(readDataFile(QStringLiteral("library.json"))), library.items());
         EXPECT_EQ(library.items().size(), 3);
 

@@ -25,7 +25,7 @@ void LibraryFixture::TearDown()
     // Objects handed over for deletion go only when control returns to an event loop, which a test
     // never does: they go now, while the engine that made them is still there.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    m_view.reset();
+    m_libraryScreenModel.reset();
     m_app.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     // The offscreen platform says so each time an open window is brought forward.
@@ -35,16 +35,16 @@ void LibraryFixture::TearDown()
 
 void LibraryFixture::makeApp()
 {
-    m_view.reset();
+    m_libraryScreenModel.reset();
     m_app.reset();
     // Real time: what plays stays current while the test looks.
     m_app = std::make_unique<ZIVOPlayerApp>(std::make_unique<TestOutput>(1));
-    m_view.emplace();
-    m_checkedRows.emplace(m_view->rows());
-    m_checkedPlaylistRows.emplace(m_view->playlistRows());
-    m_view->setLibrary(&m_app->library());
-    m_view->setEngine(&m_app->audioEngine());
-    m_view->setOpener(&m_app->navigator());
+    m_libraryScreenModel.emplace();
+    m_checkedRows.emplace(m_libraryScreenModel->rows());
+    m_checkedPlaylistRows.emplace(m_libraryScreenModel->playlistRows());
+    m_libraryScreenModel->setLibrary(&m_app->library());
+    m_libraryScreenModel->setEngine(&m_app->audioEngine());
+    m_libraryScreenModel->setOpener(&m_app->navigator());
 }
 
 QUrl LibraryFixture::userFile(const QString& relativePath, const std::string& fixture) const
@@ -84,7 +84,7 @@ MediaItem LibraryFixture::item(const QString& displayName) const
 QStringList LibraryFixture::visibleNames() const
 {
     QStringList names;
-    for (const MediaItem& visible : m_view->visibleItems())
+    for (const MediaItem& visible : m_libraryScreenModel->visibleItems())
         names.append(visible.displayName);
     return names;
 }

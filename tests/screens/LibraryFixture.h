@@ -1,9 +1,9 @@
 // The player with its library in temporary folders and an audio output that plays into nothing,
-// files of the user's to import, and a library screen's state over the player's models.
+// files of the user's to import, and a library screen's model over the player's parts.
 #pragma once
 
 #include "ZIVOPlayer/App/ZIVOPlayerApp.h"
-#include "ZIVOPlayer/Screens/LibraryView.h"
+#include "ZIVOPlayer/Screens/LibraryScreenModel.h"
 
 #include "tests/app/UserFolders.h"
 #include "tests/screens/ScreenTest.h"
@@ -26,7 +26,7 @@ protected:
     // Tests that reach the session bus start one of their own first.
     virtual bool wantsSessionBus() const { return false; }
 
-    // Builds the player anew over what is stored now; the state below follows.
+    // Builds the player anew over what is stored now; the library screen's model below follows.
     void makeApp();
 
     // A file of the user's below their folder (parent folders made as needed): a copy of a generated
@@ -45,8 +45,8 @@ protected:
     UserFolders m_folders;
     QTemporaryDir m_user;
     std::unique_ptr<ZIVOPlayerApp> m_app;
-    std::optional<LibraryView> m_view;
-    // The state's item and playlist rows, under Qt's model tester for the whole test.
+    std::optional<LibraryScreenModel> m_libraryScreenModel;
+    // The model's item and playlist rows, under Qt's model tester for the whole test.
     std::optional<CheckedModel> m_checkedRows;
     std::optional<CheckedModel> m_checkedPlaylistRows;
 };

@@ -30,11 +30,11 @@ protected:
         m_main = qobject_cast<QQuickWindow*>(app().windows().window(u"main"_s));
         ASSERT_NE(m_main, nullptr);
         ASSERT_TRUE(waitUntil([&] { return m_main->isExposed(); }));
-        m_checkedItems.emplace(view().rows());
-        m_checkedPlaylists.emplace(view().playlistRows());
+        m_checkedItems.emplace(libraryScreenModel().rows());
+        m_checkedPlaylists.emplace(libraryScreenModel().playlistRows());
     }
 
-    LibraryView& view() const { return *m_main->property("libraryView").value<LibraryView*>(); }
+    LibraryScreenModel& libraryScreenModel() const { return *m_main->findChild<LibraryScreenModel*>(); }
 
     // The visible object of that name below `root` (the window by default), or null.
     template <typename T = QQuickItem>
@@ -171,7 +171,7 @@ TEST_F(LibraryScreen, TheToolbarFollowsTheFilterAndWhatItShows)
     };
     for (const auto& [filter, select, add, region] : filters) {
         chooseFilter(filter);
-        EXPECT_EQ(view().filterIndex(), filter);
+        EXPECT_EQ(libraryScreenModel().filterIndex(), filter);
         EXPECT_TRUE(isShown(u"settingsButton"_s));
         EXPECT_EQ(isShown(u"selectButton"_s), select) << filter;
         EXPECT_EQ(shown(u"addButton"_s)->property("accessibleName").toString(), add);
@@ -215,11 +215,12 @@ TEST_F(LibraryScreen, ChangesOfALongListLeaveItWhereItWasScrolled)
         {4, u"playlistList"_s, "a playlist made", [&] { library().createPlaylist(u"List 99"_s, {}); }},
         {4, u"playlistList"_s, "a playlist below renamed to another place",
          [&] { library().renamePlaylist(playlistID(u"List 30"_s), u"List 50"_s); }},
-        {4, u"playlistList"_s, "a playlist below deleted", [&] { view().deletePlaylist(playlistID(u"List 35"_s)); }},
+        {4, u"playlistList"_s, "a playlist below deleted",
+         [&] { libraryScreenModel().deletePlaylist(playlistID(u"List 35"_s)); }},
     };
     for (const auto& [filter, listName, change, make] : changes) {
         SCOPED_TRACE(change);
-        if (view().filterIndex() != filter)
+        if (libraryScreenModel().filterIndex() != filter)
             chooseFilter(filter);
         QQuickItem* list = shown(listName);
         ASSERT_NE(list, nullptr);
@@ -276,19 +277,19 @@ TEST_F(LibraryScreen, PickersOpenForFilesOrAFolderAndWhatTheyHandOverIsShown)
         ASSERT_NE(picker, nullptr) << pickerName << " opens";
         QMetaObject::invokeMethod(picker, "reject");
         EXPECT_TRUE(waitUntil([&] { return dialog(QString::fromLatin1(pickerName)) == nullptr; }));
-        EXPECT_FALSE(view().importing());
+        EXPECT_FALSE(libraryScreenModel().importing());
     };
     pickerOpensAndGoes("Add Files…", "filePicker");
     pickerOpensAndGoes("Add Folder as Playlist…", "folderPicker");
 
     // What a picker hands over: files join the list, a folder becomes a playlist, which is shown.
-    view().finishImport({userFile(u"song.mp3"_s)});
+    libraryScreenModel().finishImport({userFile(u"song.mp3"_s)});
     EXPECT_TRUE(waitUntil([&] { return row(u"song"_s) != nullptr; }));
     userFile(u"Road/one.mp3"_s);
     userFile(u"Road/two.mp3"_s);
-    view().finishImport({userFolder(u"Road"_s)});
+    libraryScreenModel().finishImport({userFolder(u"Road"_s)});
     EXPECT_TRUE(waitUntil([&] { return shown(u"playlist:Road"_s) != nullptr; }));
-    EXPECT_EQ(view().filterIndex(), 4);
+    EXPECT_EQ(libraryScreenModel().filterIndex(), 4);
     EXPECT_EQ(shown(u"trackCount"_s, shown(u"playlist:Road"_s))->property("text"), u"2 tracks"_s);
     // The library's message about the new playlist.
     EXPECT_EQ(dialogText(u"headsUpDialog"_s, u"alertMessage"_s), u"Created playlist “Road” with 2 tracks."_s);
@@ -328,7 +329,7 @@ TEST_F(LibraryScreen, EachEntryOpensOnlyThePickerItNamesAndWhatThatPickerPicksIs
     const auto leaveWithEscape = [&] {
         QTest::keyClick(m_main, Qt::Key_Escape);
         EXPECT_TRUE(waitUntil([&] { return openPickers().isEmpty(); })) << "no picker stays open";
-        EXPECT_FALSE(view().importing());
+        EXPECT_FALSE(libraryScreenModel().importing());
     };
     // Picks the entry of that name in the user's folder, by the picker's list and its Open button.
     const auto pick = [&](QObject* picker, const QString& name) {
@@ -350,7 +351,7 @@ TEST_F(LibraryScreen, EachEntryOpensOnlyThePickerItNamesAndWhatThatPickerPicksIs
         }
         click(open);
         EXPECT_TRUE(waitUntil([&] { return openPickers().isEmpty(); })) << "no picker stays open";
-        EXPECT_FALSE(view().importing());
+        EXPECT_FALSE(libraryScreenModel().importing());
     };
 
     const QString files = u"Add Files…"_s;
@@ -407,10 +408,10 @@ TEST_F(LibraryScreen, FilesTheSystemOpensAreImportedAndOpenedEvenWithTheWindowCl
     app().navigator().openURLs({song});
     ASSERT_EQ(library().items().size(), 1);
     EXPECT_EQ(engine().currentItem(), library().items()[0]);
-    EXPECT_TRUE(view().showingNowPlaying());
+    EXPECT_TRUE(libraryScreenModel().showingNowPlaying());
     ASSERT_TRUE(waitUntil([&] { return engine().isPlaying(); }));
     // The library is left out of the scene while the now-playing screen covers it.
-    view().setShowingNowPlaying(false);
+    libraryScreenModel().setShowingNowPlaying(false);
     EXPECT_TRUE(waitUntil([&] { return row(u"song"_s) && shown(u"playingMarker"_s, row(u"song"_s))
                                                && shown(u"playingMarker"_s, row(u"song"_s))->property("name") == u"speaker.wave.2.fill"_s; }));
     engine().pause();
@@ -424,11 +425,11 @@ TEST_F(LibraryScreen, FilesTheSystemOpensAreImportedAndOpenedEvenWithTheWindowCl
     ASSERT_NE(m_main, nullptr);
     EXPECT_TRUE(m_main->isVisible());
     EXPECT_EQ(library().items().size(), 1);
-    EXPECT_TRUE(view().showingNowPlaying());
+    EXPECT_TRUE(libraryScreenModel().showingNowPlaying());
 
     userFile(u"Alps/x.mp3"_s);
     app().navigator().openURLs({userFolder(u"Alps"_s)});
-    view().setShowingNowPlaying(false);
+    libraryScreenModel().setShowingNowPlaying(false);
     EXPECT_TRUE(waitUntil([&] { return shown(u"playlist:Alps"_s) != nullptr; }));
 }
 
@@ -466,7 +467,7 @@ TEST_F(LibraryScreen, SelectionModeSelectsByClickAndAsksBeforeRemovingEverything
               u"Files you picked from the Files app stay where they are. Copies stored inside ZIVO Player are deleted for good."_s);
     clickDialogButton(u"removalDialog"_s, 1);
     EXPECT_EQ(library().items().size(), 1);
-    EXPECT_FALSE(view().selecting());
+    EXPECT_FALSE(libraryScreenModel().selecting());
     EXPECT_FALSE(isShown(u"selectionBar"_s));
     EXPECT_EQ(shown(u"selectButton"_s)->property("text"), u"Select"_s);
 }

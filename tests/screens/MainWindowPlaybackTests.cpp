@@ -1,4 +1,5 @@
 #include "ZIVOPlayer/App/ZIVOPlayerApp.h"
+#include "ZIVOPlayer/Screens/LibraryScreenModel.h"
 
 #include "tests/app/UserFolders.h"
 #include "tests/screens/QuickItems.h"
@@ -40,6 +41,7 @@ protected:
     }
 
     QQuickItem* item(const char* name) const { return main->findChild<QQuickItem*>(QString::fromLatin1(name)); }
+    zivo::LibraryScreenModel& libraryScreenModel() const { return *main->findChild<zivo::LibraryScreenModel*>(); }
 
     void click(QQuickItem* target)
     {
@@ -56,7 +58,7 @@ protected:
     void openNowPlaying()
     {
         ASSERT_TRUE(app->navigator().playFile(QString::fromStdString(zivo::test::mediaPath("long-tone.mp3").string())));
-        main->setProperty("showingNowPlaying", true);
+        libraryScreenModel().setShowingNowPlaying(true);
         ASSERT_TRUE(zivo::test::waitUntil([&] { return nowPlayingShown(); }));
     }
 
@@ -89,14 +91,14 @@ TEST_F(MainWindowPlayback, TheMiniPlayerOpensTheNowPlayingScreenAndEscapeInAnyWi
     auto* video = qobject_cast<QQuickWindow*>(app->windows().window(u"video"_s));
     ASSERT_TRUE(zivo::test::waitUntil([&] { return video->isExposed(); }));
     QTest::keyClick(video, Qt::Key_Escape);
-    EXPECT_FALSE(main->property("showingNowPlaying").toBool());
+    EXPECT_FALSE(libraryScreenModel().showingNowPlaying());
     EXPECT_TRUE(zivo::test::waitUntil([&] { return !item("nowPlayingLayer")->isVisible(); }));
     EXPECT_TRUE(item("navigation")->isVisible());
     EXPECT_EQ(item("nowPlaying")->property("item").value<QObject*>(), nullptr) << "made afresh each time";
 
     // Without the screen Escape is left alone.
     QTest::keyClick(main, Qt::Key_Escape);
-    EXPECT_FALSE(main->property("showingNowPlaying").toBool());
+    EXPECT_FALSE(libraryScreenModel().showingNowPlaying());
 }
 
 TEST_F(MainWindowPlayback, TheMetersReachTheGuiThreadOnlyWhileTheNowPlayingScreenShowsThem)
@@ -117,11 +119,11 @@ TEST_F(MainWindowPlayback, TheMetersReachTheGuiThreadOnlyWhileTheNowPlayingScree
     ASSERT_TRUE(playFor(0.3));
     EXPECT_EQ(blocksHandedOver(), 0) << "the library screen shows no meters";
 
-    main->setProperty("showingNowPlaying", true);
+    libraryScreenModel().setShowingNowPlaying(true);
     ASSERT_TRUE(zivo::test::waitUntil([&] { return nowPlayingShown(); }));
     EXPECT_GT(blocksHandedOver(), 5) << "the scope and the meter follow the sound";
 
-    main->setProperty("showingNowPlaying", false);
+    libraryScreenModel().setShowingNowPlaying(false);
     ASSERT_TRUE(zivo::test::waitUntil([&] { return !item("nowPlayingLayer")->isVisible(); }));
     // Blocks on their way when the screen went still arrive.
     ASSERT_TRUE(playFor(0.2));
@@ -136,7 +138,7 @@ TEST_F(MainWindowPlayback, TheNowPlayingScreenShowsThePlayerEachTimeItOpensAndIt
         if (opening == 0)
             openNowPlaying();
         else
-            main->setProperty("showingNowPlaying", true);
+            libraryScreenModel().setShowingNowPlaying(true);
         ASSERT_TRUE(zivo::test::waitUntil([&] { return nowPlayingShown(); })) << opening;
         const QQuickItem* title = item("title");
         ASSERT_NE(title, nullptr) << opening;
@@ -144,7 +146,7 @@ TEST_F(MainWindowPlayback, TheNowPlayingScreenShowsThePlayerEachTimeItOpensAndIt
         EXPECT_EQ(title->property("text").toString(), u"long-tone"_s) << opening;
 
         click(item("close"));
-        EXPECT_FALSE(main->property("showingNowPlaying").toBool()) << opening;
+        EXPECT_FALSE(libraryScreenModel().showingNowPlaying()) << opening;
         EXPECT_TRUE(zivo::test::waitUntil([&] { return !item("nowPlayingLayer")->isVisible(); })) << opening;
         EXPECT_EQ(item("nowPlaying")->property("item").value<QObject*>(), nullptr) << opening;
     }
@@ -165,7 +167,7 @@ TEST_F(MainWindowPlayback, EscapeClosesAnAlertOrTheSettingsSheetBeforeTheNowPlay
     QTest::keyClick(main, Qt::Key_Escape);
     EXPECT_TRUE(zivo::test::waitUntil([&] { return zivo::test::shownObject<QObject>(main, u"headsUpDialog"_s) == nullptr; }));
     EXPECT_TRUE(app->library().lastMessage().isEmpty()) << "dismissed";
-    EXPECT_TRUE(main->property("showingNowPlaying").toBool());
+    EXPECT_TRUE(libraryScreenModel().showingNowPlaying());
 
     // The settings sheet, on its first page and on the licences page.
     for (const bool licences : {false, true}) {
@@ -177,19 +179,19 @@ TEST_F(MainWindowPlayback, EscapeClosesAnAlertOrTheSettingsSheetBeforeTheNowPlay
         if (licences) {
             QMetaObject::invokeMethod(zivo::test::shownObject(settings, u"settingsView"_s), "showLicences");
             QTest::keyClick(settings, Qt::Key_Escape);
-            EXPECT_TRUE(main->property("showingNowPlaying").toBool()) << "the sheet keeps its Escape";
+            EXPECT_TRUE(libraryScreenModel().showingNowPlaying()) << "the sheet keeps its Escape";
             settings->close();
         } else {
             QTest::keyClick(settings, Qt::Key_Escape);
             EXPECT_TRUE(zivo::test::waitUntil([&] { return app->windows().window(u"settings"_s) == nullptr; }));
-            EXPECT_TRUE(main->property("showingNowPlaying").toBool());
+            EXPECT_TRUE(libraryScreenModel().showingNowPlaying());
         }
         ASSERT_TRUE(zivo::test::waitUntil([&] { return app->windows().window(u"settings"_s) == nullptr; }));
     }
 
     activate(main);
     QTest::keyClick(main, Qt::Key_Escape);
-    EXPECT_FALSE(main->property("showingNowPlaying").toBool());
+    EXPECT_FALSE(libraryScreenModel().showingNowPlaying());
 }
 
 TEST_F(MainWindowPlayback, APlaylistsScreenIsPushedByItsIdAndGoesBack)

@@ -3,7 +3,7 @@
 #include "ZIVOPlayer/Style/SymbolTable.h"
 #include "ZIVOPlayer/Style/Theme.h"
 #include "ZIVOPlayer/App/ZIVOPlayerApp.h"
-#include "ZIVOPlayer/Screens/LibraryView.h"
+#include "ZIVOPlayer/Screens/LibraryScreenModel.h"
 #include "ZIVOPlayer/Imaging/ThumbnailCache.h"
 #include "ZIVOPlayer/Photos/PhotoViewerModel.h"
 #include "ZIVOPlayer/Photos/PhotoZoom.h"
@@ -84,8 +84,7 @@ Item {
         Row {
             spacing: 16
             Repeater {
-                model: [["largeTitle", Theme.largeTitle], ["title", Theme.title], ["title2", Theme.title2],
-                        ["title3", Theme.title3], ["headline", Theme.headline], ["body", Theme.body],
+                model: [["title3", Theme.title3], ["headline", Theme.headline], ["body", Theme.body],
                         ["subheadline", Theme.subheadline], ["footnote", Theme.footnote],
                         ["caption", Theme.caption], ["caption2", Theme.caption2]]
                 Text { required property var modelData; text: modelData[0]; font: modelData[1]; color: Theme.primaryText }
@@ -313,7 +312,7 @@ void takeLibraryScreens(zivo::ZIVOPlayerApp& app, QQuickWindow& main, const Seed
 {
     const QList<QSize> sizes{{900, 700}, {420, 560}};
     const QSize large = sizes.front();
-    auto& view = *main.property("libraryView").value<zivo::LibraryView*>();
+    auto& libraryScreenModel = *main.findChild<zivo::LibraryScreenModel*>();
     const auto shown = [&](const QString& name) { return zivo::test::shownObject(&main, name); };
     const auto click = [&](QQuickItem* item, Qt::MouseButton button = Qt::LeftButton) {
         if (item)
@@ -366,23 +365,23 @@ void takeLibraryScreens(zivo::ZIVOPlayerApp& app, QQuickWindow& main, const Seed
         QMetaObject::invokeMethod(picker(), "reject");
     }
 
-    view.setFilter(zivo::LibraryFilter::playlists);
+    libraryScreenModel.setFilter(zivo::LibraryFilter::playlists);
     takeBoth(u"main-playlists-empty"_s);
 
     app.library().importFiles(seed.songs());
-    view.setFilter(zivo::LibraryFilter::photos);
+    libraryScreenModel.setFilter(zivo::LibraryFilter::photos);
     camera.take(&main, u"main-photos-nothing-yet"_s, large);
 
     app.library().importFiles(seed.photosAndVideos());
-    view.setFilter(zivo::LibraryFilter::all);
+    libraryScreenModel.setFilter(zivo::LibraryFilter::all);
     takeBoth(u"main-library"_s);
     for (const auto& [filter, name] : {std::pair{zivo::LibraryFilter::audio, u"main-audio"_s},
                                        std::pair{zivo::LibraryFilter::video, u"main-video"_s},
                                        std::pair{zivo::LibraryFilter::photos, u"main-photos"_s}}) {
-        view.setFilter(filter);
+        libraryScreenModel.setFilter(filter);
         camera.take(&main, name, large);
     }
-    view.setFilter(zivo::LibraryFilter::all);
+    libraryScreenModel.setFilter(zivo::LibraryFilter::all);
 
     const zivo::MediaItem song = itemNamed(u"Evening Walk.mp3"_s);
     app.audioEngine().play(app.library().items(zivo::MediaKind::audio), song.id);
@@ -409,7 +408,7 @@ void takeLibraryScreens(zivo::ZIVOPlayerApp& app, QQuickWindow& main, const Seed
     camera.take(&main, u"main-item-menu"_s, large);
     QQuickItem* addToPlaylist = nullptr;
     for (QObject* object : zivo::test::objectsBelow(&main)) {
-        if (object->property("text").toString() == QCoreApplication::translate("zivo::LibraryView", "Add to Playlist")
+        if (object->property("text").toString() == QCoreApplication::translate("zivo::LibraryScreenModel", "Add to Playlist")
             && object->inherits("QQuickMenuItem") && object->property("visible").toBool())
             addToPlaylist = qobject_cast<QQuickItem*>(object);
     }
@@ -417,28 +416,28 @@ void takeLibraryScreens(zivo::ZIVOPlayerApp& app, QQuickWindow& main, const Seed
     camera.take(&main, u"main-item-menu-playlists"_s, large);
     closeMenus();
 
-    view.toggleSelecting();
-    view.handleTap(song.id);
-    view.handleTap(itemNamed(u"Beach.jpg"_s).id);
+    libraryScreenModel.toggleSelecting();
+    libraryScreenModel.handleTap(song.id);
+    libraryScreenModel.handleTap(itemNamed(u"Beach.jpg"_s).id);
     takeBoth(u"main-selecting"_s);
-    view.removeSelection();
+    libraryScreenModel.removeSelection();
     takeBoth(u"main-removal-selection"_s);
-    view.cancelRemoval();
-    view.toggleSelecting();
-    view.requestRemoval(itemNamed(u"tone.flac"_s).id);
+    libraryScreenModel.cancelRemoval();
+    libraryScreenModel.toggleSelecting();
+    libraryScreenModel.requestRemoval(itemNamed(u"tone.flac"_s).id);
     camera.take(&main, u"main-removal-one"_s, large);
-    view.cancelRemoval();
+    libraryScreenModel.cancelRemoval();
 
-    view.newEmptyPlaylist();
+    libraryScreenModel.newEmptyPlaylist();
     camera.take(&main, u"main-new-playlist"_s, large);
-    view.cancelNewPlaylist();
+    libraryScreenModel.cancelNewPlaylist();
 
     bool walked = false;
     QObject::connect(&app.library(), &zivo::MediaLibrary::folderImportFinished, [&walked] { walked = true; });
     app.library().importURLs({seed.album(u"Sunday Album"_s)});
     zivo::test::waitUntil([&] { return walked; });
     camera.take(&main, u"main-heads-up"_s, large);
-    view.dismissHeadsUp();
+    libraryScreenModel.dismissHeadsUp();
     takeBoth(u"main-playlists"_s);
     if (QQuickItem* road = shown(u"playlist:Road trip"_s)) {
         const auto release = holdSwipe(main, road, 100);
@@ -448,10 +447,10 @@ void takeLibraryScreens(zivo::ZIVOPlayerApp& app, QQuickWindow& main, const Seed
     click(shown(u"playlist:Road trip"_s), Qt::RightButton);
     camera.take(&main, u"main-playlist-menu"_s, large);
     closeMenus();
-    view.beginRename(app.library().playlists().front().id);
+    libraryScreenModel.beginRename(app.library().playlists().front().id);
     camera.take(&main, u"main-rename"_s, large);
-    view.cancelRename();
-    view.setFilter(zivo::LibraryFilter::all);
+    libraryScreenModel.cancelRename();
+    libraryScreenModel.setFilter(zivo::LibraryFilter::all);
 }
 
 } // namespace
@@ -491,7 +490,7 @@ int main(int argc, char** argv)
         app.audioEngine().setRepeatMode(zivo::RepeatMode::one);
         app.audioEngine().play(audio, cover->id);
         zivo::test::waitUntil([&] { return app.audioEngine().isPlaying(); });
-        main->setProperty("showingNowPlaying", true);
+        main->findChild<zivo::LibraryScreenModel*>()->setShowingNowPlaying(true);
         const auto* layer = main->findChild<QQuickItem*>(u"nowPlayingLayer"_s);
         zivo::test::waitUntil([&] { return layer->y() == 0 && main->findChild<QObject*>(u"queueSheet"_s); });
         for (const QSize size : mainSizes)
@@ -522,7 +521,7 @@ int main(int argc, char** argv)
                 QMetaObject::invokeMethod(dialog, "close");
         }
         QMetaObject::invokeMethod(queueSheet, "close");
-        main->setProperty("showingNowPlaying", false);
+        main->findChild<zivo::LibraryScreenModel*>()->setShowingNowPlaying(false);
         zivo::test::waitUntil([&] { return !layer->isVisible(); });
 
         // A playlist holding one track twice, and an empty one.

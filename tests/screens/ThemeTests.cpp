@@ -93,7 +93,7 @@ TEST_F(ThemeLook, MonospacedDesignKeepsDigitsOfOneWidth)
     // Text styles are sized in the layout's points, one per logical pixel.
     EXPECT_EQ(Theme::headline().pixelSize(), 13);
     EXPECT_EQ(Theme::headline().weight(), QFont::DemiBold);
-    EXPECT_EQ(Theme::largeTitle().pixelSize(), 26);
+    EXPECT_EQ(Theme::title3().pixelSize(), 15);
 }
 
 } // namespace

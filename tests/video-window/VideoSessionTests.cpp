@@ -183,11 +183,11 @@ TEST(VideoWindowModel, GivesWayWhenTheAudioPlayerStartsAndKeepsItsScreenForTheSa
     MediaItem item = fixtureItem("clip.mp4", MediaKind::video);
     window.setItem(item);
     EXPECT_EQ(keys.size(), 1);
-    EXPECT_EQ(window.itemTitle(), u"clip");
+    EXPECT_EQ(window.item(), item);
     item.displayName = QStringLiteral("Renamed.mp4");
     window.setItem(item);
     EXPECT_EQ(keys.size(), 1) << "the same item keeps its screen";
-    EXPECT_EQ(window.itemTitle(), u"Renamed");
+    EXPECT_EQ(window.item(), item) << "the renamed item shows";
 
     window.giveWay();
     EXPECT_EQ(dismissed.size(), 1);

@@ -12,21 +12,17 @@ Window {
     required property Navigator navigator
     required property WindowManager windowManager
 
-    // The library screen's state.
-    readonly property LibraryView libraryView: libraryState
-    // The now-playing screen covers the window while this is set; the library's state holds it.
-    property alias showingNowPlaying: libraryState.showingNowPlaying
-
     // Pushes the screen of the playlist with that id.
     function showPlaylist(playlistID) {
         navigation.push(playlistDetail, {playlistID: playlistID})
     }
 
     color: Theme.backgroundBottom
-    onActiveChanged: if (active) libraryState.sceneActivated()
+    onActiveChanged: if (active) libraryScreenModel.sceneActivated()
 
-    LibraryView {
-        id: libraryState
+    // The library screen's model; while it shows the now-playing screen, that screen covers the window.
+    LibraryScreenModel {
+        id: libraryScreenModel
         library: root.library
         engine: root.audioEngine
         opener: root.navigator
@@ -45,7 +41,7 @@ Window {
         visible: nowPlayingLayer.shown < 1
         initialItem: LibraryScreen {
             objectName: "libraryScreen"
-            view: libraryState
+            libraryScreenModel: libraryScreenModel
             onPlaylistActivated: playlistID => root.showPlaylist(playlistID)
             onSettingsRequested: root.windowManager.openWindow("settings")
         }
@@ -57,7 +53,7 @@ Window {
         PlaylistDetailView {
             library: root.library
             engine: root.audioEngine
-            onOpenPlayer: libraryState.showingNowPlaying = true
+            onOpenPlayer: libraryScreenModel.showingNowPlaying = true
         }
     }
 
@@ -66,7 +62,7 @@ Window {
         id: nowPlayingLayer
         objectName: "nowPlayingLayer"
 
-        property real shown: libraryState.showingNowPlaying ? 1 : 0
+        property real shown: libraryScreenModel.showingNowPlaying ? 1 : 0
 
         width: parent.width
         height: parent.height
@@ -93,7 +89,7 @@ Window {
             id: nowPlaying
             objectName: "nowPlaying"
             anchors.fill: parent
-            onLoaded: item.closeRequested.connect(() => libraryState.showingNowPlaying = false)
+            onLoaded: item.closeRequested.connect(() => libraryScreenModel.showingNowPlaying = false)
         }
 
         onVisibleChanged: {
@@ -105,7 +101,7 @@ Window {
     }
 
     LibraryDialogs {
-        view: libraryState
+        libraryScreenModel: libraryScreenModel
     }
 
     // Local files and folders only; what lies elsewhere is not taken.
@@ -114,7 +110,7 @@ Window {
         anchors.fill: parent
         keys: ["text/uri-list"]
         onDropped: drop => {
-            if (libraryState.handleDrop(drop.urls))
+            if (libraryScreenModel.handleDrop(drop.urls))
                 drop.accept(Qt.CopyAction)
         }
     }

@@ -2,13 +2,13 @@ import QtQuick
 import QtQuick.Dialogs
 import ZIVOPlayer
 
-// Picks files to add to the library; what is picked, or nothing, goes to the view.
+// Picks files to add to the library; what is picked, or nothing, goes to the library screen's model.
 FileDialog {
-    property LibraryView view
+    property LibraryScreenModel libraryScreenModel
 
     objectName: "filePicker"
     title: qsTr("Add Files")
     fileMode: FileDialog.OpenFiles
-    onAccepted: view.finishImport(selectedFiles)
-    onRejected: view.finishImport([])
+    onAccepted: libraryScreenModel.finishImport(selectedFiles)
+    onRejected: libraryScreenModel.finishImport([])
 }

@@ -2,12 +2,12 @@ import QtQuick
 import QtQuick.Dialogs
 import ZIVOPlayer
 
-// Picks a folder to add as a playlist; what is picked, or nothing, goes to the view.
+// Picks a folder to add as a playlist; what is picked, or nothing, goes to the library screen's model.
 FolderDialog {
-    property LibraryView view
+    property LibraryScreenModel libraryScreenModel
 
     objectName: "folderPicker"
     title: qsTr("Add Folder as Playlist")
-    onAccepted: view.finishImport([selectedFolder])
-    onRejected: view.finishImport([])
+    onAccepted: libraryScreenModel.finishImport([selectedFolder])
+    onRejected: libraryScreenModel.finishImport([])
 }

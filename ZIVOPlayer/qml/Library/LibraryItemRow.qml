@@ -9,7 +9,7 @@ import ZIVOPlayer
 SwipeDelegate {
     id: row
 
-    required property LibraryView view
+    required property LibraryScreenModel libraryScreenModel
     required property var itemID
     required property var item
     required property string title
@@ -19,8 +19,8 @@ SwipeDelegate {
 
     // Shows the item menu at a point of the row, or below the "More" button.
     function openMenu(x, y) {
-        const menu = menuComponent.createObject(row, { entries: view.itemMenu(itemID) })
-        menu.activated.connect(view.activate)
+        const menu = menuComponent.createObject(row, { entries: libraryScreenModel.itemMenu(itemID) })
+        menu.activated.connect(libraryScreenModel.activate)
         if (x === undefined)
             menu.popup(moreButton, 0, moreButton.height)
         else
@@ -36,9 +36,9 @@ SwipeDelegate {
     focusPolicy: Qt.NoFocus
     Accessible.name: title
 
-    onClicked: view.handleTap(itemID)
+    onClicked: libraryScreenModel.handleTap(itemID)
     swipe.onCompleted: {
-        view.requestRemoval(itemID)
+        libraryScreenModel.requestRemoval(itemID)
         swipe.close()
     }
 
@@ -65,7 +65,7 @@ SwipeDelegate {
 
         Icon {
             objectName: "selectionMark"
-            visible: row.view.selecting
+            visible: row.libraryScreenModel.selecting
             name: row.selected ? "checkmark.circle.fill" : "circle"
             size: 22
             color: row.selected ? Theme.amber : Theme.white(1, 0.4)
@@ -108,7 +108,7 @@ SwipeDelegate {
         SymbolButton {
             id: moreButton
             objectName: "moreButton"
-            visible: !row.view.selecting
+            visible: !row.libraryScreenModel.selecting
             symbol: "ellipsis"
             symbolSize: 17
             color: Theme.white(1, 0.6)

@@ -9,7 +9,7 @@ import ZIVOPlayer
 Page {
     id: screen
 
-    required property LibraryView view
+    required property LibraryScreenModel libraryScreenModel
     // A playlist row was clicked: its screen should show.
     signal playlistActivated(var playlistID)
     signal settingsRequested()
@@ -29,14 +29,14 @@ Page {
         Button {
             objectName: "selectButton"
             anchors.verticalCenter: parent.verticalCenter
-            visible: screen.view.showsSelectButton
+            visible: screen.libraryScreenModel.showsSelectButton
             flat: true
             focusPolicy: Qt.NoFocus
-            text: screen.view.selecting ? qsTr("Done") : qsTr("Select")
-            onClicked: screen.view.toggleSelecting()
+            text: screen.libraryScreenModel.selecting ? qsTr("Done") : qsTr("Select")
+            onClicked: screen.libraryScreenModel.toggleSelecting()
             contentItem: Text {
                 text: parent.text
-                font: screen.view.selecting ? Theme.headline : Theme.body
+                font: screen.libraryScreenModel.selecting ? Theme.headline : Theme.body
                 color: Theme.amber
                 horizontalAlignment: Text.AlignHCenter
                 verticalAlignment: Text.AlignVCenter
@@ -49,8 +49,9 @@ Page {
             objectName: "addButton"
             symbol: "plus"
             color: Theme.amber
-            accessibleName: screen.view.showingPlaylists ? qsTr("New Playlist") : qsTr("Add files")
-            onClicked: (screen.view.showingPlaylists ? playlistsMenu : importMenu).popup(addButton, 0, addButton.height)
+            accessibleName: screen.libraryScreenModel.showingPlaylists ? qsTr("New Playlist") : qsTr("Add files")
+            onClicked: (screen.libraryScreenModel.showingPlaylists ? playlistsMenu : importMenu)
+                       .popup(addButton, 0, addButton.height)
         }
     }
 
@@ -62,13 +63,13 @@ Page {
             objectName: "importFiles"
             text: qsTr("Add Files…")
             symbol: "plus"
-            onTriggered: screen.view.startImport(false)
+            onTriggered: screen.libraryScreenModel.startImport(false)
         }
         SymbolMenuItem {
             objectName: "importFolder"
             text: qsTr("Add Folder as Playlist…")
             symbol: "folder.badge.plus"
-            onTriggered: screen.view.startImport(true)
+            onTriggered: screen.libraryScreenModel.startImport(true)
         }
     }
 
@@ -79,13 +80,13 @@ Page {
             objectName: "addFolderAsPlaylist"
             text: qsTr("Add Folder as Playlist…")
             symbol: "folder.badge.plus"
-            onTriggered: screen.view.startImport(true)
+            onTriggered: screen.libraryScreenModel.startImport(true)
         }
         SymbolMenuItem {
             objectName: "newEmptyPlaylist"
             text: qsTr("New Empty Playlist…")
             symbol: "plus"
-            onTriggered: screen.view.newEmptyPlaylist()
+            onTriggered: screen.libraryScreenModel.newEmptyPlaylist()
         }
     }
 
@@ -102,8 +103,8 @@ Page {
             Layout.topMargin: 10
             Layout.bottomMargin: 10
             Accessible.name: qsTr("Show")
-            currentIndex: screen.view.filterIndex
-            onCurrentIndexChanged: screen.view.filterIndex = currentIndex
+            currentIndex: screen.libraryScreenModel.filterIndex
+            onCurrentIndexChanged: screen.libraryScreenModel.filterIndex = currentIndex
             padding: 2
             spacing: 2
 
@@ -113,7 +114,7 @@ Page {
             }
 
             Repeater {
-                model: screen.view.filterTitles
+                model: screen.libraryScreenModel.filterTitles
 
                 TabButton {
                     required property string modelData
@@ -158,7 +159,7 @@ Page {
             Text {
                 id: progressText
                 Layout.fillWidth: true
-                text: screen.view.library ? screen.view.library.folderProgress : ""
+                text: screen.libraryScreenModel.library ? screen.libraryScreenModel.library.folderProgress : ""
                 font: Theme.footnote
                 color: Theme.secondaryText
                 elide: Text.ElideMiddle
@@ -175,17 +176,17 @@ Page {
                 anchors.horizontalCenter: parent.horizontalCenter
                 width: Math.min(parent.width, 900)
                 height: parent.height
-                visible: !screen.view.showingPlaylists && screen.view.visibleCount > 0
+                visible: !screen.libraryScreenModel.showingPlaylists && screen.libraryScreenModel.visibleCount > 0
                 clip: true
                 spacing: 1
                 reuseItems: true
                 boundsBehavior: Flickable.StopAtBounds
-                model: screen.view.rows
+                model: screen.libraryScreenModel.rows
                 ScrollBar.vertical: ScrollBar {}
 
                 delegate: LibraryItemRow {
                     width: itemList.width
-                    view: screen.view
+                    libraryScreenModel: screen.libraryScreenModel
                 }
             }
 
@@ -195,16 +196,16 @@ Page {
                 anchors.horizontalCenter: parent.horizontalCenter
                 width: Math.min(parent.width, 900)
                 height: parent.height
-                visible: screen.view.showingPlaylists && screen.view.hasPlaylists
+                visible: screen.libraryScreenModel.showingPlaylists && screen.libraryScreenModel.hasPlaylists
                 clip: true
                 spacing: 1
                 boundsBehavior: Flickable.StopAtBounds
-                model: screen.view.playlistRows
+                model: screen.libraryScreenModel.playlistRows
                 ScrollBar.vertical: ScrollBar {}
 
                 delegate: PlaylistRow {
                     width: playlistList.width
-                    view: screen.view
+                    libraryScreenModel: screen.libraryScreenModel
                     onActivated: playlistID => screen.playlistActivated(playlistID)
                 }
             }
@@ -213,9 +214,9 @@ Page {
                 id: emptyLibrary
                 objectName: "emptyLibrary"
                 anchors.fill: parent
-                visible: !screen.view.showingPlaylists && screen.view.visibleCount === 0
+                visible: !screen.libraryScreenModel.showingPlaylists && screen.libraryScreenModel.visibleCount === 0
                 symbol: "waveform.circle"
-                title: screen.view.emptyTitle
+                title: screen.libraryScreenModel.emptyTitle
                 message: qsTr("Add music, videos or photos from the Files app. Nothing is uploaded and no account is needed.")
                 actionTitle: qsTr("Add files")
                 actionSymbol: "plus"
@@ -225,7 +226,7 @@ Page {
             EmptyStateView {
                 objectName: "emptyPlaylists"
                 anchors.fill: parent
-                visible: screen.view.showingPlaylists && !screen.view.hasPlaylists
+                visible: screen.libraryScreenModel.showingPlaylists && !screen.libraryScreenModel.hasPlaylists
                 symbol: "music.note.list"
                 title: qsTr("No playlists yet")
                 message: qsTr("Pick a folder and it becomes a playlist, or make one from the ⋯ menu on any song.")
@@ -233,8 +234,8 @@ Page {
                 actionSymbol: "folder.badge.plus"
                 secondaryTitle: qsTr("New Empty Playlist…")
                 secondarySymbol: "plus"
-                onActionClicked: screen.view.startImport(true)
-                onSecondaryClicked: screen.view.newEmptyPlaylist()
+                onActionClicked: screen.libraryScreenModel.startImport(true)
+                onSecondaryClicked: screen.libraryScreenModel.newEmptyPlaylist()
             }
         }
 
@@ -247,16 +248,16 @@ Page {
             SelectionBar {
                 objectName: "selectionBar"
                 width: parent.width
-                visible: screen.view.selecting
-                view: screen.view
+                visible: screen.libraryScreenModel.selecting
+                libraryScreenModel: screen.libraryScreenModel
             }
 
             MiniPlayerBar {
                 objectName: "miniPlayer"
                 width: parent.width
-                visible: screen.view.engine.hasCurrentItem
-                engine: screen.view.engine
-                onOpen: screen.view.showingNowPlaying = true
+                visible: screen.libraryScreenModel.engine.hasCurrentItem
+                engine: screen.libraryScreenModel.engine
+                onOpen: screen.libraryScreenModel.showingNowPlaying = true
             }
         }
     }

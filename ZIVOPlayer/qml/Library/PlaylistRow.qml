@@ -8,7 +8,7 @@ import ZIVOPlayer
 SwipeDelegate {
     id: row
 
-    required property LibraryView view
+    required property LibraryScreenModel libraryScreenModel
     required property var playlistID
     required property string name
     required property int trackCount
@@ -25,7 +25,7 @@ SwipeDelegate {
 
     onClicked: activated(playlistID)
     // The row goes with its playlist: it is deleted once the swipe that asks for it is over.
-    swipe.onCompleted: Qt.callLater(view.deletePlaylist, playlistID)
+    swipe.onCompleted: Qt.callLater(libraryScreenModel.deletePlaylist, playlistID)
 
     // A right click opens the menu and nothing else: the row itself never sees it.
     MouseArea {
@@ -45,13 +45,13 @@ SwipeDelegate {
             SymbolMenuItem {
                 text: qsTr("Rename")
                 symbol: "pencil"
-                onTriggered: row.view.beginRename(row.playlistID)
+                onTriggered: row.libraryScreenModel.beginRename(row.playlistID)
             }
             SymbolMenuItem {
                 text: qsTr("Delete Playlist")
                 symbol: "trash"
                 destructive: true
-                onTriggered: row.view.deletePlaylist(row.playlistID)
+                onTriggered: row.libraryScreenModel.deletePlaylist(row.playlistID)
             }
         }
     }

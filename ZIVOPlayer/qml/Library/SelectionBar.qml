@@ -8,7 +8,7 @@ import ZIVOPlayer
 Rectangle {
     id: bar
 
-    required property LibraryView view
+    required property LibraryScreenModel libraryScreenModel
 
     implicitHeight: content.implicitHeight + 20
     color: Theme.white(0.12, 0.92)
@@ -36,7 +36,7 @@ Rectangle {
 
         Text {
             objectName: "selectedCount"
-            text: qsTr("%n selected", "", bar.view.selectedCount)
+            text: qsTr("%n selected", "", bar.libraryScreenModel.selectedCount)
             font: Theme.subheadline
             color: Theme.secondaryText
         }
@@ -46,13 +46,14 @@ Rectangle {
         AbstractButton {
             id: addToPlaylist
             objectName: "addSelectionToPlaylist"
-            visible: bar.view.selectionHasAudio
+            visible: bar.libraryScreenModel.selectionHasAudio
             focusPolicy: Qt.NoFocus
             text: qsTr("Add to Playlist")
             Accessible.name: text
             onClicked: {
-                const menu = menuComponent.createObject(bar, { entries: bar.view.selectionPlaylistMenu() })
-                menu.activated.connect(bar.view.activate)
+                const entries = bar.libraryScreenModel.selectionPlaylistMenu()
+                const menu = menuComponent.createObject(bar, { entries: entries })
+                menu.activated.connect(bar.libraryScreenModel.activate)
                 menu.popup(addToPlaylist, 0, -menu.implicitHeight)
             }
             contentItem: Row {
@@ -65,11 +66,11 @@ Rectangle {
         AbstractButton {
             id: remove
             objectName: "removeSelection"
-            enabled: bar.view.selectedCount > 0
+            enabled: bar.libraryScreenModel.selectedCount > 0
             focusPolicy: Qt.NoFocus
             text: qsTr("Remove")
             Accessible.name: text
-            onClicked: bar.view.removeSelection()
+            onClicked: bar.libraryScreenModel.removeSelection()
             contentItem: Row {
                 spacing: 6
                 Icon {

@@ -1,5 +1,5 @@
 // The item menu and the "Add to Playlist" menu, as data, and what their entries do.
-#include "ZIVOPlayer/Screens/LibraryView.h"
+#include "ZIVOPlayer/Screens/LibraryScreenModel.h"
 
 #include "ZIVOPlayer/Core/ShownName.h"
 
@@ -11,7 +11,7 @@ using Action = ItemMenuEntry::Action;
 
 } // namespace
 
-QList<ItemMenuEntry> LibraryView::itemMenu(const QList<MediaItem>& items) const
+QList<ItemMenuEntry> LibraryScreenModel::itemMenu(const QList<MediaItem>& items) const
 {
     QList<ItemMenuEntry> entries;
     if (const QList<MediaItem> audio = itemsOfKind(items, MediaKind::audio); !audio.isEmpty()) {
@@ -31,7 +31,7 @@ QList<ItemMenuEntry> LibraryView::itemMenu(const QList<MediaItem>& items) const
     return entries;
 }
 
-QList<ItemMenuEntry> LibraryView::playlistMenu(const QList<MediaItem>& items) const
+QList<ItemMenuEntry> LibraryScreenModel::playlistMenu(const QList<MediaItem>& items) const
 {
     QList<ItemMenuEntry> entries{ItemMenuEntry::button(Action::newPlaylist, tr("New Playlist…"), QStringLiteral("plus"), items)};
     // Read anew each time a menu is built.
@@ -47,7 +47,7 @@ QList<ItemMenuEntry> LibraryView::playlistMenu(const QList<MediaItem>& items) co
     return entries;
 }
 
-void LibraryView::perform(const ItemMenuEntry& entry)
+void LibraryScreenModel::perform(const ItemMenuEntry& entry)
 {
     switch (entry.action) {
     case Action::playNext:
@@ -78,18 +78,18 @@ void LibraryView::perform(const ItemMenuEntry& entry)
     }
 }
 
-QVariantList LibraryView::itemMenu(const QUuid& itemID) const
+QVariantList LibraryScreenModel::itemMenu(const QUuid& itemID) const
 {
     const auto item = libraryItem(itemID);
     return item ? toVariantList(itemMenu(QList<MediaItem>{*item})) : QVariantList();
 }
 
-QVariantList LibraryView::selectionPlaylistMenu() const
+QVariantList LibraryScreenModel::selectionPlaylistMenu() const
 {
     return toVariantList(playlistMenu(itemsOfKind(selectedItems(), MediaKind::audio)));
 }
 
-void LibraryView::activate(const QVariantMap& entry)
+void LibraryScreenModel::activate(const QVariantMap& entry)
 {
     if (const auto chosen = ItemMenuEntry::fromVariant(entry))
         perform(*chosen);

@@ -73,7 +73,8 @@ TEST(LibraryFilters, ComeInSegmentOrderWithTheirRawValuesAndKinds)
     }
     for (const QString& other : {u"all"_s, u"Photo"_s, u""_s, u"Playlists "_s})
         EXPECT_EQ(libraryFilterFromRawValue(other), std::nullopt) << other.toStdString();
-    EXPECT_EQ(LibraryView::filterTitles(), (QStringList{u"All"_s, u"Audio"_s, u"Video"_s, u"Photos"_s, u"Playlists"_s}));
+    EXPECT_EQ(LibraryScreenModel::filterTitles(),
+              (QStringList{u"All"_s, u"Audio"_s, u"Video"_s, u"Photos"_s, u"Playlists"_s}));
 }
 
 TEST(LibraryRowTexts, TitleLosesTheExtensionWhichTheSubtitleNamesAfterTheKind)
@@ -164,7 +165,7 @@ TEST(RemovalTitle, NamesOneItemWithoutItsExtensionAndCountsAnyOtherNumber)
         {{}, u"Remove 0 items?"_s},
     };
     for (const auto& [items, title] : cases)
-        EXPECT_EQ(LibraryView::removalTitle(items), title);
+        EXPECT_EQ(LibraryScreenModel::removalTitle(items), title);
 }
 
 TEST(ItemMenuEntries, SurviveTheTripThroughTheScreen)
@@ -177,7 +178,7 @@ TEST(ItemMenuEntries, SurviveTheTripThroughTheScreen)
     EXPECT_EQ(ItemMenuEntry::fromVariant({{u"action"_s, 0}, {u"items"_s, QVariantList{u"a.mp3"_s}}}), std::nullopt);
 }
 
-class LibraryViewTest : public LibraryFixture {
+class LibraryScreenModelTest : public LibraryFixture {
 protected:
     // Imports files of these names (a few bytes each) and returns the library's items of them.
     QList<MediaItem> importNamed(const QStringList& names)
@@ -192,13 +193,13 @@ protected:
         return items;
     }
 
-    LibraryView& view() { return *m_view; }
+    LibraryScreenModel& libraryScreenModel() { return *m_libraryScreenModel; }
 
     // Each item row as the model gives it: its file name, " +" while selected, and its playing marker.
     QStringList itemRows() const
     {
         QStringList rows;
-        const LibraryRows& model = *m_view->rows();
+        const LibraryRows& model = *m_libraryScreenModel->rows();
         for (int row = 0; row < model.rowCount(); ++row) {
             const QModelIndex index = model.index(row);
             const QString marker = index.data(LibraryRows::markerRole).toString();
@@ -213,12 +214,12 @@ protected:
     QStringList libraryRows() const
     {
         QStringList rows;
-        if (m_view->showingPlaylists())
+        if (m_libraryScreenModel->showingPlaylists())
             return rows;
         const auto current = engine().currentItem();
-        for (const MediaItem& item : library().items(kind(m_view->filter()))) {
+        for (const MediaItem& item : library().items(kind(m_libraryScreenModel->filter()))) {
             QString row = item.displayName;
-            if (m_view->selectedIDs().contains(item.id))
+            if (m_libraryScreenModel->selectedIDs().contains(item.id))
                 row += u" +"_s;
             if (current && current->id == item.id)
                 row += engine().isPlaying() ? u" speaker.wave.2.fill"_s : u" speaker.fill"_s;
@@ -231,7 +232,7 @@ protected:
     QStringList playlistRows() const
     {
         QStringList rows;
-        const PlaylistRows& model = *m_view->playlistRows();
+        const PlaylistRows& model = *m_libraryScreenModel->playlistRows();
         for (int row = 0; row < model.rowCount(); ++row) {
             const QModelIndex index = model.index(row);
             rows.append(index.data(PlaylistRows::nameRole).toString() + u" "_s
@@ -241,13 +242,13 @@ protected:
     }
 };
 
-TEST_F(LibraryViewTest, EachFilterShowsItsKindAndTheEmptyStateSaysWhetherTheLibraryIsEmpty)
+TEST_F(LibraryScreenModelTest, EachFilterShowsItsKindAndTheEmptyStateSaysWhetherTheLibraryIsEmpty)
 {
     for (const LibraryFilter filter : allLibraryFilters) {
-        view().setFilter(filter);
-        EXPECT_TRUE(view().visibleItems().isEmpty());
-        EXPECT_EQ(view().emptyTitle(), u"Your library is empty"_s);
-        EXPECT_FALSE(view().showsSelectButton());
+        libraryScreenModel().setFilter(filter);
+        EXPECT_TRUE(libraryScreenModel().visibleItems().isEmpty());
+        EXPECT_EQ(libraryScreenModel().emptyTitle(), u"Your library is empty"_s);
+        EXPECT_FALSE(libraryScreenModel().showsSelectButton());
     }
 
     importNamed({u"a.mp3"_s, u"b.flac"_s, u"v.mkv"_s});
@@ -263,25 +264,25 @@ TEST_F(LibraryViewTest, EachFilterShowsItsKindAndTheEmptyStateSaysWhetherTheLibr
         {LibraryFilter::playlists, {}, false},
     };
     for (const auto& [filter, visible, select] : filters) {
-        view().setFilter(filter);
+        libraryScreenModel().setFilter(filter);
         EXPECT_EQ(visibleNames(), visible) << rawValue(filter);
-        EXPECT_EQ(view().visibleCount(), visible.size());
-        EXPECT_EQ(view().showsSelectButton(), select) << rawValue(filter);
+        EXPECT_EQ(libraryScreenModel().visibleCount(), visible.size());
+        EXPECT_EQ(libraryScreenModel().showsSelectButton(), select) << rawValue(filter);
     }
-    view().setFilter(LibraryFilter::photos);
-    EXPECT_EQ(view().emptyTitle(), u"Nothing here yet"_s);
+    libraryScreenModel().setFilter(LibraryFilter::photos);
+    EXPECT_EQ(libraryScreenModel().emptyTitle(), u"Nothing here yet"_s);
 
     // What the library adds shows at once under the filter of its kind.
     importNamed({u"p.jpg"_s});
     EXPECT_EQ(visibleNames(), QStringList{u"p.jpg"_s});
 }
 
-TEST_F(LibraryViewTest, ItsRowsFollowEveryChangeOfTheLibraryWithinTheRulesOfAModel)
+TEST_F(LibraryScreenModelTest, ItsRowsFollowEveryChangeOfTheLibraryWithinTheRulesOfAModel)
 {
     QList<MediaItem> songs;
     Playlist road;
-    QSignalSpy itemResets(view().rows(), &QAbstractItemModel::modelReset);
-    QSignalSpy playlistResets(view().playlistRows(), &QAbstractItemModel::modelReset);
+    QSignalSpy itemResets(libraryScreenModel().rows(), &QAbstractItemModel::modelReset);
+    QSignalSpy playlistResets(libraryScreenModel().playlistRows(), &QAbstractItemModel::modelReset);
     const struct {
         const char* change;
         std::function<void()> make;
@@ -295,15 +296,15 @@ TEST_F(LibraryViewTest, ItsRowsFollowEveryChangeOfTheLibraryWithinTheRulesOfAMod
          },
          {}},
         {"a video and a photo imported", [&] { importNamed({u"v.mkv"_s, u"p.jpg"_s}); }, {}},
-        {"the songs alone", [&] { view().setFilter(LibraryFilter::audio); }, {}},
+        {"the songs alone", [&] { libraryScreenModel().setFilter(LibraryFilter::audio); }, {}},
         {"two songs selected",
          [&] {
-             view().toggleSelecting();
-             view().handleTap(songs[0].id);
-             view().handleTap(songs[2].id);
+             libraryScreenModel().toggleSelecting();
+             libraryScreenModel().handleTap(songs[0].id);
+             libraryScreenModel().handleTap(songs[2].id);
          },
          {}},
-        {"one deselected", [&] { view().handleTap(songs[0].id); }, {}},
+        {"one deselected", [&] { libraryScreenModel().handleTap(songs[0].id); }, {}},
         {"a song playing",
          [&] {
              engine().play(songs, songs[1].id);
@@ -323,10 +324,11 @@ TEST_F(LibraryViewTest, ItsRowsFollowEveryChangeOfTheLibraryWithinTheRulesOfAMod
          {u"Alps 1"_s, u"mix 2 0"_s, u"Mix 10 3"_s}},
         {"the selected and the current song removed", [&] { library().remove({songs[0], songs[2]}); },
          {u"Alps 1"_s, u"mix 2 0"_s, u"Mix 10 1"_s}},
-        {"the playlists shown", [&] { view().setFilter(LibraryFilter::playlists); },
+        {"the playlists shown", [&] { libraryScreenModel().setFilter(LibraryFilter::playlists); },
          {u"Alps 1"_s, u"mix 2 0"_s, u"Mix 10 1"_s}},
-        {"a playlist deleted", [&] { view().deletePlaylist(road.id); }, {u"mix 2 0"_s, u"Mix 10 1"_s}},
-        {"everything shown again", [&] { view().setFilter(LibraryFilter::all); }, {u"mix 2 0"_s, u"Mix 10 1"_s}},
+        {"a playlist deleted", [&] { libraryScreenModel().deletePlaylist(road.id); }, {u"mix 2 0"_s, u"Mix 10 1"_s}},
+        {"everything shown again", [&] { libraryScreenModel().setFilter(LibraryFilter::all); },
+         {u"mix 2 0"_s, u"Mix 10 1"_s}},
         {"everything removed",
          [&] {
              const QList<MediaItem> all = library().items();
@@ -344,104 +346,105 @@ TEST_F(LibraryViewTest, ItsRowsFollowEveryChangeOfTheLibraryWithinTheRulesOfAMod
         EXPECT_EQ(playlistRows(), playlists);
         EXPECT_EQ(itemResets.size() + playlistResets.size(), 0) << "a reset makes every row anew, at the top of the list";
     }
-    EXPECT_EQ(view().rows()->rowCount(), 0);
+    EXPECT_EQ(libraryScreenModel().rows()->rowCount(), 0);
 }
 
-TEST_F(LibraryViewTest, SelectionModeChangesWhatATapDoesAndAnotherFilterEmptiesTheSelection)
+TEST_F(LibraryScreenModelTest, SelectionModeChangesWhatATapDoesAndAnotherFilterEmptiesTheSelection)
 {
     const QList<MediaItem> items = importNamed({u"a.mp3"_s, u"p.jpg"_s, u"q.png"_s});
-    view().handleTap(items[2].id);
+    libraryScreenModel().handleTap(items[2].id);
     ASSERT_TRUE(app().photoWindow().selection().has_value()) << "out of selection mode a tap opens the item";
     EXPECT_EQ(app().photoWindow().selection()->index, 1);
-    EXPECT_FALSE(view().selecting());
+    EXPECT_FALSE(libraryScreenModel().selecting());
 
-    view().toggleSelecting();
-    EXPECT_TRUE(view().selecting());
+    libraryScreenModel().toggleSelecting();
+    EXPECT_TRUE(libraryScreenModel().selecting());
     const QUuid opened = app().photoWindow().selection()->id;
-    view().handleTap(items[1].id);
-    view().handleTap(items[0].id);
+    libraryScreenModel().handleTap(items[1].id);
+    libraryScreenModel().handleTap(items[0].id);
     EXPECT_EQ(app().photoWindow().selection()->id, opened) << "in selection mode a tap opens nothing";
-    EXPECT_EQ(view().selectedCount(), 2);
-    EXPECT_TRUE(view().rows()->data(view().rows()->index(1), LibraryRows::selectedRole).toBool());
-    EXPECT_EQ(view().selectedItems(), (QList<MediaItem>{items[0], items[1]})) << "in library order";
-    EXPECT_TRUE(view().selectionHasAudio());
-    view().handleTap(items[0].id);
-    EXPECT_EQ(view().selectedItems(), QList<MediaItem>{items[1]});
-    EXPECT_FALSE(view().selectionHasAudio());
+    EXPECT_EQ(libraryScreenModel().selectedCount(), 2);
+    const LibraryRows& rows = *libraryScreenModel().rows();
+    EXPECT_TRUE(rows.data(rows.index(1), LibraryRows::selectedRole).toBool());
+    EXPECT_EQ(libraryScreenModel().selectedItems(), (QList<MediaItem>{items[0], items[1]})) << "in library order";
+    EXPECT_TRUE(libraryScreenModel().selectionHasAudio());
+    libraryScreenModel().handleTap(items[0].id);
+    EXPECT_EQ(libraryScreenModel().selectedItems(), QList<MediaItem>{items[1]});
+    EXPECT_FALSE(libraryScreenModel().selectionHasAudio());
 
-    view().setFilter(LibraryFilter::playlists);
-    EXPECT_EQ(view().selectedCount(), 0);
-    EXPECT_TRUE(view().selecting()) << "selection mode stays, also where its button is hidden";
-    view().setFilter(LibraryFilter::all);
-    view().handleTap(items[2].id);
-    view().toggleSelecting();
-    EXPECT_FALSE(view().selecting());
-    EXPECT_EQ(view().selectedCount(), 0) << "Done empties the selection";
+    libraryScreenModel().setFilter(LibraryFilter::playlists);
+    EXPECT_EQ(libraryScreenModel().selectedCount(), 0);
+    EXPECT_TRUE(libraryScreenModel().selecting()) << "selection mode stays, also where its button is hidden";
+    libraryScreenModel().setFilter(LibraryFilter::all);
+    libraryScreenModel().handleTap(items[2].id);
+    libraryScreenModel().toggleSelecting();
+    EXPECT_FALSE(libraryScreenModel().selecting());
+    EXPECT_EQ(libraryScreenModel().selectedCount(), 0) << "Done empties the selection";
 }
 
-TEST_F(LibraryViewTest, TheSelectionHoldsOnlyItemsTheLibraryStillHas)
+TEST_F(LibraryScreenModelTest, TheSelectionHoldsOnlyItemsTheLibraryStillHas)
 {
     const QList<MediaItem> items = importNamed({u"a.mp3"_s, u"b.mp3"_s, u"c.mp3"_s});
-    view().toggleSelecting();
-    view().handleTap(items[0].id);
-    view().handleTap(items[1].id);
+    libraryScreenModel().toggleSelecting();
+    libraryScreenModel().handleTap(items[0].id);
+    libraryScreenModel().handleTap(items[1].id);
 
     // Removed elsewhere: the screen's own removal is not the only way items leave the library.
     library().remove({items[0]});
-    EXPECT_EQ(view().selectedIDs(), ItemIDSet{items[1].id});
-    EXPECT_EQ(view().selectedCount(), 1);
-    view().removeSelection();
-    EXPECT_EQ(view().removalTitle(), u"Remove “b”?"_s);
-    view().cancelRemoval();
+    EXPECT_EQ(libraryScreenModel().selectedIDs(), ItemIDSet{items[1].id});
+    EXPECT_EQ(libraryScreenModel().selectedCount(), 1);
+    libraryScreenModel().removeSelection();
+    EXPECT_EQ(libraryScreenModel().removalTitle(), u"Remove “b”?"_s);
+    libraryScreenModel().cancelRemoval();
 
     library().remove({items[1]});
-    EXPECT_EQ(view().selectedCount(), 0);
-    EXPECT_TRUE(view().selecting());
+    EXPECT_EQ(libraryScreenModel().selectedCount(), 0);
+    EXPECT_TRUE(libraryScreenModel().selecting());
 }
 
-TEST_F(LibraryViewTest, RemovingThroughTheDialogStopsTheTrackAndEndsSelectionModeWhenNothingIsLeftSelected)
+TEST_F(LibraryScreenModelTest, RemovingThroughTheDialogStopsTheTrackAndEndsSelectionModeWhenNothingIsLeftSelected)
 {
     library().importFiles({userFile(u"long.mp3"_s, "long-tone.mp3"), userFile(u"b.mp3"_s), userFile(u"v.mkv"_s),
                            userFile(u"keep.mp3"_s)});
     const MediaItem playing = item(u"long.mp3"_s);
-    view().open(playing);
+    libraryScreenModel().open(playing);
     ASSERT_TRUE(waitUntil([&] { return engine().isPlaying(); }));
     ASSERT_EQ(engine().queue().size(), 3);
 
-    view().toggleSelecting();
+    libraryScreenModel().toggleSelecting();
     for (const char* name : {"long.mp3", "b.mp3", "v.mkv", "keep.mp3"})
-        view().handleTap(item(QString::fromLatin1(name)).id);
+        libraryScreenModel().handleTap(item(QString::fromLatin1(name)).id);
     // One row's own menu asks for one item while others stay selected.
-    view().requestRemoval(item(u"keep.mp3"_s).id);
-    ASSERT_TRUE(view().removing());
-    EXPECT_EQ(view().removalTitle(), u"Remove “keep”?"_s);
-    view().removePending();
-    EXPECT_FALSE(view().removing());
-    EXPECT_TRUE(view().selecting());
-    EXPECT_EQ(view().selectedCount(), 3);
+    libraryScreenModel().requestRemoval(item(u"keep.mp3"_s).id);
+    ASSERT_TRUE(libraryScreenModel().removing());
+    EXPECT_EQ(libraryScreenModel().removalTitle(), u"Remove “keep”?"_s);
+    libraryScreenModel().removePending();
+    EXPECT_FALSE(libraryScreenModel().removing());
+    EXPECT_TRUE(libraryScreenModel().selecting());
+    EXPECT_EQ(libraryScreenModel().selectedCount(), 3);
 
-    view().removeSelection();
-    EXPECT_EQ(view().removalTitle(), u"Remove 3 items?"_s) << "all kinds, not only the songs";
-    view().removePending();
+    libraryScreenModel().removeSelection();
+    EXPECT_EQ(libraryScreenModel().removalTitle(), u"Remove 3 items?"_s) << "all kinds, not only the songs";
+    libraryScreenModel().removePending();
     EXPECT_TRUE(library().items().isEmpty());
     EXPECT_FALSE(engine().currentItem().has_value());
     EXPECT_FALSE(engine().isPlaying());
     EXPECT_TRUE(engine().queue().isEmpty());
-    EXPECT_FALSE(view().selecting());
-    EXPECT_EQ(view().selectedCount(), 0);
+    EXPECT_FALSE(libraryScreenModel().selecting());
+    EXPECT_EQ(libraryScreenModel().selectedCount(), 0);
 
     // Cancelled, or with nothing pending, nothing goes.
     importNamed({u"c.mp3"_s});
-    view().requestRemoval(item(u"c.mp3"_s).id);
-    view().cancelRemoval();
-    view().removePending();
-    view().requestRemoval(QList<MediaItem>{});
-    EXPECT_EQ(view().removalTitle(), u"Remove 0 items?"_s);
-    view().removePending();
+    libraryScreenModel().requestRemoval(item(u"c.mp3"_s).id);
+    libraryScreenModel().cancelRemoval();
+    libraryScreenModel().removePending();
+    libraryScreenModel().requestRemoval(QList<MediaItem>{});
+    EXPECT_EQ(libraryScreenModel().removalTitle(), u"Remove 0 items?"_s);
+    libraryScreenModel().removePending();
     EXPECT_EQ(library().items().size(), 1);
 }
 
-TEST_F(LibraryViewTest, TheItemMenuOffersTheQueueAndPlaylistsForSongsOnly)
+TEST_F(LibraryScreenModelTest, TheItemMenuOffersTheQueueAndPlaylistsForSongsOnly)
 {
     const QList<MediaItem> items = importNamed({u"a.mp3"_s, u"v.mkv"_s, u"p.jpg"_s});
     const QStringList songMenu{u"Play Next"_s, u"Add to Queue"_s, u"Add to Playlist"_s, u"—"_s,
@@ -458,9 +461,9 @@ TEST_F(LibraryViewTest, TheItemMenuOffersTheQueueAndPlaylistsForSongsOnly)
         {{items[1], items[2]}, {u"Remove from Library"_s}},
     };
     for (const auto& [given, expected] : menus)
-        EXPECT_EQ(titles(view().itemMenu(given)), expected) << given.size();
+        EXPECT_EQ(titles(libraryScreenModel().itemMenu(given)), expected) << given.size();
 
-    const QList<ItemMenuEntry> song = view().itemMenu(QList<MediaItem>{items[0]});
+    const QList<ItemMenuEntry> song = libraryScreenModel().itemMenu(QList<MediaItem>{items[0]});
     const struct {
         QString symbol;
         bool destructive;
@@ -475,24 +478,24 @@ TEST_F(LibraryViewTest, TheItemMenuOffersTheQueueAndPlaylistsForSongsOnly)
     library().createPlaylist(u"Mix 10"_s, {});
     library().createPlaylist(u"mix 2"_s, {});
     library().createPlaylist(u"Alpha"_s, {});
-    EXPECT_EQ(titles(view().itemMenu(QList<MediaItem>{items[0]})[2].entries),
+    EXPECT_EQ(titles(libraryScreenModel().itemMenu(QList<MediaItem>{items[0]})[2].entries),
               (QStringList{u"New Playlist…"_s, u"—"_s, u"Alpha"_s, u"mix 2"_s, u"Mix 10"_s}));
     // A mixed list: the song entries act on the songs alone, removal on everything.
-    const QList<ItemMenuEntry> mixed = view().itemMenu(items);
+    const QList<ItemMenuEntry> mixed = libraryScreenModel().itemMenu(items);
     EXPECT_EQ(mixed[0].items, QList<MediaItem>{items[0]});
     EXPECT_EQ(mixed[2].entries[2].items, QList<MediaItem>{items[0]});
     EXPECT_EQ(mixed.back().items, items);
 }
 
-TEST_F(LibraryViewTest, MenuEntriesQueueAddToPlaylistsAndAskForRemoval)
+TEST_F(LibraryScreenModelTest, MenuEntriesQueueAddToPlaylistsAndAskForRemoval)
 {
     library().importFiles({userFile(u"long.mp3"_s, "long-tone.mp3"), userFile(u"tone.mp3"_s, "tone.mp3"),
                            userFile(u"v.mkv"_s)});
     const MediaItem song = item(u"tone.mp3"_s);
     const auto perform = [&](const MediaItem& target, Action action) {
-        for (const ItemMenuEntry& entry : view().itemMenu(QList<MediaItem>{target})) {
+        for (const ItemMenuEntry& entry : libraryScreenModel().itemMenu(QList<MediaItem>{target})) {
             if (entry.action == action)
-                view().activate(entry.toVariant());
+                libraryScreenModel().activate(entry.toVariant());
         }
     };
 
@@ -500,82 +503,83 @@ TEST_F(LibraryViewTest, MenuEntriesQueueAddToPlaylistsAndAskForRemoval)
     perform(song, Action::addToQueue);
     EXPECT_EQ(engine().queue(), QList<MediaItem>{song});
     EXPECT_EQ(engine().currentItem(), song);
-    view().open(item(u"long.mp3"_s));
+    libraryScreenModel().open(item(u"long.mp3"_s));
     perform(song, Action::playNext);
     perform(song, Action::addToQueue);
     EXPECT_EQ(engine().queue(), (QList<MediaItem>{item(u"long.mp3"_s), song, song, song}));
     EXPECT_EQ(engine().currentItem(), item(u"long.mp3"_s));
 
     perform(item(u"v.mkv"_s), Action::removeFromLibrary);
-    ASSERT_TRUE(view().pendingRemoval().has_value());
-    EXPECT_EQ(*view().pendingRemoval(), QList<MediaItem>{item(u"v.mkv"_s)});
+    ASSERT_TRUE(libraryScreenModel().pendingRemoval().has_value());
+    EXPECT_EQ(*libraryScreenModel().pendingRemoval(), QList<MediaItem>{item(u"v.mkv"_s)});
 
     const Playlist road = library().createPlaylist(u"Road"_s, {});
-    view().toggleSelecting();
-    view().handleTap(song.id);
-    view().handleTap(item(u"v.mkv"_s).id);
-    const QVariantList menu = view().selectionPlaylistMenu();
+    libraryScreenModel().toggleSelecting();
+    libraryScreenModel().handleTap(song.id);
+    libraryScreenModel().handleTap(item(u"v.mkv"_s).id);
+    const QVariantList menu = libraryScreenModel().selectionPlaylistMenu();
     ASSERT_EQ(menu.size(), 3);
-    view().activate(menu[2].toMap());
+    libraryScreenModel().activate(menu[2].toMap());
     EXPECT_EQ(library().playlists()[0].itemIDs, QList<QUuid>{song.id}) << "the songs of the selection";
-    EXPECT_TRUE(view().selecting()) << "adding to a playlist keeps selection mode";
+    EXPECT_TRUE(libraryScreenModel().selecting()) << "adding to a playlist keeps selection mode";
     EXPECT_EQ(road.id, library().playlists()[0].id);
 
-    view().activate(menu[0].toMap());
-    EXPECT_TRUE(view().showingNewPlaylist());
-    EXPECT_EQ(view().newPlaylistItems(), QList<MediaItem>{song});
-    view().setNewPlaylistName(u"Drive"_s);
-    view().createPlaylist();
-    EXPECT_FALSE(view().showingNewPlaylist());
+    libraryScreenModel().activate(menu[0].toMap());
+    EXPECT_TRUE(libraryScreenModel().showingNewPlaylist());
+    EXPECT_EQ(libraryScreenModel().newPlaylistItems(), QList<MediaItem>{song});
+    libraryScreenModel().setNewPlaylistName(u"Drive"_s);
+    libraryScreenModel().createPlaylist();
+    EXPECT_FALSE(libraryScreenModel().showingNewPlaylist());
     EXPECT_EQ(library().playlists().back().name, u"Drive"_s);
     EXPECT_EQ(library().playlists().back().itemIDs, QList<QUuid>{song.id});
-    EXPECT_FALSE(view().selecting()) << "a playlist made from the selection ends selection mode";
-    EXPECT_EQ(view().selectedCount(), 0);
+    EXPECT_FALSE(libraryScreenModel().selecting()) << "a playlist made from the selection ends selection mode";
+    EXPECT_EQ(libraryScreenModel().selectedCount(), 0);
 }
 
-TEST_F(LibraryViewTest, NewPlaylistAlertCreatesUnderTheDefaultNameOrNothingWhenCancelled)
+TEST_F(LibraryScreenModelTest, NewPlaylistAlertCreatesUnderTheDefaultNameOrNothingWhenCancelled)
 {
-    view().newEmptyPlaylist();
-    EXPECT_TRUE(view().showingNewPlaylist());
-    EXPECT_EQ(view().newPlaylistName(), u""_s);
-    view().createPlaylist();
+    libraryScreenModel().newEmptyPlaylist();
+    EXPECT_TRUE(libraryScreenModel().showingNewPlaylist());
+    EXPECT_EQ(libraryScreenModel().newPlaylistName(), u""_s);
+    libraryScreenModel().createPlaylist();
     ASSERT_EQ(library().playlists().size(), 1);
     EXPECT_EQ(library().playlists()[0].name, u"New Playlist"_s);
     EXPECT_TRUE(library().playlists()[0].itemIDs.isEmpty());
 
-    view().beginNewPlaylist(importNamed({u"a.mp3"_s}));
-    view().setNewPlaylistName(u"Kept"_s);
-    view().cancelNewPlaylist();
-    EXPECT_FALSE(view().showingNewPlaylist());
-    EXPECT_TRUE(view().newPlaylistItems().isEmpty());
+    libraryScreenModel().beginNewPlaylist(importNamed({u"a.mp3"_s}));
+    libraryScreenModel().setNewPlaylistName(u"Kept"_s);
+    libraryScreenModel().cancelNewPlaylist();
+    EXPECT_FALSE(libraryScreenModel().showingNewPlaylist());
+    EXPECT_TRUE(libraryScreenModel().newPlaylistItems().isEmpty());
     EXPECT_EQ(library().playlists().size(), 1);
-    view().newEmptyPlaylist();
-    EXPECT_EQ(view().newPlaylistName(), u""_s) << "whoever opens the alert empties its field";
+    libraryScreenModel().newEmptyPlaylist();
+    EXPECT_EQ(libraryScreenModel().newPlaylistName(), u""_s) << "whoever opens the alert empties its field";
 }
 
-TEST_F(LibraryViewTest, PlaylistsAreRenamedThroughTheAlertAndDeletedAtOnce)
+TEST_F(LibraryScreenModelTest, PlaylistsAreRenamedThroughTheAlertAndDeletedAtOnce)
 {
     const QList<MediaItem> songs = importNamed({u"a.mp3"_s});
     const Playlist mix = library().createPlaylist(u"Mix"_s, songs);
     const Playlist road = library().createPlaylist(u"Road"_s, songs);
-    EXPECT_TRUE(view().hasPlaylists());
-    EXPECT_EQ(view().playlistRows()->rowCount(), 2);
+    EXPECT_TRUE(libraryScreenModel().hasPlaylists());
+    EXPECT_EQ(libraryScreenModel().playlistRows()->rowCount(), 2);
 
-    view().beginRename(road.id);
-    EXPECT_TRUE(view().renaming());
-    EXPECT_EQ(view().renameText(), u"Road"_s);
-    view().setRenameText(u"  Alps "_s);
-    view().confirmRename();
-    EXPECT_FALSE(view().renaming());
+    libraryScreenModel().beginRename(road.id);
+    EXPECT_TRUE(libraryScreenModel().renaming());
+    EXPECT_EQ(libraryScreenModel().renameText(), u"Road"_s);
+    libraryScreenModel().setRenameText(u"  Alps "_s);
+    libraryScreenModel().confirmRename();
+    EXPECT_FALSE(libraryScreenModel().renaming());
     EXPECT_EQ(library().playlists()[1].name, u"Alps"_s);
-    EXPECT_EQ(view().playlistRows()->data(view().playlistRows()->index(0), PlaylistRows::nameRole), u"Alps"_s);
+    const PlaylistRows& playlistRows = *libraryScreenModel().playlistRows();
+    EXPECT_EQ(playlistRows.data(playlistRows.index(0), PlaylistRows::nameRole), u"Alps"_s);
 
-    view().beginRename(mix.id);
-    view().setRenameText(u"Other"_s);
-    view().cancelRename();
+    libraryScreenModel().beginRename(mix.id);
+    libraryScreenModel().setRenameText(u"Other"_s);
+    libraryScreenModel().cancelRename();
     EXPECT_EQ(library().playlists()[0].name, u"Mix"_s);
 
-    view().deletePlaylist(mix.id);
+    libraryScreenModel().deletePlaylist(mix.id);
     EXPECT_EQ(names(library().playlists()), QStringList{u"Alps"_s});
     EXPECT_EQ(library().items(), songs) << "the playlist's items stay";
     library().flush();
@@ -584,28 +588,28 @@ TEST_F(LibraryViewTest, PlaylistsAreRenamedThroughTheAlertAndDeletedAtOnce)
     EXPECT_EQ(names(decodePlaylists(stored.readAll()).value_or(QList<Playlist>())), QStringList{u"Alps"_s});
 }
 
-TEST_F(LibraryViewTest, HeadsUpShowsThePlayersFailureBeforeTheLibrarysMessageAndDismissingClearsBoth)
+TEST_F(LibraryScreenModelTest, HeadsUpShowsThePlayersFailureBeforeTheLibrarysMessageAndDismissingClearsBoth)
 {
-    EXPECT_FALSE(view().showingHeadsUp());
+    EXPECT_FALSE(libraryScreenModel().showingHeadsUp());
     library().importFiles({userFile(u"notes.txt"_s)});
-    ASSERT_TRUE(view().showingHeadsUp());
-    EXPECT_EQ(view().headsUpMessage(), library().lastMessage());
+    ASSERT_TRUE(libraryScreenModel().showingHeadsUp());
+    EXPECT_EQ(libraryScreenModel().headsUpMessage(), library().lastMessage());
     engine().setErrorMessage(u"The sound output could not be started."_s);
-    EXPECT_EQ(view().headsUpMessage(), u"The sound output could not be started."_s);
-    view().dismissHeadsUp();
-    EXPECT_FALSE(view().showingHeadsUp());
+    EXPECT_EQ(libraryScreenModel().headsUpMessage(), u"The sound output could not be started."_s);
+    libraryScreenModel().dismissHeadsUp();
+    EXPECT_FALSE(libraryScreenModel().showingHeadsUp());
     EXPECT_TRUE(library().lastMessage().isNull());
     EXPECT_TRUE(engine().errorMessage().isNull());
 }
 
-TEST_F(LibraryViewTest, PickedFilesAreImportedTogetherAndFoldersBecomePlaylistsInOrderWhenTheirWalksEnd)
+TEST_F(LibraryScreenModelTest, PickedFilesAreImportedTogetherAndFoldersBecomePlaylistsInOrderWhenTheirWalksEnd)
 {
     userFile(u"Road/b.mp3"_s);
     userFile(u"Road/a.flac"_s);
     userFile(u"Alps/c.mp3"_s);
     userFile(u"Empty/photo.jpg"_s);
     int walked = 0;
-    QObject::connect(&library(), &MediaLibrary::folderImportFinished, &view(), [&walked] { ++walked; });
+    QObject::connect(&library(), &MediaLibrary::folderImportFinished, &libraryScreenModel(), [&walked] { ++walked; });
     library().importURLs({userFile(u"one.mp3"_s), userFolder(u"Road"_s), userFile(u"two.mkv"_s), userFolder(u"Alps"_s),
                            userFile(u"three.jpg"_s)});
     ASSERT_TRUE(waitUntil([&] { return walked == 2; }));
@@ -615,15 +619,15 @@ TEST_F(LibraryViewTest, PickedFilesAreImportedTogetherAndFoldersBecomePlaylistsI
     for (const MediaItem& added : library().items())
         imported.append(added.displayName);
     EXPECT_EQ(imported, (QStringList{u"one.mp3"_s, u"two.mkv"_s, u"three.jpg"_s, u"a.flac"_s, u"b.mp3"_s, u"c.mp3"_s}));
-    EXPECT_EQ(view().filter(), LibraryFilter::playlists) << "the new playlists are in view";
+    EXPECT_EQ(libraryScreenModel().filter(), LibraryFilter::playlists) << "the new playlists are in view";
 
     // A folder without songs makes no playlist and leaves the segment alone; its message is shown.
-    view().setFilter(LibraryFilter::video);
+    libraryScreenModel().setFilter(LibraryFilter::video);
     library().importURLs({userFolder(u"Empty"_s)});
     ASSERT_TRUE(waitUntil([&] { return walked == 3; }));
-    EXPECT_EQ(view().filter(), LibraryFilter::video);
+    EXPECT_EQ(libraryScreenModel().filter(), LibraryFilter::video);
     EXPECT_EQ(library().playlists().size(), 2);
-    EXPECT_EQ(view().headsUpMessage(), u"No audio files were found in “Empty”."_s);
+    EXPECT_EQ(libraryScreenModel().headsUpMessage(), u"No audio files were found in “Empty”."_s);
 
     // A path ending in a slash is a folder without asking the file system (this one does not exist).
     EXPECT_TRUE(MediaLibrary::isFolder(QUrl::fromLocalFile(m_user.filePath(u"Gone/"_s))));
@@ -632,18 +636,19 @@ TEST_F(LibraryViewTest, PickedFilesAreImportedTogetherAndFoldersBecomePlaylistsI
     EXPECT_FALSE(MediaLibrary::isFolder(userFile(u"Road/c.mp3"_s)));
 }
 
-TEST_F(LibraryViewTest, DropsAreTakenWhenTheyHoldLocalFiles)
+TEST_F(LibraryScreenModelTest, DropsAreTakenWhenTheyHoldLocalFiles)
 {
-    EXPECT_FALSE(view().handleDrop({}));
-    EXPECT_FALSE(view().handleDrop({QUrl(u"https://example.org/song.mp3"_s)}));
+    EXPECT_FALSE(libraryScreenModel().handleDrop({}));
+    EXPECT_FALSE(libraryScreenModel().handleDrop({QUrl(u"https://example.org/song.mp3"_s)}));
     EXPECT_TRUE(library().items().isEmpty());
-    EXPECT_TRUE(view().handleDrop({QUrl(u"https://example.org/song.mp3"_s), userFile(u"song.mp3"_s)}));
+    EXPECT_TRUE(libraryScreenModel().handleDrop({QUrl(u"https://example.org/song.mp3"_s), userFile(u"song.mp3"_s)}));
     EXPECT_EQ(visibleNames(), QStringList{u"song.mp3"_s});
 }
 
-TEST_F(LibraryViewTest, AnOpenedFileIsImportedOnceAndItsOwnItemOpens)
+TEST_F(LibraryScreenModelTest, AnOpenedFileIsImportedOnceAndItsOwnItemOpens)
 {
-    const QUrl first = userFile(u"Road/song.mp3"_s, "tone.mp3");
+    // Songs that play on through the folder walk at the end, however long it takes.
+    const QUrl first = userFile(u"Road/song.mp3"_s, "long-tone.mp3");
     const QUrl second = userFile(u"Alps/song.mp3"_s, "long-tone.mp3");
     library().importFiles({userFile(u"other.mp3"_s, "tone.mp3")});
 
@@ -651,7 +656,7 @@ TEST_F(LibraryViewTest, AnOpenedFileIsImportedOnceAndItsOwnItemOpens)
     ASSERT_EQ(library().items().size(), 2);
     EXPECT_EQ(engine().currentItem(), library().items()[1]);
     EXPECT_EQ(engine().queue(), library().items(MediaKind::audio)) << "every song, from the opened one";
-    EXPECT_TRUE(view().showingNowPlaying());
+    EXPECT_TRUE(libraryScreenModel().showingNowPlaying());
 
     // Another file of the same name is another item: it is the one that opens.
     app().navigator().openURLs({second});
@@ -667,34 +672,34 @@ TEST_F(LibraryViewTest, AnOpenedFileIsImportedOnceAndItsOwnItemOpens)
     // A folder becomes a playlist when its walk ends, and nothing opens.
     userFile(u"Mix/x.mp3"_s);
     bool walked = false;
-    QObject::connect(&library(), &MediaLibrary::folderImportFinished, &view(), [&walked] { walked = true; });
+    QObject::connect(&library(), &MediaLibrary::folderImportFinished, &libraryScreenModel(), [&walked] { walked = true; });
     app().navigator().openURLs({userFolder(u"Mix"_s)});
     ASSERT_TRUE(waitUntil([&] { return walked; }));
     EXPECT_EQ(names(library().playlists()), QStringList{u"Mix"_s});
-    EXPECT_EQ(view().filter(), LibraryFilter::playlists);
+    EXPECT_EQ(libraryScreenModel().filter(), LibraryFilter::playlists);
     EXPECT_EQ(engine().currentItem()->resolvedURL(), first);
 }
 
 // What "Open with" on a selection of files hands over.
-TEST_F(LibraryViewTest, ASelectionHandedOverIsOneChangeOfTheLibraryAndItsFirstFileOpens)
+TEST_F(LibraryScreenModelTest, ASelectionHandedOverIsOneChangeOfTheLibraryAndItsFirstFileOpens)
 {
     library().importFiles({userFile(u"earlier.mp3"_s, "tone.mp3")});
     QList<QUrl> selection;
     for (int index = 0; index < 30; ++index)
         selection.append(userFile(u"Selection/%1.mp3"_s.arg(index, 2, 10, QChar(u'0')), "tone.mp3"));
     QSignalSpy itemsChanged(&library(), &MediaLibrary::itemsChanged);
-    QSignalSpy rowsReset(view().rows(), &QAbstractItemModel::modelReset);
-    QSignalSpy rowsInserted(view().rows(), &QAbstractItemModel::rowsInserted);
+    QSignalSpy rowsReset(libraryScreenModel().rows(), &QAbstractItemModel::modelReset);
+    QSignalSpy rowsInserted(libraryScreenModel().rows(), &QAbstractItemModel::rowsInserted);
 
     app().navigator().openURLs(selection);
     EXPECT_EQ(itemsChanged.size(), 1) << "one change of the items, saved once";
     EXPECT_EQ(rowsReset.size(), 0);
     EXPECT_EQ(rowsInserted.size(), 1) << "the new rows join the others at once";
     ASSERT_EQ(library().items().size(), 31);
-    EXPECT_EQ(view().visibleItems(), library().items());
+    EXPECT_EQ(libraryScreenModel().visibleItems(), library().items());
     EXPECT_EQ(engine().currentItem(), library().items()[1]) << "the first file of the selection opens";
     EXPECT_EQ(engine().queue(), library().items(MediaKind::audio)) << "and the others follow it";
-    EXPECT_TRUE(view().showingNowPlaying());
+    EXPECT_TRUE(libraryScreenModel().showingNowPlaying());
     library().flush();
     QFile stored(QDir(m_folders.dataFolder()).filePath(u"library.json"_s));
     ASSERT_TRUE(stored.open(QIODevice::ReadOnly));
@@ -706,7 +711,7 @@ TEST_F(LibraryViewTest, ASelectionHandedOverIsOneChangeOfTheLibraryAndItsFirstFi
     EXPECT_EQ(engine().currentItem(), library().items()[6]);
 }
 
-TEST_F(LibraryViewTest, OneMessageNamesTheHandedFilesThatCannotBeFound)
+TEST_F(LibraryScreenModelTest, OneMessageNamesTheHandedFilesThatCannotBeFound)
 {
     const QUrl song = userFile(u"song.wav"_s, "tone.wav");
     QList<QUrl> handed;
@@ -718,42 +723,42 @@ TEST_F(LibraryViewTest, OneMessageNamesTheHandedFilesThatCannotBeFound)
     EXPECT_EQ(engine().currentItem(), library().items()[0]);
 }
 
-TEST_F(LibraryViewTest, AVideoPausesTheMusicAndOpensInTheVideoWindow)
+TEST_F(LibraryScreenModelTest, AVideoPausesTheMusicAndOpensInTheVideoWindow)
 {
     library().importFiles({userFile(u"long.mp3"_s, "long-tone.mp3"), userFile(u"clip.mp4"_s, "clip.mp4")});
-    view().open(item(u"long.mp3"_s));
+    libraryScreenModel().open(item(u"long.mp3"_s));
     ASSERT_TRUE(waitUntil([&] { return engine().isPlaying(); }));
     bool pausedFirst = false;
     QObject::connect(&app().videoWindow(), &VideoWindowModel::itemChanged, [&] { pausedFirst = !engine().isPlaying(); });
 
-    view().open(item(u"clip.mp4"_s));
+    libraryScreenModel().open(item(u"clip.mp4"_s));
     EXPECT_TRUE(pausedFirst);
     EXPECT_EQ(app().videoWindow().item(), item(u"clip.mp4"_s));
     ASSERT_NE(app().windows().window(u"video"_s), nullptr);
     EXPECT_TRUE(app().windows().window(u"video"_s)->isVisible());
 }
 
-TEST_F(LibraryViewTest, APhotoOpensThePhotosWindowAtItsPlaceAmongAllPhotosEveryTimeAfresh)
+TEST_F(LibraryScreenModelTest, APhotoOpensThePhotosWindowAtItsPlaceAmongAllPhotosEveryTimeAfresh)
 {
     const QList<MediaItem> items = importNamed({u"1.jpg"_s, u"a.mp3"_s, u"2.png"_s, u"v.mkv"_s, u"3.jpg"_s});
-    view().setFilter(LibraryFilter::photos);
-    view().handleTap(items[4].id);
+    libraryScreenModel().setFilter(LibraryFilter::photos);
+    libraryScreenModel().handleTap(items[4].id);
     ASSERT_TRUE(app().photoWindow().selection().has_value());
     const PhotoWindowSelection first = *app().photoWindow().selection();
     EXPECT_EQ(first.index, 2);
     EXPECT_EQ(first.photos, (QList<MediaItem>{items[0], items[2], items[4]}));
     ASSERT_NE(app().windows().window(u"photos"_s), nullptr);
 
-    view().open(items[4]);
+    libraryScreenModel().open(items[4]);
     EXPECT_NE(app().photoWindow().selection()->id, first.id) << "the same photo again starts the window over";
     // A photo the library no longer has opens nothing.
     const MediaItem gone = named(u"gone.jpg"_s, MediaKind::image);
     const QUuid current = app().photoWindow().selection()->id;
-    view().open(gone);
+    libraryScreenModel().open(gone);
     EXPECT_EQ(app().photoWindow().selection()->id, current);
 }
 
-TEST_F(LibraryViewTest, TheLibraryLooksForGoneCopiesWhenTheWindowBecomesActiveAgain)
+TEST_F(LibraryScreenModelTest, TheLibraryLooksForGoneCopiesWhenTheWindowBecomesActiveAgain)
 {
     const MediaItem copy{QUuid::createUuid(), u"copy.mp3"_s, MediaKind::audio, std::nullopt, u"copy.mp3"_s, 0};
     ASSERT_TRUE(QDir().mkpath(m_folders.dataFolder()));
@@ -766,23 +771,23 @@ TEST_F(LibraryViewTest, TheLibraryLooksForGoneCopiesWhenTheWindowBecomesActiveAg
     ASSERT_EQ(library().items().size(), 1);
 
     ASSERT_TRUE(QFile::remove(documentsPath(u"copy.mp3"_s)));
-    view().sceneActivated();
+    libraryScreenModel().sceneActivated();
     EXPECT_EQ(library().items().size(), 1) << "the first activation is the window's first appearance";
-    view().sceneActivated();
+    libraryScreenModel().sceneActivated();
     EXPECT_TRUE(library().items().isEmpty());
 }
 
-TEST_F(LibraryViewTest, WithoutAFileManagerOnTheBusTheFilesFolderOpens)
+TEST_F(LibraryScreenModelTest, WithoutAFileManagerOnTheBusTheFilesFolderOpens)
 {
     const OpenedLocations desktop;
     library().importFiles({userFile(u"Road/song.mp3"_s)});
-    view().showInFileManager(item(u"song.mp3"_s));
+    libraryScreenModel().showInFileManager(item(u"song.mp3"_s));
     EXPECT_EQ(desktop.opened, QList<QUrl>{userFolder(u"Road"_s)});
 
     // A file that cannot be found is shown nowhere.
     MediaItem lost = item(u"song.mp3"_s);
     lost.bookmark = QByteArray("not a bookmark");
-    view().showInFileManager(lost);
+    libraryScreenModel().showInFileManager(lost);
     EXPECT_EQ(desktop.opened.size(), 1);
 }
 

@@ -28,7 +28,7 @@
 
 namespace zivo {
 
-class LibraryView : public QObject {
+class LibraryScreenModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
 
@@ -66,7 +66,7 @@ class LibraryView : public QObject {
     Q_PROPERTY(QString headsUpMessage READ headsUpMessage NOTIFY headsUpChanged)
 
 public:
-    explicit LibraryView(QObject* parent = nullptr);
+    explicit LibraryScreenModel(QObject* parent = nullptr);
 
     MediaLibrary* library() const { return m_library; }
     void setLibrary(MediaLibrary* library);

@@ -1,12 +1,12 @@
 // What enters the library from the screen (dropped files and folders), and what opens an item.
-#include "ZIVOPlayer/Screens/LibraryView.h"
+#include "ZIVOPlayer/Screens/LibraryScreenModel.h"
 
 #include "platform/bookmarks/SecurityScope.h"
 #include "platform/workspace/Workspace.h"
 
 namespace zivo {
 
-bool LibraryView::handleDrop(const QList<QUrl>& urls)
+bool LibraryScreenModel::handleDrop(const QList<QUrl>& urls)
 {
     if (!m_library || std::ranges::none_of(urls, &QUrl::isLocalFile))
         return false;
@@ -14,19 +14,19 @@ bool LibraryView::handleDrop(const QList<QUrl>& urls)
     return true;
 }
 
-void LibraryView::openItem(const QUuid& itemID)
+void LibraryScreenModel::openItem(const QUuid& itemID)
 {
     if (const auto item = libraryItem(itemID))
         open(*item);
 }
 
-void LibraryView::open(const MediaItem& item)
+void LibraryScreenModel::open(const MediaItem& item)
 {
     if (m_opener)
         m_opener->open(item);
 }
 
-void LibraryView::showInFileManager(const MediaItem& item)
+void LibraryScreenModel::showInFileManager(const MediaItem& item)
 {
     const auto location = item.resolvedURL();
     if (!location)

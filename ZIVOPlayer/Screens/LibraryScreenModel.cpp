@@ -1,16 +1,16 @@
 // The screen's state: models, filter, selection, dialogs and the "Heads up" message.
-#include "ZIVOPlayer/Screens/LibraryView.h"
+#include "ZIVOPlayer/Screens/LibraryScreenModel.h"
 
 namespace zivo {
 
-LibraryView::LibraryView(QObject* parent)
+LibraryScreenModel::LibraryScreenModel(QObject* parent)
     : QObject(parent)
     , m_rows(new LibraryRows(m_selectedIDs, this))
     , m_playlistRows(new PlaylistRows(this))
 {
 }
 
-void LibraryView::setLibrary(MediaLibrary* library)
+void LibraryScreenModel::setLibrary(MediaLibrary* library)
 {
     if (library == m_library)
         return;
@@ -26,8 +26,8 @@ void LibraryView::setLibrary(MediaLibrary* library)
             refreshVisibleItems();
             pruneSelection();
         });
-        connect(library, &MediaLibrary::playlistsChanged, this, &LibraryView::refreshPlaylists);
-        connect(library, &MediaLibrary::lastMessageChanged, this, &LibraryView::headsUpChanged);
+        connect(library, &MediaLibrary::playlistsChanged, this, &LibraryScreenModel::refreshPlaylists);
+        connect(library, &MediaLibrary::lastMessageChanged, this, &LibraryScreenModel::headsUpChanged);
         connect(library, &MediaLibrary::folderImportFinished, this, [this](bool madePlaylist) {
             if (madePlaylist)
                 setFilter(LibraryFilter::playlists);
@@ -40,7 +40,7 @@ void LibraryView::setLibrary(MediaLibrary* library)
     emit modelsChanged();
 }
 
-void LibraryView::setEngine(AudioPlayerEngine* engine)
+void LibraryScreenModel::setEngine(AudioPlayerEngine* engine)
 {
     if (engine == m_engine)
         return;
@@ -48,16 +48,16 @@ void LibraryView::setEngine(AudioPlayerEngine* engine)
         disconnect(m_engine, nullptr, this, nullptr);
     m_engine = engine;
     if (engine) {
-        connect(engine, &AudioPlayerEngine::currentItemChanged, this, &LibraryView::refreshNowPlaying);
-        connect(engine, &AudioPlayerEngine::isPlayingChanged, this, &LibraryView::refreshNowPlaying);
-        connect(engine, &AudioPlayerEngine::errorMessageChanged, this, &LibraryView::headsUpChanged);
+        connect(engine, &AudioPlayerEngine::currentItemChanged, this, &LibraryScreenModel::refreshNowPlaying);
+        connect(engine, &AudioPlayerEngine::isPlayingChanged, this, &LibraryScreenModel::refreshNowPlaying);
+        connect(engine, &AudioPlayerEngine::errorMessageChanged, this, &LibraryScreenModel::headsUpChanged);
     }
     refreshNowPlaying();
     emit headsUpChanged();
     emit modelsChanged();
 }
 
-void LibraryView::setOpener(ItemOpener* opener)
+void LibraryScreenModel::setOpener(ItemOpener* opener)
 {
     if (opener == m_opener)
         return;
@@ -69,32 +69,32 @@ void LibraryView::setOpener(ItemOpener* opener)
     emit modelsChanged();
 }
 
-void LibraryView::refreshVisibleItems()
+void LibraryScreenModel::refreshVisibleItems()
 {
     m_rows->setItems(m_library && !showingPlaylists() ? m_library->items(kind(m_filter)) : QList<MediaItem>());
     emit visibleItemsChanged();
 }
 
-void LibraryView::appendVisibleItems()
+void LibraryScreenModel::appendVisibleItems()
 {
     if (!showingPlaylists())
         m_rows->extend(m_library->items(kind(m_filter)));
     emit visibleItemsChanged();
 }
 
-void LibraryView::refreshPlaylists()
+void LibraryScreenModel::refreshPlaylists()
 {
     m_playlistRows->setPlaylists(m_library ? m_library->playlists() : QList<Playlist>());
     emit playlistsChanged();
 }
 
-void LibraryView::refreshNowPlaying()
+void LibraryScreenModel::refreshNowPlaying()
 {
     const auto current = m_engine ? m_engine->currentItem() : std::nullopt;
     m_rows->setNowPlaying(current.transform([](const MediaItem& item) { return item.id; }), m_engine && m_engine->isPlaying());
 }
 
-void LibraryView::setFilter(LibraryFilter filter)
+void LibraryScreenModel::setFilter(LibraryFilter filter)
 {
     if (filter == m_filter)
         return;
@@ -104,13 +104,13 @@ void LibraryView::setFilter(LibraryFilter filter)
     setSelectedIDs({});
 }
 
-void LibraryView::setFilterIndex(int index)
+void LibraryScreenModel::setFilterIndex(int index)
 {
     if (index >= 0 && index < static_cast<int>(allLibraryFilters.size()))
         setFilter(allLibraryFilters[static_cast<std::size_t>(index)]);
 }
 
-QStringList LibraryView::filterTitles()
+QStringList LibraryScreenModel::filterTitles()
 {
     QStringList titles;
     for (const LibraryFilter filter : allLibraryFilters)
@@ -118,14 +118,14 @@ QStringList LibraryView::filterTitles()
     return titles;
 }
 
-QString LibraryView::emptyTitle() const
+QString LibraryScreenModel::emptyTitle() const
 {
     if (!m_library || m_library->items().isEmpty())
         return tr("Your library is empty");
     return tr("Nothing here yet");
 }
 
-QList<MediaItem> LibraryView::selectedItems() const
+QList<MediaItem> LibraryScreenModel::selectedItems() const
 {
     QList<MediaItem> selected;
     if (!m_library || m_selectedIDs.empty())
@@ -137,13 +137,13 @@ QList<MediaItem> LibraryView::selectedItems() const
     return selected;
 }
 
-bool LibraryView::selectionHasAudio() const
+bool LibraryScreenModel::selectionHasAudio() const
 {
     const QList<MediaItem> selected = selectedItems();
     return std::ranges::any_of(selected, [](const MediaItem& item) { return item.kind == MediaKind::audio; });
 }
 
-void LibraryView::pruneSelection()
+void LibraryScreenModel::pruneSelection()
 {
     if (m_selectedIDs.empty())
         return;
@@ -154,7 +154,7 @@ void LibraryView::pruneSelection()
         setSelectedIDs(std::move(existing));
 }
 
-void LibraryView::setSelecting(bool selecting)
+void LibraryScreenModel::setSelecting(bool selecting)
 {
     if (selecting == m_selecting)
         return;
@@ -162,7 +162,7 @@ void LibraryView::setSelecting(bool selecting)
     emit selectingChanged();
 }
 
-void LibraryView::setSelectedIDs(ItemIDSet ids)
+void LibraryScreenModel::setSelectedIDs(ItemIDSet ids)
 {
     if (ids == m_selectedIDs)
         return;
@@ -180,14 +180,14 @@ void LibraryView::setSelectedIDs(ItemIDSet ids)
     emit selectionChanged();
 }
 
-void LibraryView::toggleSelecting()
+void LibraryScreenModel::toggleSelecting()
 {
     setSelecting(!m_selecting);
     if (!m_selecting)
         setSelectedIDs({});
 }
 
-void LibraryView::handleTap(const QUuid& itemID)
+void LibraryScreenModel::handleTap(const QUuid& itemID)
 {
     if (!m_selecting) {
         openItem(itemID);
@@ -199,7 +199,7 @@ void LibraryView::handleTap(const QUuid& itemID)
     setSelectedIDs(std::move(ids));
 }
 
-void LibraryView::setShowingNowPlaying(bool showing)
+void LibraryScreenModel::setShowingNowPlaying(bool showing)
 {
     if (showing == m_showingNowPlaying)
         return;
@@ -207,14 +207,14 @@ void LibraryView::setShowingNowPlaying(bool showing)
     emit showingNowPlayingChanged();
 }
 
-void LibraryView::startImport(bool folder)
+void LibraryScreenModel::startImport(bool folder)
 {
     m_pickingFolder = folder;
     m_importing = true;
     emit importingChanged();
 }
 
-void LibraryView::finishImport(const QList<QUrl>& picked)
+void LibraryScreenModel::finishImport(const QList<QUrl>& picked)
 {
     if (m_importing) {
         m_importing = false;
@@ -224,7 +224,7 @@ void LibraryView::finishImport(const QList<QUrl>& picked)
         m_library->importURLs(picked);
 }
 
-void LibraryView::setShowingNewPlaylist(bool showing)
+void LibraryScreenModel::setShowingNewPlaylist(bool showing)
 {
     if (showing == m_showingNewPlaylist)
         return;
@@ -232,7 +232,7 @@ void LibraryView::setShowingNewPlaylist(bool showing)
     emit showingNewPlaylistChanged();
 }
 
-void LibraryView::setNewPlaylistName(const QString& name)
+void LibraryScreenModel::setNewPlaylistName(const QString& name)
 {
     if (name == m_newPlaylistName)
         return;
@@ -240,19 +240,19 @@ void LibraryView::setNewPlaylistName(const QString& name)
     emit newPlaylistNameChanged();
 }
 
-void LibraryView::beginNewPlaylist(const QList<MediaItem>& items)
+void LibraryScreenModel::beginNewPlaylist(const QList<MediaItem>& items)
 {
     m_newPlaylistItems = items;
     setNewPlaylistName(QString());
     setShowingNewPlaylist(true);
 }
 
-void LibraryView::newEmptyPlaylist()
+void LibraryScreenModel::newEmptyPlaylist()
 {
     beginNewPlaylist({});
 }
 
-void LibraryView::createPlaylist()
+void LibraryScreenModel::createPlaylist()
 {
     if (m_library)
         m_library->createPlaylist(m_newPlaylistName, m_newPlaylistItems);
@@ -264,13 +264,13 @@ void LibraryView::createPlaylist()
     }
 }
 
-void LibraryView::cancelNewPlaylist()
+void LibraryScreenModel::cancelNewPlaylist()
 {
     m_newPlaylistItems.clear();
     setShowingNewPlaylist(false);
 }
 
-void LibraryView::setRenameTarget(std::optional<Playlist> target)
+void LibraryScreenModel::setRenameTarget(std::optional<Playlist> target)
 {
     if (target == m_renameTarget)
         return;
@@ -278,7 +278,7 @@ void LibraryView::setRenameTarget(std::optional<Playlist> target)
     emit renameTargetChanged();
 }
 
-void LibraryView::setRenameText(const QString& text)
+void LibraryScreenModel::setRenameText(const QString& text)
 {
     if (text == m_renameText)
         return;
@@ -286,7 +286,7 @@ void LibraryView::setRenameText(const QString& text)
     emit renameTextChanged();
 }
 
-void LibraryView::beginRename(const QUuid& playlistID)
+void LibraryScreenModel::beginRename(const QUuid& playlistID)
 {
     if (!m_library)
         return;
@@ -298,19 +298,19 @@ void LibraryView::beginRename(const QUuid& playlistID)
     setRenameTarget(*playlist);
 }
 
-void LibraryView::confirmRename()
+void LibraryScreenModel::confirmRename()
 {
     if (m_renameTarget && m_library)
         m_library->renamePlaylist(m_renameTarget->id, m_renameText);
     setRenameTarget(std::nullopt);
 }
 
-void LibraryView::cancelRename()
+void LibraryScreenModel::cancelRename()
 {
     setRenameTarget(std::nullopt);
 }
 
-void LibraryView::deletePlaylist(const QUuid& playlistID)
+void LibraryScreenModel::deletePlaylist(const QUuid& playlistID)
 {
     if (!m_library)
         return;
@@ -321,7 +321,7 @@ void LibraryView::deletePlaylist(const QUuid& playlistID)
     m_library->savePlaylists();
 }
 
-void LibraryView::setPendingRemoval(std::optional<QList<MediaItem>> items)
+void LibraryScreenModel::setPendingRemoval(std::optional<QList<MediaItem>> items)
 {
     if (!items && !m_pendingRemoval)
         return;
@@ -329,35 +329,35 @@ void LibraryView::setPendingRemoval(std::optional<QList<MediaItem>> items)
     emit pendingRemovalChanged();
 }
 
-void LibraryView::requestRemoval(const QList<MediaItem>& items)
+void LibraryScreenModel::requestRemoval(const QList<MediaItem>& items)
 {
     setPendingRemoval(items);
 }
 
-void LibraryView::requestRemoval(const QUuid& itemID)
+void LibraryScreenModel::requestRemoval(const QUuid& itemID)
 {
     if (const auto item = libraryItem(itemID))
         requestRemoval(QList<MediaItem>{*item});
 }
 
-void LibraryView::removeSelection()
+void LibraryScreenModel::removeSelection()
 {
     requestRemoval(selectedItems());
 }
 
-QString LibraryView::removalTitle() const
+QString LibraryScreenModel::removalTitle() const
 {
     return removalTitle(m_pendingRemoval.value_or(QList<MediaItem>()));
 }
 
-QString LibraryView::removalTitle(const QList<MediaItem>& items)
+QString LibraryScreenModel::removalTitle(const QList<MediaItem>& items)
 {
     if (items.size() == 1)
         return tr("Remove “%1”?").arg(items.front().shownTitle());
     return tr("Remove %n items?", nullptr, static_cast<int>(items.size()));
 }
 
-void LibraryView::removePending()
+void LibraryScreenModel::removePending()
 {
     const QList<MediaItem> items = m_pendingRemoval.value_or(QList<MediaItem>());
     setPendingRemoval(std::nullopt);
@@ -379,12 +379,12 @@ void LibraryView::removePending()
         setSelecting(false);
 }
 
-void LibraryView::cancelRemoval()
+void LibraryScreenModel::cancelRemoval()
 {
     setPendingRemoval(std::nullopt);
 }
 
-QString LibraryView::headsUpMessage() const
+QString LibraryScreenModel::headsUpMessage() const
 {
     if (m_engine && !m_engine->errorMessage().isNull())
         return m_engine->errorMessage();
@@ -393,7 +393,7 @@ QString LibraryView::headsUpMessage() const
     return {};
 }
 
-void LibraryView::dismissHeadsUp()
+void LibraryScreenModel::dismissHeadsUp()
 {
     if (m_engine)
         m_engine->setErrorMessage(QString());
@@ -401,13 +401,13 @@ void LibraryView::dismissHeadsUp()
         m_library->setLastMessage(QString());
 }
 
-void LibraryView::sceneActivated()
+void LibraryScreenModel::sceneActivated()
 {
     if (std::exchange(m_activatedBefore, true) && m_library)
         m_library->reconcile();
 }
 
-std::optional<MediaItem> LibraryView::libraryItem(const QUuid& itemID) const
+std::optional<MediaItem> LibraryScreenModel::libraryItem(const QUuid& itemID) const
 {
     if (!m_library)
         return std::nullopt;
