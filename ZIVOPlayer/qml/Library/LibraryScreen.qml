@@ -107,6 +107,17 @@ Page {
             padding: 2
             spacing: 2
 
+            // The style's list of tabs with a highlight that never follows the current tab: the highlight
+            // draws nothing, but following would grow it with the tabs at 400 px a second, a frame each time.
+            contentItem: ListView {
+                model: filterBar.contentModel
+                currentIndex: filterBar.currentIndex
+                spacing: filterBar.spacing
+                orientation: ListView.Horizontal
+                interactive: false
+                highlightFollowsCurrentItem: false
+            }
+
             background: Rectangle {
                 radius: 8
                 color: Theme.white(1, 0.08)
@@ -179,6 +190,9 @@ Page {
                 clip: true
                 spacing: 1
                 reuseItems: true
+                // No highlight is drawn: one following the current row would grow with the rows at 400 px a
+                // second, a frame each time the list's width changes.
+                highlightFollowsCurrentItem: false
                 boundsBehavior: Flickable.StopAtBounds
                 model: screen.view.rows
                 ScrollBar.vertical: ScrollBar {}
@@ -198,6 +212,7 @@ Page {
                 visible: screen.view.showingPlaylists && screen.view.hasPlaylists
                 clip: true
                 spacing: 1
+                highlightFollowsCurrentItem: false
                 boundsBehavior: Flickable.StopAtBounds
                 model: screen.view.playlistRows
                 ScrollBar.vertical: ScrollBar {}
