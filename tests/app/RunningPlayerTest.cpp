@@ -142,7 +142,8 @@ protected:
     {
         const QDeadlineTimer timer(deadline);
         QByteArray printed;
-        while (!printed.contains("Frame rendered")) {
+        // "Frame rendered" from a render loop on the GUI thread, "frame rendered" from one on a thread of its own.
+        while (!printed.toLower().contains("frame rendered")) {
             pollfd output{m_player->output(), POLLIN, 0};
             if (::poll(&output, 1, static_cast<int>(timer.remainingTime())) != 1)
                 return false;
