@@ -3,6 +3,7 @@
 #include "ZIVOPlayer/App/InterfaceLanguage.h"
 #include "ZIVOPlayer/App/QmlModules.h"
 #include "ZIVOPlayer/App/RunEnd.h"
+#include "ZIVOPlayer/App/SceneGraphChoice.h"
 #include "ZIVOPlayer/App/SingleInstance.h"
 #include "ZIVOPlayer/App/TerminationSignals.h"
 #include "ZIVOPlayer/App/ZIVOPlayerApp.h"
@@ -23,6 +24,7 @@ int main(int argc, char** argv)
     // The decoders', the audio graph's and the renderer's threads would each take an arena of their own,
     // which holds freed memory apart: a playing video kept tens of MiB more resident.
     mallopt(M_ARENA_MAX, 2);
+    zivo::applySceneGraphChoice();
     QGuiApplication application(argc, argv);
     QCoreApplication::setOrganizationName(zivo::organizationName);
     QCoreApplication::setApplicationName(zivo::applicationName);

@@ -1,11 +1,13 @@
 // The player as a user runs it, offscreen: its window comes up on a library of huge names, and a termination
 // signal ends it even while its GUI thread stalls, with what it was saving on disk.
+#include "ZIVOPlayer/App/SceneGraphChoice.h"
 #include "ZIVOPlayer/Store/LibraryCoding.h"
 
 #include "tests/app/SocketConnections.h"
 #include "tests/app/UserFolders.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/VirtualXServer.h"
 
 #include <gtest/gtest.h>
 
@@ -140,7 +142,8 @@ protected:
     {
         const QDeadlineTimer timer(deadline);
         QByteArray printed;
-        while (!printed.contains("Frame rendered")) {
+        // "Frame rendered" from a render loop on the GUI thread, "frame rendered" from one on a thread of its own.
+        while (!printed.toLower().contains("frame rendered")) {
             pollfd output{m_player->output(), POLLIN, 0};
             if (::poll(&output, 1, static_cast<int>(timer.remainingTime())) != 1)
                 return false;
@@ -284,6 +287,36 @@ TEST_F(RunningPlayer, APipeUnderAMediaNameHoldsNeitherTheWindowsNorTheEnd)
     m_player->terminate();
     ASSERT_TRUE(zivo::test::waitUntil([&] { return m_player->exited(); }, zivo::test::timeBound(std::chrono::seconds(3))));
     EXPECT_TRUE(m_player->succeeded());
+}
+
+// Where OpenGL could only be a software rasteriser, the window comes up without loading it: the rasteriser and
+// its code compiler cost memory and start time for nothing the software scene graph needs. Asked for, OpenGL is used.
+TEST_F(RunningPlayer, OnAMachineWithoutAGpuTheWindowComesUpWithoutOpenGLUnlessAskedFor)
+{
+    if (zivo::chooseSceneGraph(zivo::GraphicsFacts::current()) != zivo::SceneGraph::software)
+        GTEST_SKIP() << "this machine has a GPU";
+    std::unique_ptr<zivo::test::PrivateSessionBus> bus;
+    if (zivo::test::PrivateSessionBus::available())
+        bus = std::make_unique<zivo::test::PrivateSessionBus>();
+    std::unique_ptr<zivo::test::ChildProcess> server;
+    ASSERT_TRUE(zivo::test::useVirtualXServer(server, "1280x1024x24"));
+    if (!server)
+        GTEST_SKIP() << "Xvfb is not installed";
+    const auto loadsOpenGL = [this] {
+        QFile maps(u"/proc/%1/maps"_s.arg(m_player->pid()));
+        return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("_dri.so");
+    };
+
+    start();
+    ASSERT_TRUE(comesUp(zivo::test::timeBound(std::chrono::seconds(10))));
+    EXPECT_FALSE(loadsOpenGL());
+    m_player.reset();
+
+    qputenv("QSG_RHI_BACKEND", "opengl");
+    start();
+    qunsetenv("QSG_RHI_BACKEND");
+    ASSERT_TRUE(comesUp(zivo::test::timeBound(std::chrono::seconds(10))));
+    EXPECT_TRUE(loadsOpenGL());
 }
 
 } // namespace

@@ -108,6 +108,17 @@ Page {
             padding: 2
             spacing: 2
 
+            // The style's list of tabs with a highlight that never follows the current tab: the highlight
+            // draws nothing, but following would grow it with the tabs at 400 px a second, a frame each time.
+            contentItem: ListView {
+                model: filterBar.contentModel
+                currentIndex: filterBar.currentIndex
+                spacing: filterBar.spacing
+                orientation: ListView.Horizontal
+                interactive: false
+                highlightFollowsCurrentItem: false
+            }
+
             background: Rectangle {
                 radius: 8
                 color: Theme.white(1, 0.08)
@@ -180,6 +191,9 @@ Page {
                 clip: true
                 spacing: 1
                 reuseItems: true
+                // No highlight is drawn: one following the current row would grow with the rows at 400 px a
+                // second, a frame each time the list's width changes.
+                highlightFollowsCurrentItem: false
                 boundsBehavior: Flickable.StopAtBounds
                 model: screen.libraryScreenModel.rows
                 ScrollBar.vertical: ScrollBar {}
@@ -199,6 +213,7 @@ Page {
                 visible: screen.libraryScreenModel.showingPlaylists && screen.libraryScreenModel.hasPlaylists
                 clip: true
                 spacing: 1
+                highlightFollowsCurrentItem: false
                 boundsBehavior: Flickable.StopAtBounds
                 model: screen.libraryScreenModel.playlistRows
                 ScrollBar.vertical: ScrollBar {}
