@@ -10,6 +10,7 @@ Window {
     required property MediaLibrary library
     required property AudioPlayerEngine audioEngine
     required property Navigator navigator
+    required property ThumbnailCache thumbnails
     required property WindowManager windowManager
 
     // The library screen's state.
@@ -46,6 +47,7 @@ Window {
         initialItem: LibraryScreen {
             objectName: "libraryScreen"
             view: libraryState
+            thumbnails: root.thumbnails
             onPlaylistActivated: playlistID => root.showPlaylist(playlistID)
             onSettingsRequested: root.windowManager.openWindow("settings")
         }
@@ -57,6 +59,7 @@ Window {
         PlaylistDetailView {
             library: root.library
             engine: root.audioEngine
+            thumbnails: root.thumbnails
             onOpenPlayer: libraryState.showingNowPlaying = true
         }
     }

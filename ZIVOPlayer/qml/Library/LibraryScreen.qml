@@ -10,6 +10,7 @@ Page {
     id: screen
 
     required property LibraryView view
+    required property ThumbnailCache thumbnails
     // A playlist row was clicked: its screen should show.
     signal playlistActivated(var playlistID)
     signal settingsRequested()
@@ -186,6 +187,7 @@ Page {
                 delegate: LibraryItemRow {
                     width: itemList.width
                     view: screen.view
+                    thumbnails: screen.thumbnails
                 }
             }
 
