@@ -1,6 +1,7 @@
 #include "Kordo/Base/VLCInstance.h"
 
 #include "Kordo/Base/ArgumentChecks.h"
+#include "Kordo/Base/UtilityQueue.h"
 
 #include "engine-shim/shim_dialog.h"
 #include "engine-shim/shim_log.h"
@@ -10,7 +11,6 @@
 #include <QByteArray>
 
 #include <algorithm>
-#include <thread>
 #include <utility>
 
 namespace kordo {
@@ -104,9 +104,10 @@ const VLCInstance::Result& VLCInstance::shared()
 
 std::shared_future<VLCInstance::Result> VLCInstance::makeSharedInBackground()
 {
-    std::promise<Result> promise;
-    std::shared_future<Result> result = promise.get_future().share();
-    std::thread([promise = std::move(promise)]() mutable { promise.set_value(shared()); }).detach();
+    // Shared: a queued job is copied.
+    auto promise = std::make_shared<std::promise<Result>>();
+    std::shared_future<Result> result = promise->get_future().share();
+    UtilityQueue::async([promise] { promise->set_value(shared()); });
     return result;
 }
 

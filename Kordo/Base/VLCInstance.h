@@ -37,7 +37,7 @@ public:
 
     // The process-wide instance on the default arguments, made on first use from any thread.
     static const Result& shared();
-    // Makes the shared instance on a thread of its own; the future is ready once it exists.
+    // Makes the shared instance on a utility worker; the future is ready once it exists.
     static std::shared_future<Result> makeSharedInBackground();
 
     VLCInstance(const VLCInstance&) = delete;

@@ -6,6 +6,7 @@
 
 Q_IMPORT_QML_PLUGIN(ZIVOPlayerPlugin)
 Q_IMPORT_QML_PLUGIN(ZIVOPlayer_StorePlugin)
+Q_IMPORT_QML_PLUGIN(ZIVOPlayer_ImagingPlugin)
 Q_IMPORT_QML_PLUGIN(ZIVOPlayer_AudioPlugin)
 Q_IMPORT_QML_PLUGIN(ZIVOPlayer_VideoPlugin)
 Q_IMPORT_QML_PLUGIN(ZIVOPlayer_PhotosPlugin)

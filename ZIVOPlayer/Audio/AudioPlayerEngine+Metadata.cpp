@@ -3,6 +3,7 @@
 #include "ZIVOPlayer/Audio/LocalPath.h"
 #include "ZIVOPlayer/Audio/NowPlayingArtworkFiles.h"
 
+#include "Kordo/Base/UtilityQueue.h"
 #include "Kordo/Base/VLCInstance.h"
 #include "Kordo/Media/Media.h"
 #include "Kordo/Media/Metadata.h"
@@ -10,7 +11,6 @@
 
 #include <QBuffer>
 #include <QImageReader>
-#include <QThreadPool>
 
 #include <chrono>
 
@@ -45,7 +45,7 @@ QString text(const std::optional<QString>& tag)
 // Reads on a worker; applies only while the item read for is still the current one.
 void AudioPlayerEngine::loadFileMetadata(const QUrl& url, const QUuid& itemID)
 {
-    QThreadPool::globalInstance()->start([receiver = QPointer(this), url, itemID] {
+    kordo::UtilityQueue::async([receiver = QPointer(this), url, itemID] {
         const auto tags = tags::TagReader::read(localPath(url));
         if (!tags)
             return;
@@ -71,7 +71,7 @@ void AudioPlayerEngine::loadFileMetadata(const QUrl& url, const QUuid& itemID)
 // The wrapper's engine parses the file: title and artist, no cover.
 void AudioPlayerEngine::loadVLCMetadata(const QUrl& url, const QUuid& itemID)
 {
-    QThreadPool::globalInstance()->start([receiver = QPointer(this), url, itemID] {
+    kordo::UtilityQueue::async([receiver = QPointer(this), url, itemID] {
         const auto& instance = kordo::VLCInstance::shared();
         const auto media = kordo::Media::fromURL(url);
         if (!instance || !media)

@@ -2,15 +2,12 @@
 
 #include "ZIVOPlayer/Style/Theme.h"
 #include "ZIVOPlayer/Controls/RoundedCover.h"
-#include "ZIVOPlayer/Imaging/ThumbnailCache.h"
 
 using namespace Qt::StringLiterals;
 
 namespace zivo {
 
-ThumbnailTile::ThumbnailTile(QQuickItem* parent) : ThumbnailTile(ThumbnailCache::shared(), parent) {}
-
-ThumbnailTile::ThumbnailTile(ThumbnailCache& cache, QQuickItem* parent) : QQuickPaintedItem(parent), m_cache(cache)
+ThumbnailTile::ThumbnailTile(QQuickItem* parent) : QQuickPaintedItem(parent)
 {
     setAntialiasing(true);
     connect(&m_request, &QFutureWatcherBase::finished, this, [this] {
@@ -20,6 +17,17 @@ ThumbnailTile::ThumbnailTile(ThumbnailCache& cache, QQuickItem* parent) : QQuick
     });
     connect(this, &QQuickItem::widthChanged, this, [this] { update(); });
     connect(this, &QQuickItem::heightChanged, this, [this] { update(); });
+}
+
+void ThumbnailTile::setCache(ThumbnailCache* cache)
+{
+    if (cache == m_cache)
+        return;
+    m_cache = cache;
+    emit cacheChanged();
+    setImage({});
+    if (isComponentComplete())
+        load();
 }
 
 void ThumbnailTile::setItem(const MediaItem& item)
@@ -57,7 +65,7 @@ void ThumbnailTile::componentComplete()
 
 void ThumbnailTile::load()
 {
-    m_request.setFuture(m_item.id.isNull() ? QFuture<std::optional<QImage>>() : m_cache.thumbnail(m_item));
+    m_request.setFuture(m_item.id.isNull() || !m_cache ? QFuture<std::optional<QImage>>() : m_cache->thumbnail(m_item));
 }
 
 void ThumbnailTile::setImage(QImage image)

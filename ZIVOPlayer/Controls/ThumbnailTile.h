@@ -1,22 +1,25 @@
 // The picture part of a row thumbnail: a dark rounded square that shows the item's thumbnail,
-// scaled to fill it, once the shared cache has it. It loads by itself, keyed by the item's id; a
-// load for an item the tile no longer shows is dropped (the cache keeps what it found).
+// scaled to fill it, once the cache it is given has it; without a cache it stays empty. It loads by
+// itself, keyed by the item's id; a load for an item the tile no longer shows is dropped (the cache
+// keeps what it found).
 #pragma once
 
-#include "ZIVOPlayer/Core/MediaItem.h"
-
+// Qt first: moc reads this header.
 #include <QFutureWatcher>
 #include <QImage>
+#include <QPointer>
 #include <QQuickPaintedItem>
 #include <QtQml/qqmlregistration.h>
 
-namespace zivo {
+#include "ZIVOPlayer/Core/MediaItem.h"
+#include "ZIVOPlayer/Imaging/ThumbnailCache.h"
 
-class ThumbnailCache;
+namespace zivo {
 
 class ThumbnailTile : public QQuickPaintedItem {
     Q_OBJECT
     QML_ELEMENT
+    Q_PROPERTY(zivo::ThumbnailCache* cache READ cache WRITE setCache NOTIFY cacheChanged)
     Q_PROPERTY(zivo::MediaItem item READ item WRITE setItem NOTIFY itemChanged)
     Q_PROPERTY(bool hasImage READ hasImage NOTIFY imageChanged)
     // The symbol of the item's kind, drawn until a thumbnail is there.
@@ -28,9 +31,9 @@ public:
     static constexpr double cornerRadius = 10;
 
     explicit ThumbnailTile(QQuickItem* parent = nullptr);
-    // For tests: a tile that loads from its own cache.
-    ThumbnailTile(ThumbnailCache& cache, QQuickItem* parent = nullptr);
 
+    ThumbnailCache* cache() const { return m_cache; }
+    void setCache(ThumbnailCache* cache);
     const MediaItem& item() const { return m_item; }
     void setItem(const MediaItem& item);
     bool hasImage() const { return !m_image.isNull(); }
@@ -41,6 +44,7 @@ public:
     void paint(QPainter* painter) override;
 
 signals:
+    void cacheChanged();
     void itemChanged();
     void imageChanged();
 
@@ -51,7 +55,7 @@ private:
     void load();
     void setImage(QImage image);
 
-    ThumbnailCache& m_cache;
+    QPointer<ThumbnailCache> m_cache;
     MediaItem m_item;
     QImage m_image;
     // Follows the request for the item shown; a later request replaces it.

@@ -1,20 +1,19 @@
 #include "ZIVOPlayer/Imaging/ThumbnailCache.h"
 
-#include "ZIVOPlayer/Imaging/PoolDeadline.h"
-#include "platform/base/SharedWorkers.h"
-
+#include "ZIVOPlayer/Core/ItemIDHash.h"
 #include "ZIVOPlayer/Core/MediaAccess.h"
+#include "ZIVOPlayer/Imaging/BoundedCache.h"
 #include "ZIVOPlayer/Imaging/DownsampledImage.h"
 
 #include "platform/media/VideoFrameGrabber.h"
 #include "platform/tags/TagReader.h"
 
-#include <QtConcurrent/qtconcurrenttask.h>
 #include <QFile>
-#include <QFuture>
+#include <QPromise>
 
 #include <algorithm>
 #include <limits>
+#include <mutex>
 
 namespace zivo {
 
@@ -46,49 +45,63 @@ std::optional<QImage> artwork(const MediaItem& item)
 
 } // namespace
 
-ThumbnailCache& ThumbnailCache::shared()
+struct ThumbnailCache::State {
+    State(const Limits& limits, Decode decode)
+        : images(limits.entries, limits.bytes), noArtwork(limits.entries, limits.entries), decode(std::move(decode))
+    {
+    }
+
+    std::optional<QImage> finish(const MediaItem& item, std::optional<QImage> image)
+    {
+        const std::lock_guard lock(mutex);
+        if (image)
+            images.insert(item.id, *image, image->sizeInBytes());
+        else if (item.kind == MediaKind::audio)
+            noArtwork.insert(item.id, true, 1);
+        inFlight.erase(item.id);
+        return image;
+    }
+
+    std::mutex mutex;
+    BoundedCache<QUuid, QImage, ItemIDHash> images;
+    BoundedCache<QUuid, bool, ItemIDHash> noArtwork;
+    ItemIDMap<QFuture<std::optional<QImage>>> inFlight;
+    qsizetype decodes = 0;
+    const Decode decode;
+};
+
+ThumbnailCache::ThumbnailCache(Limits limits, Decode decode, QObject* parent)
+    : QObject(parent)
+    , m_state(std::make_shared<State>(limits, std::move(decode)))
+    , m_decoder("zivo.thumbnails", static_cast<std::size_t>(std::max(1, limits.threads)), base::WorkQueue::Ending::leaveRunning)
 {
-    // Never destroyed, so that nothing joins a decode after `main`: the program's end waits for them by a deadline.
-    static ThumbnailCache* const cache = [] {
-        auto* made = new ThumbnailCache(Limits{});
-        base::sharedWorkers::add([made](base::sharedWorkers::Clock::time_point deadline) { return waitForDone(made->m_pool, deadline); });
-        return made;
-    }();
-    return *cache;
 }
 
-ThumbnailCache::ThumbnailCache(Limits limits, Decode decode)
-    : m_images(limits.entries, limits.bytes), m_noArtwork(limits.entries, limits.entries), m_decode(std::move(decode))
-{
-    m_pool.setMaxThreadCount(std::max(1, limits.threads));
-}
-
-ThumbnailCache::~ThumbnailCache()
-{
-    m_pool.clear();
-    m_pool.waitForDone();
-}
+ThumbnailCache::~ThumbnailCache() = default;
 
 QFuture<std::optional<QImage>> ThumbnailCache::thumbnail(const MediaItem& item)
 {
-    const std::lock_guard lock(m_mutex);
-    if (auto image = m_images.lookup(item.id))
+    const std::lock_guard lock(m_state->mutex);
+    if (auto image = m_state->images.lookup(item.id))
         return QtFuture::makeReadyFuture(std::optional<QImage>(std::move(*image)));
-    if (item.kind == MediaKind::audio && m_noArtwork.contains(item.id))
+    if (item.kind == MediaKind::audio && m_state->noArtwork.contains(item.id))
         return QtFuture::makeReadyFuture(std::optional<QImage>());
-    if (const auto running = m_inFlight.find(item.id); running != m_inFlight.cend())
+    if (const auto running = m_state->inFlight.find(item.id); running != m_state->inFlight.cend())
         return running->second;
-    ++m_decodes;
+    ++m_state->decodes;
     // The newest request goes first: after a fast scroll the rows on screen are decoded before the
     // rows passed on the way, whose decodes still run and fill the cache.
-    const int priority = static_cast<int>(std::min<qsizetype>(m_decodes, std::numeric_limits<int>::max()));
+    const int priority = static_cast<int>(std::min<qsizetype>(m_state->decodes, std::numeric_limits<int>::max()));
+    auto promise = std::make_shared<QPromise<std::optional<QImage>>>();
+    auto future = promise->future();
+    promise->start();
+    m_state->inFlight.emplace(item.id, future);
     // The decode's own last step takes the lock, so it cannot leave the in-flight table before it
-    // is entered there.
-    auto future = QtConcurrent::task([this, item] { return finish(item, m_decode(item)); })
-                      .onThreadPool(m_pool)
-                      .withPriority(priority)
-                      .spawn();
-    m_inFlight.emplace(item.id, future);
+    // is entered there. A dropped decode's promise, going unfulfilled, cancels the request.
+    m_decoder.async([state = m_state, item, promise] {
+        promise->addResult(state->finish(item, state->decode(item)));
+        promise->finish();
+    }, priority);
     return future;
 }
 
@@ -105,21 +118,10 @@ std::optional<QImage> ThumbnailCache::decodeFile(const MediaItem& item)
     return std::nullopt;
 }
 
-std::optional<QImage> ThumbnailCache::finish(const MediaItem& item, std::optional<QImage> image)
-{
-    const std::lock_guard lock(m_mutex);
-    if (image)
-        m_images.insert(item.id, *image, image->sizeInBytes());
-    else if (item.kind == MediaKind::audio)
-        m_noArtwork.insert(item.id, true, 1);
-    m_inFlight.erase(item.id);
-    return image;
-}
-
 ThumbnailCache::Statistics ThumbnailCache::statistics() const
 {
-    const std::lock_guard lock(m_mutex);
-    return {.entries = m_images.size(), .bytes = m_images.cost(), .decodes = m_decodes};
+    const std::lock_guard lock(m_state->mutex);
+    return {.entries = m_state->images.size(), .bytes = m_state->images.cost(), .decodes = m_state->decodes};
 }
 
 } // namespace zivo

@@ -2,26 +2,32 @@
 // file's cover. Kept in memory for the run, keyed by item id, within bounds on entries and bytes;
 // audio items found without a cover are remembered and not read again. Nothing is stored on disk.
 //
-// Decodes run on the cache's own bounded pool, never on the caller's thread, newest request first,
+// Decodes run on the cache's own workers, never on the caller's thread, newest request first,
 // and at most one at a time per item: a request for an item being decoded shares that decode.
+// The application makes one for the run and hands it to the windows, whose tiles load from it.
 #pragma once
 
-#include "ZIVOPlayer/Imaging/BoundedCache.h"
-#include "ZIVOPlayer/Core/ItemIDHash.h"
-#include "ZIVOPlayer/Core/MediaItem.h"
-
+// Qt first: moc reads this header.
 #include <QFuture>
 #include <QImage>
-#include <QThreadPool>
+#include <QObject>
 #include <QUuid>
+#include <QtQml/qqmlregistration.h>
+
+#include "ZIVOPlayer/Core/MediaItem.h"
+#include "platform/base/WorkQueue.h"
 
 #include <functional>
-#include <mutex>
+#include <memory>
 #include <optional>
 
 namespace zivo {
 
-class ThumbnailCache {
+class ThumbnailCache : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("The application shares one ThumbnailCache")
+
 public:
     struct Limits {
         qsizetype entries = 2000;
@@ -44,31 +50,23 @@ public:
     static constexpr int coverPixelSize = 200;
     static constexpr int videoFrameBox = 240;
 
-    // The one cache of the program's screens, made on first use.
-    static ThumbnailCache& shared();
+    explicit ThumbnailCache(Limits limits, Decode decode = decodeFile, QObject* parent = nullptr);
+    // The decodes not started are dropped, their requests cancelled. Those in progress are not waited for (one may
+    // be stuck on a file): they end on their own, and the end of the run waits for them by its deadline.
+    ~ThumbnailCache() override;
 
-    explicit ThumbnailCache(Limits limits, Decode decode = decodeFile);
-    // Waits for the decodes in progress.
-    ~ThumbnailCache();
-    ThumbnailCache(const ThumbnailCache&) = delete;
-    ThumbnailCache& operator=(const ThumbnailCache&) = delete;
-
-    // Ready at once for a cached picture or a remembered missing cover; otherwise resolved from the
-    // pool. Every failure resolves to nothing.
+    // Ready at once for a cached picture or a remembered missing cover; otherwise resolved by a
+    // worker. Every failure resolves to nothing.
     QFuture<std::optional<QImage>> thumbnail(const MediaItem& item);
 
     Statistics statistics() const;
 
 private:
-    std::optional<QImage> finish(const MediaItem& item, std::optional<QImage> image);
+    // What the decodes read and fill, kept by those still running when the cache goes.
+    struct State;
 
-    mutable std::mutex m_mutex;
-    BoundedCache<QUuid, QImage, ItemIDHash> m_images;
-    BoundedCache<QUuid, bool, ItemIDHash> m_noArtwork;
-    ItemIDMap<QFuture<std::optional<QImage>>> m_inFlight;
-    qsizetype m_decodes = 0;
-    const Decode m_decode;
-    QThreadPool m_pool;
+    const std::shared_ptr<State> m_state;
+    base::WorkQueue m_decoder;
 };
 
 } // namespace zivo

@@ -1,13 +1,12 @@
 #include "ZIVOPlayer/Photos/PhotoPageLoader.h"
 
 #include "ZIVOPlayer/Imaging/DownsampledImage.h"
-#include "ZIVOPlayer/Imaging/PoolDeadline.h"
 
 #include "platform/base/SharedWorkers.h"
+#include "platform/base/WorkQueue.h"
 
 #include <QFutureWatcher>
-#include <QThreadPool>
-#include <QtConcurrent/qtconcurrenttask.h>
+#include <QPromise>
 
 #include <algorithm>
 
@@ -17,13 +16,8 @@ namespace {
 
 // A preview waits behind at most one other preview, never behind a slow full-size decode.
 struct DecodeLanes {
-    DecodeLanes()
-    {
-        previews.setMaxThreadCount(1);
-        pictures.setMaxThreadCount(1);
-    }
-    QThreadPool previews;
-    QThreadPool pictures;
+    base::WorkQueue previews{"zivo.photo-previews"};
+    base::WorkQueue pictures{"zivo.photo-pictures"};
 };
 
 // Never destroyed, so that nothing joins a decode after `main`: the program's end waits for them by a deadline.
@@ -32,7 +26,7 @@ DecodeLanes& lanes()
     static DecodeLanes* const shared = [] {
         auto* made = new DecodeLanes;
         base::sharedWorkers::add([made](base::sharedWorkers::Clock::time_point deadline) {
-            return waitForDone(made->previews, deadline) && waitForDone(made->pictures, deadline);
+            return made->previews.waitUntilIdle(deadline) && made->pictures.waitUntilIdle(deadline);
         });
         return made;
     }();
@@ -118,12 +112,16 @@ void PhotoPageLoader::decode(qint64 index, Entry& entry, Stage stage)
 {
     const bool preview = stage == Stage::preview;
     const int pixels = preview ? m_previewPixelSize : pictureMaxPixelSize;
-    auto work = [item = m_photos[index], pixels, stop = entry.stop.get_token(),
-                 run = m_decodesRun]() -> std::optional<QImage> {
-        if (stop.stop_requested())
-            return std::nullopt;
-        ++*run;
-        return downsampledImage(item, pixels);
+    auto result = std::make_shared<QPromise<std::optional<QImage>>>();
+    result->start();
+    auto work = [item = m_photos[index], pixels, stop = entry.stop.get_token(), run = m_decodesRun, result] {
+        std::optional<QImage> image;
+        if (!stop.stop_requested()) {
+            ++*run;
+            image = downsampledImage(item, pixels);
+        }
+        result->addResult(std::move(image));
+        result->finish();
     };
     ++m_inFlight;
     // The watcher goes with this loader, and with it every result still to come.
@@ -132,10 +130,8 @@ void PhotoPageLoader::decode(qint64 index, Entry& entry, Stage stage)
         watcher->deleteLater();
         finished(index, serial, stage, pixels, watcher->result());
     });
-    watcher->setFuture(QtConcurrent::task(std::move(work))
-                           .onThreadPool(preview ? lanes().previews : lanes().pictures)
-                           .withPriority(index == m_index ? 1 : 0)
-                           .spawn());
+    watcher->setFuture(result->future());
+    (preview ? lanes().previews : lanes().pictures).async(std::move(work), index == m_index ? 1 : 0);
 }
 
 void PhotoPageLoader::finished(qint64 index, quint64 serial, Stage stage, int pixels, std::optional<QImage> image)

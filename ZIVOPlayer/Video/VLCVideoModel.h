@@ -26,9 +26,10 @@ namespace zivo {
 class VLCVideoModel : public VideoModel {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(kordo::Player* player READ player WRITE setPlayer NOTIFY playerChanged)
+    QML_UNCREATABLE("A VideoSession makes the model of its engine player")
+    Q_PROPERTY(kordo::Player* player READ player NOTIFY playerChanged)
     // The title is the file's name without its extension.
-    Q_PROPERTY(QUrl url READ url WRITE setURL NOTIFY urlChanged)
+    Q_PROPERTY(QUrl url READ url NOTIFY urlChanged)
 
 public:
     explicit VLCVideoModel(QObject* parent = nullptr);

@@ -88,6 +88,7 @@ void VideoSession::play(const QUrl& location, Examined examined)
         return;
     }
     m_vlcURL = location;
+    m_engineModel.setURL(location);
     emit vlcURLChanged();
     m_vlcInstance = std::move(examined.instance);
     std::shared_ptr<kordo::VLCInstance> instance = m_vlcInstance;
@@ -101,6 +102,7 @@ void VideoSession::play(const QUrl& location, Examined examined)
         return;
     }
     m_vlcPlayer = kordo::Player::create(std::move(instance));
+    m_engineModel.setPlayer(m_vlcPlayer.get());
     emit vlcPlayerChanged();
 }
 
@@ -109,6 +111,7 @@ void VideoSession::stop()
     m_isStopped = true;
     if (auto player = std::exchange(m_vlcPlayer, nullptr)) {
         player->stop();
+        m_engineModel.setPlayer(nullptr);
         emit vlcPlayerChanged();
     }
     m_player.pause();

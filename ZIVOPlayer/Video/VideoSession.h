@@ -1,6 +1,6 @@
 // The playback of one video item in the "video" window. Starting opens the file and asks the platform
 // whether it can play it: if so the platform player plays it (driven by `model`), otherwise the engine
-// path is taken, where a `VLCVideoModel` plays `vlcURL` on `vlcPlayer` once its picture is shown. A
+// path is taken, where `engineModel` plays `vlcURL` on `vlcPlayer` once its picture is shown. A
 // file that cannot be found, or a picture under a video's name, shows `errorMessage` instead. A session
 // serves one item and ends with `stop`, after which nothing it started goes on.
 #pragma once
@@ -15,6 +15,7 @@
 #include "ZIVOPlayer/Core/MediaAccess.h"
 #include "ZIVOPlayer/Core/MediaItem.h"
 #include "ZIVOPlayer/Video/AVVideoModel.h"
+#include "ZIVOPlayer/Video/VLCVideoModel.h"
 #include "platform/media/MediaPlayer.h"
 
 #include <memory>
@@ -38,6 +39,7 @@ class VideoSession : public QObject {
     Q_PROPERTY(kordo::Player* vlcPlayer READ vlcPlayer NOTIFY vlcPlayerChanged)
     Q_PROPERTY(QUrl vlcURL READ vlcURL NOTIFY vlcURLChanged)
     Q_PROPERTY(zivo::AVVideoModel* model READ model CONSTANT)
+    Q_PROPERTY(zivo::VLCVideoModel* engineModel READ engineModel CONSTANT)
 
 public:
     explicit VideoSession(QObject* parent = nullptr);
@@ -50,6 +52,8 @@ public:
     kordo::Player* vlcPlayer() const { return m_vlcPlayer.get(); }
     const QUrl& vlcURL() const { return m_vlcURL; }
     AVVideoModel* model() { return &m_model; }
+    // Follows `vlcPlayer` and `vlcURL`.
+    VLCVideoModel* engineModel() { return &m_engineModel; }
     media::MediaPlayer& player() { return m_player; }
 
     // Once per session, and only with an item; returns before the file has been examined.
@@ -74,6 +78,7 @@ private:
     QUrl m_vlcURL;
     std::shared_ptr<kordo::VLCInstance> m_vlcInstance;
     std::shared_ptr<kordo::Player> m_vlcPlayer;
+    VLCVideoModel m_engineModel;
     bool m_isStarted = false;
     bool m_isStopped = false;
 };

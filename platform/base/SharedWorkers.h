@@ -1,4 +1,5 @@
-// Workers that serve the whole process (shared queues and pools, never destroyed) are not joined after `main`:
+// Workers that serve the whole process (shared queues, never destroyed) and those of queues whose owners went without
+// waiting for them (WorkQueue::Ending::leaveRunning) are not joined after `main`:
 // each owner says here how to wait for its jobs, and the program's end waits for all of them by a deadline. Past
 // it a job may still be inside a library call that never returns (a read of a device); the program then ends
 // without the exit handlers, which would destroy what such a job uses.

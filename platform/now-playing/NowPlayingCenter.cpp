@@ -11,7 +11,6 @@
 #include <QFileInfo>
 #include <QPointer>
 #include <QStringList>
-#include <QThreadPool>
 
 #include <algorithm>
 #include <cmath>
@@ -62,7 +61,7 @@ NowPlayingCenter::NowPlayingCenter(const QString& name, const QString& identity,
     // Connecting to the bus waits for it: that happens on a worker, the rest here once it answered.
     if (!QCoreApplication::instance())
         return;
-    QThreadPool::globalInstance()->start([center = QPointer(this)] {
+    m_busReach.async([center = QPointer(this)] {
         const bool connected = sessionBusConfigured() && QDBusConnection::sessionBus().isConnected();
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),

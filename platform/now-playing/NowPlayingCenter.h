@@ -6,6 +6,7 @@
 
 #include "platform/now-playing/NowPlayingInfo.h"
 #include "platform/now-playing/PlayerControls.h"
+#include "platform/base/WorkQueue.h"
 
 #include <QObject>
 #include <QString>
@@ -77,6 +78,8 @@ private:
     std::function<double()> m_elapsedTimeSource;
     bool m_objectRegistered = false;
     bool m_onBus = false;
+    // Where the bus is first reached, which may wait for it: a center that goes meanwhile does not wait.
+    base::WorkQueue m_busReach{"zivo.now-playing", 1, base::WorkQueue::Ending::leaveRunning};
 };
 
 } // namespace zivo::nowplaying

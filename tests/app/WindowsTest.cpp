@@ -2,6 +2,7 @@
 #include "tests/app/QStringPrinter.h"
 #include "tests/app/UserFolders.h"
 #include "ZIVOPlayer/App/ZIVOPlayerApp.h"
+#include "ZIVOPlayer/Controls/ThumbnailTile.h"
 #include "ZIVOPlayer/Screens/LibraryScreenModel.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,9 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QImage>
+#include <QQuickItem>
+#include <QQuickWindow>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -143,6 +147,33 @@ TEST_F(Windows, ContentsShareTheApplicationsModelsAndReceiveOnlyTheirOwn)
         EXPECT_FALSE(window(u"video"_s)->property(name).isValid()) << name;
     for (const char* name : {"library", "videoWindow"})
         EXPECT_FALSE(window(u"photos"_s)->property(name).isValid()) << name;
+}
+
+TEST_F(Windows, TheLibraryRowsShowThumbnailsFromTheApplicationsCache)
+{
+    QTemporaryDir user;
+    const QString photo = user.filePath(u"photo.png"_s);
+    QImage picture(64, 48, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    ASSERT_TRUE(picture.save(photo));
+    app.library().importFiles({QUrl::fromLocalFile(photo)});
+
+    // The rows a list view makes are the window's items, not its objects' children: looked for item by item.
+    const std::function<void(QQuickItem*, QList<zivo::ThumbnailTile*>&)> collect = [&](QQuickItem* item, auto& found) {
+        if (auto* tile = qobject_cast<zivo::ThumbnailTile*>(item))
+            found.append(tile);
+        for (QQuickItem* child : item->childItems())
+            collect(child, found);
+    };
+    QList<zivo::ThumbnailTile*> tiles;
+    ASSERT_TRUE(zivo::test::waitUntil([&] {
+        tiles.clear();
+        collect(qobject_cast<QQuickWindow*>(window(u"main"_s))->contentItem(), tiles);
+        return !tiles.isEmpty() && std::ranges::all_of(tiles, &zivo::ThumbnailTile::hasImage);
+    }));
+    for (const zivo::ThumbnailTile* tile : tiles)
+        EXPECT_EQ(tile->cache(), &app.thumbnails());
+    EXPECT_EQ(app.thumbnails().statistics().decodes, 1);
 }
 
 TEST_F(Windows, FilesTheSystemOpensJoinTheLibraryEvenWhenMainHasNoLibraryScreen)

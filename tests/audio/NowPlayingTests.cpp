@@ -4,11 +4,11 @@
 #include "tests/support/ChildProcess.h"
 #include "tests/support/PrivateSessionBus.h"
 
+#include "Kordo/Base/UtilityQueue.h"
 #include "platform/now-playing/NowPlayingCenter.h"
 
 #include <QDBusConnection>
 #include <QSignalSpy>
-#include <QThreadPool>
 
 #include <cctype>
 #include <map>
@@ -402,7 +402,7 @@ TEST_F(NowPlayingOnTheBus, OnTheFallbackPathTheLengthShowsOnceKnownAndAnUntagged
     EXPECT_EQ(playerctl({"status"}), "Paused\n");
 
     // The wrapper's engine has parsed the file and its answer has arrived.
-    QThreadPool::globalInstance()->waitForDone();
+    ASSERT_TRUE(kordo::UtilityQueue::waitUntilIdle(timeBound(std::chrono::seconds(15))));
     QCoreApplication::sendPostedEvents();
     EXPECT_EQ(engine().displayTitle(), QStringLiteral("tone")) << "the rule the screens keep";
     EXPECT_EQ(playerctl({"metadata", "title"}), "tone\n");

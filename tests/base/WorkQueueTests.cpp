@@ -1,5 +1,7 @@
 #include "platform/base/WorkQueue.h"
 
+#include "platform/base/SharedWorkers.h"
+
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +14,7 @@
 #include <future>
 #include <memory>
 #include <mutex>
+#include <stop_token>
 #include <string>
 #include <thread>
 #include <utility>
@@ -194,6 +197,66 @@ TEST(WorkQueueTests, AWideQueueRunsJobsSideBySideUpToItsWidth)
     changed.notify_all();
     EXPECT_TRUE(queue.waitUntilIdle(timeBound(10s)));
     EXPECT_EQ(count(started), 3);
+}
+
+// Rows on screen before rows scrolled past, the page shown before its neighbours: among the waiting jobs the
+// higher priority goes first, and jobs of one priority go in the order they came.
+TEST(WorkQueueTests, AJobOfAHigherPriorityGoesBeforeTheWaitingOnes)
+{
+    WorkQueue queue("zivo.test.priority");
+    std::promise<void> release;
+    queue.async([future = release.get_future().share()] { future.wait(); });
+    std::vector<int> order;
+    const int priorities[] = {0, 1, 0, 2, 1, 2};
+    for (int id = 0; id < 6; ++id)
+        queue.async([&order, id] { order.push_back(id); }, priorities[id]);
+    release.set_value();
+    queue.sync([] {});
+    EXPECT_EQ(order, (std::vector<int>{3, 5, 1, 4, 0, 2}));
+}
+
+// An owner that goes before `main` returns, while one of its jobs is stuck inside a library call: it waits for
+// nothing, what was only queued goes at once without running, and the end of the run still waits for the stuck job.
+TEST(WorkQueueTests, AQueueThatLeavesItsRunningJobsWaitsForNoneAndTheEndOfTheRunWaitsForThem)
+{
+    auto queue = std::make_unique<WorkQueue>("zivo.test.leave", 1, WorkQueue::Ending::leaveRunning);
+    std::promise<void> started;
+    std::promise<void> release;
+    std::atomic<bool> finished{false};
+    queue->async([&started, &finished, future = release.get_future().share()] {
+        started.set_value();
+        future.wait();
+        finished = true;
+    });
+    auto held = std::make_shared<int>(0);
+    const std::weak_ptr<int> heldByQueued = held;
+    bool queuedRan = false;
+    queue->async([&queuedRan, held = std::move(held)] { queuedRan = true; });
+    started.get_future().wait();
+
+    // Lets the job go if the queue waits for it, so that the case ends either way.
+    bool unstuck = false;
+    std::jthread watchdog([&release, &unstuck](std::stop_token stop) {
+        std::mutex mutex;
+        std::condition_variable_any wake;
+        std::unique_lock lock(mutex);
+        if (!wake.wait_for(lock, stop, timeBound(5s), [&stop] { return stop.stop_requested(); })) {
+            unstuck = true;
+            release.set_value();
+        }
+    });
+    queue.reset();
+    watchdog.request_stop();
+    watchdog.join();
+    EXPECT_FALSE(unstuck) << "the queue waited for its running job";
+    EXPECT_TRUE(heldByQueued.expired()) << "what a dropped job held is gone with it";
+    EXPECT_FALSE(sharedWorkers::waitUntilIdle(Clock::now() + 20ms));
+
+    if (!unstuck)
+        release.set_value();
+    EXPECT_TRUE(sharedWorkers::waitUntilIdle(Clock::now() + timeBound(10s)));
+    EXPECT_TRUE(finished);
+    EXPECT_FALSE(queuedRan);
 }
 
 } // namespace

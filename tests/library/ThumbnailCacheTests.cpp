@@ -9,9 +9,13 @@
 #include <QFile>
 #include <QFutureSynchronizer>
 
+#include <atomic>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <set>
+#include <stop_token>
+#include <thread>
 #include <sys/stat.h>
 
 
@@ -25,8 +29,8 @@ using zivo::MediaKind;
 using zivo::ThumbnailCache;
 
 // Decodes from the files, but holds the decode of each item it is told to hold until the test lets it go, as a slow
-// file would.
-class DecodeGate {
+// file would. A decode keeps the gate: the cache does not wait for its decodes as it goes.
+class DecodeGate : public std::enable_shared_from_this<DecodeGate> {
 public:
     void hold(const MediaItem& item)
     {
@@ -43,6 +47,13 @@ public:
         m_released.notify_all();
     }
 
+    // Whether a decode of the item has begun.
+    bool hasBegun(const MediaItem& item)
+    {
+        const std::lock_guard lock(m_mutex);
+        return m_begun.contains(item.id);
+    }
+
     // No decode is left waiting when a case ends early.
     void releaseAll()
     {
@@ -55,9 +66,10 @@ public:
 
     ThumbnailCache::Decode decode()
     {
-        return [this](const MediaItem& item) {
-            std::unique_lock lock(m_mutex);
-            m_released.wait(lock, [&] { return !m_held.contains(item.id); });
+        return [gate = shared_from_this()](const MediaItem& item) {
+            std::unique_lock lock(gate->m_mutex);
+            gate->m_begun.insert(item.id);
+            gate->m_released.wait(lock, [&] { return !gate->m_held.contains(item.id); });
             lock.unlock();
             return ThumbnailCache::decodeFile(item);
         };
@@ -67,11 +79,12 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_released;
     std::set<QUuid> m_held;
+    std::set<QUuid> m_begun;
 };
 
 class Thumbnails : public zivo::test::LibraryTest {
 protected:
-    ~Thumbnails() override { gate.releaseAll(); }
+    ~Thumbnails() override { gate->releaseAll(); }
 
     static std::optional<QImage> wait(QFuture<std::optional<QImage>> future)
     {
@@ -97,8 +110,8 @@ protected:
 
     qsizetype decodes() const { return cache.statistics().decodes; }
 
-    DecodeGate gate;
-    ThumbnailCache cache{ThumbnailCache::Limits{}, gate.decode()};
+    const std::shared_ptr<DecodeGate> gate = std::make_shared<DecodeGate>();
+    ThumbnailCache cache{ThumbnailCache::Limits{}, gate->decode()};
 };
 
 TEST_F(Thumbnails, PhotosAndVideoFramesAtThumbnailSize)
@@ -212,7 +225,7 @@ TEST_F(Thumbnails, BadInputGivesThePlaceholder)
 TEST_F(Thumbnails, RequestsForAnItemBeingDecodedShareTheDecode)
 {
     const MediaItem slow = photo(u"slow.jpg"_s, {640, 480});
-    gate.hold(slow);
+    gate->hold(slow);
     QList<QFuture<std::optional<QImage>>> requests;
     for (int i = 0; i < 8; ++i)
         requests.append(cache.thumbnail(slow));
@@ -221,7 +234,7 @@ TEST_F(Thumbnails, RequestsForAnItemBeingDecodedShareTheDecode)
         EXPECT_FALSE(request.isFinished());
     EXPECT_EQ(decodes(), 1);
 
-    gate.release(slow);
+    gate->release(slow);
     for (const auto& request : requests) {
         const auto image = wait(request);
         ASSERT_TRUE(image.has_value());
@@ -232,23 +245,60 @@ TEST_F(Thumbnails, RequestsForAnItemBeingDecodedShareTheDecode)
 
 TEST_F(Thumbnails, TheNewestRequestIsDecodedFirst)
 {
-    ThumbnailCache single({.entries = 100, .bytes = qsizetype(64) << 20, .threads = 1}, gate.decode());
+    ThumbnailCache single({.entries = 100, .bytes = qsizetype(64) << 20, .threads = 1}, gate->decode());
     const MediaItem busy = photo(u"busy.jpg"_s, {640, 480});
     const MediaItem passed = photo(u"passed.jpg"_s, {640, 480});
-    gate.hold(busy);
-    gate.hold(passed);
+    gate->hold(busy);
+    gate->hold(passed);
     const auto first = single.thumbnail(busy);
     const auto scrolledPast = single.thumbnail(passed);
     const auto onScreen = single.thumbnail(photo(u"on-screen.jpg"_s, {640, 480}));
 
     // With the one worker free again, the row on screen comes before the row scrolled past, whose
     // decode still waits for its picture.
-    gate.release(busy);
+    gate->release(busy);
     EXPECT_TRUE(wait(onScreen).has_value());
     EXPECT_FALSE(scrolledPast.isFinished());
-    gate.release(passed);
+    gate->release(passed);
     EXPECT_TRUE(wait(scrolledPast).has_value());
     EXPECT_TRUE(wait(first).has_value());
+}
+
+// The application's cache goes as the program ends: a decode stuck on its file must not hold it up, and what was
+// only queued never runs.
+TEST_F(Thumbnails, ACacheThatGoesWaitsForNoDecodeAndDropsThoseNotStarted)
+{
+    auto single = std::make_unique<ThumbnailCache>(ThumbnailCache::Limits{.entries = 100, .bytes = qsizetype(64) << 20, .threads = 1},
+                                                   gate->decode());
+    const MediaItem stuck = photo(u"stuck.jpg"_s, {640, 480});
+    const MediaItem waiting = photo(u"waiting.jpg"_s, {640, 480});
+    gate->hold(stuck);
+    const auto running = single->thumbnail(stuck);
+    ASSERT_TRUE(zivo::test::waitUntil([&] { return gate->hasBegun(stuck); }));
+    const auto queued = single->thumbnail(waiting);
+
+    // Lets the stuck decode go if the cache waits for it, so that the case ends either way.
+    std::atomic<bool> unstuck{false};
+    std::jthread watchdog([&](std::stop_token stop) {
+        std::mutex mutex;
+        std::condition_variable_any wake;
+        std::unique_lock lock(mutex);
+        if (!wake.wait_for(lock, stop, zivo::test::timeBound(std::chrono::seconds(5)), [&stop] { return stop.stop_requested(); })) {
+            unstuck = true;
+            gate->release(stuck);
+        }
+    });
+    single.reset();
+    watchdog.request_stop();
+    watchdog.join();
+    EXPECT_FALSE(unstuck) << "the cache waited for a decode stuck on its file";
+    EXPECT_TRUE(zivo::test::waitUntil([&] { return queued.isFinished(); }));
+    EXPECT_TRUE(queued.isCanceled());
+    EXPECT_FALSE(gate->hasBegun(waiting));
+
+    // The stuck decode ends on its own once its file answers.
+    gate->release(stuck);
+    EXPECT_TRUE(wait(running).has_value());
 }
 
 TEST_F(Thumbnails, TheCacheStaysWithinItsBounds)

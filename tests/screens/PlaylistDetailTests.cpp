@@ -3,6 +3,7 @@
 #include "tests/screens/TrackListScreen.h"
 #include "tests/support/CheckedModel.h"
 
+#include "ZIVOPlayer/Imaging/ThumbnailCache.h"
 #include "ZIVOPlayer/Screens/PlaylistDetailModel.h"
 
 #include <QSignalSpy>
@@ -35,6 +36,7 @@ protected:
     {
         QVariantMap properties = models(size);
         properties.insert(u"playlistID"_s, id);
+        properties.insert(u"thumbnails"_s, QVariant::fromValue(&thumbnails));
         QQuickItem* screen = show(playlistScreen, properties, size);
         openPlayer = std::make_unique<QSignalSpy>(screen, SIGNAL(openPlayer()));
         checked.emplace(qobject_cast<QAbstractItemModel*>(find("tracks")->property("model").value<QObject*>()));
@@ -80,6 +82,7 @@ protected:
         return rows;
     }
 
+    zivo::ThumbnailCache thumbnails{zivo::ThumbnailCache::Limits{}};
     std::unique_ptr<QSignalSpy> openPlayer;
     // The shown list's rows, under Qt's model tester for the whole test.
     std::optional<zivo::test::CheckedModel> checked;

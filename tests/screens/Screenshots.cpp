@@ -58,6 +58,7 @@ Item {
     id: root
     required property var items
     required property var symbols
+    required property ThumbnailCache thumbnails
     width: 900
     height: 700
 
@@ -71,7 +72,7 @@ Item {
             spacing: 14
             Repeater {
                 model: root.items
-                ThumbnailView { required property var modelData; item: modelData }
+                ThumbnailView { required property var modelData; item: modelData; thumbnails: root.thumbnails }
             }
         }
 
@@ -688,7 +689,8 @@ int main(int argc, char** argv)
         engine.addImportPath(u"qrc:/"_s);
         QQmlComponent component(&engine);
         component.setData(gallery.toUtf8(), QUrl(u"qrc:/ZIVOPlayer/Gallery.qml"_s));
-        std::unique_ptr<QObject> content(component.createWithInitialProperties({{u"items"_s, items}, {u"symbols"_s, symbols}}));
+        std::unique_ptr<QObject> content(component.createWithInitialProperties(
+            {{u"items"_s, items}, {u"symbols"_s, symbols}, {u"thumbnails"_s, QVariant::fromValue(&app.thumbnails())}}));
         auto* item = qobject_cast<QQuickItem*>(content.get());
         if (!item) {
             std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));

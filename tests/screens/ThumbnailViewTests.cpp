@@ -54,8 +54,8 @@ protected:
     // Shows the item and waits until its tile has what the cache finds for it.
     QQuickItem* showLoaded(const MediaItem& shown)
     {
-        QQuickItem* view = show(thumbnailView, {{u"item"_s, QVariant::fromValue(shown)}});
-        const auto request = zivo::ThumbnailCache::shared().thumbnail(shown);
+        QQuickItem* view = show(thumbnailView, {{u"item"_s, QVariant::fromValue(shown)}, {u"thumbnails"_s, QVariant::fromValue(&cache)}});
+        const auto request = cache.thumbnail(shown);
         EXPECT_TRUE(zivo::test::waitUntil([&] { return request.isFinished(); }, std::chrono::seconds(30)));
         const bool expected = request.isFinished() && request.result().has_value();
         EXPECT_TRUE(zivo::test::waitUntil([&] { return tile()->hasImage() == expected; }));
@@ -66,6 +66,7 @@ protected:
     bool visible(const char* name) const { return find(name) && find(name)->isVisible(); }
 
     zivo::test::UserFolders folders;
+    zivo::ThumbnailCache cache{zivo::ThumbnailCache::Limits{}};
 };
 
 TEST_F(ThumbnailViewScreen, APhotoThatIsGoneShowsItsSymbolOnTheDarkSquare)
@@ -124,22 +125,40 @@ TEST_F(ThumbnailViewScreen, APortraitPhotoFillsTheWidthAndIsCutAtTopAndBottom)
 TEST_F(ThumbnailViewScreen, TwoRowsOfOneItemShareOneThumbnail)
 {
     const MediaItem shared = photo(u"shared.png"_s, zivo::test::bands({64, 48}, {Qt::blue}));
-    const qsizetype before = zivo::ThumbnailCache::shared().statistics().decodes;
     show(uR"(
         import QtQuick
         import ZIVOPlayer
         Column {
             required property var item
-            ThumbnailView { objectName: "libraryRow"; item: parent.item }
-            ThumbnailView { objectName: "playlistRow"; item: parent.item }
+            required property ThumbnailCache thumbnails
+            ThumbnailView { objectName: "libraryRow"; item: parent.item; thumbnails: parent.thumbnails }
+            ThumbnailView { objectName: "playlistRow"; item: parent.item; thumbnails: parent.thumbnails }
         }
-    )"_s, {{u"item"_s, QVariant::fromValue(shared)}});
+    )"_s, {{u"item"_s, QVariant::fromValue(shared)}, {u"thumbnails"_s, QVariant::fromValue(&cache)}});
     const auto tiles = find("libraryRow")->findChildren<zivo::ThumbnailTile*>()
         + find("playlistRow")->findChildren<zivo::ThumbnailTile*>();
     ASSERT_EQ(tiles.size(), 2);
     EXPECT_TRUE(zivo::test::waitUntil([&] { return tiles[0]->hasImage() && tiles[1]->hasImage(); }));
     EXPECT_EQ(tiles[0]->image(), tiles[1]->image());
-    EXPECT_EQ(zivo::ThumbnailCache::shared().statistics().decodes, before + 1);
+    EXPECT_EQ(cache.statistics().decodes, 1);
+}
+
+// Only the application makes the cache: a tile given none loads nothing and keeps its placeholder, and one given a
+// cache later loads from it.
+TEST_F(ThumbnailViewScreen, ATileWithoutACacheShowsItsPlaceholderUntilOneIsGiven)
+{
+    const MediaItem shown = photo(u"photo.png"_s, zivo::test::bands({64, 48}, {Qt::red}));
+    show(uR"(
+        import QtQuick
+        import ZIVOPlayer
+        ThumbnailTile { objectName: "thumbnailTile"; width: 52; height: 52 }
+    )"_s, {{u"item"_s, QVariant::fromValue(shown)}});
+    EXPECT_FALSE(zivo::test::waitUntil([&] { return tile()->hasImage(); }, zivo::test::timeBound(std::chrono::milliseconds(500))));
+    EXPECT_EQ(tile()->placeholderSymbol(), u"photo"_s);
+
+    tile()->setCache(&cache);
+    EXPECT_TRUE(zivo::test::waitUntil([&] { return tile()->hasImage(); }));
+    EXPECT_EQ(cache.statistics().decodes, 1);
 }
 
 TEST_F(ThumbnailViewScreen, AnotherItemStartsAgainFromItsPlaceholder)

@@ -46,6 +46,12 @@ protected:
     }
 
     VideoSession* session() { return item<VideoSession>("session"); }
+    // The model the shown path's surface and controls act on.
+    QObject* surfaceModel()
+    {
+        auto* surface = item("content")->property("item").value<QQuickItem*>();
+        return surface ? surface->property("model").value<QObject*>() : nullptr;
+    }
 
     // Playback hides the controls after a few seconds without the user, and on a busy machine a video's
     // tracks may be known only later: the controls are brought back and kept up, as a user's click does.
@@ -85,6 +91,7 @@ TEST_F(VideoWindow, APlatformVideoPlaysUnderTheControlsWithItsTrackMenus)
     const QImage image = videoWindow()->grabWindow();
     const QColor middle = image.pixelColor(image.width() / 2, image.height() / 3);
     EXPECT_GT(middle.red() + middle.green() + middle.blue(), 120) << "the picture shows";
+    EXPECT_EQ(surfaceModel(), session()->model()) << "the controls drive the session's own model";
 }
 
 TEST_F(VideoWindow, AnEngineVideoPlaysUnderTheControls)
@@ -98,6 +105,7 @@ TEST_F(VideoWindow, AnEngineVideoPlaysUnderTheControls)
     EXPECT_TRUE(item("pipButton")->isVisible());
     EXPECT_EQ(item("title")->property("text").toString(), u"two-languages"_s);
     EXPECT_EQ(session()->player().currentItem(), nullptr);
+    EXPECT_EQ(surfaceModel(), session()->engineModel()) << "the controls drive the session's own model";
 }
 
 TEST_F(VideoWindow, AMissingFileSaysSoAndTheCloseButtonClosesTheWindow)

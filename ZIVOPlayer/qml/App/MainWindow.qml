@@ -10,6 +10,7 @@ Window {
     required property MediaLibrary library
     required property AudioPlayerEngine audioEngine
     required property Navigator navigator
+    required property ThumbnailCache thumbnails
     required property WindowManager windowManager
 
     // Pushes the screen of the playlist with that id.
@@ -42,6 +43,7 @@ Window {
         initialItem: LibraryScreen {
             objectName: "libraryScreen"
             libraryScreenModel: libraryScreenModel
+            thumbnails: root.thumbnails
             onPlaylistActivated: playlistID => root.showPlaylist(playlistID)
             onSettingsRequested: root.windowManager.openWindow("settings")
         }
@@ -53,6 +55,7 @@ Window {
         PlaylistDetailView {
             library: root.library
             engine: root.audioEngine
+            thumbnails: root.thumbnails
             onOpenPlayer: libraryScreenModel.showingNowPlaying = true
         }
     }

@@ -10,6 +10,7 @@ SwipeDelegate {
     id: row
 
     required property LibraryScreenModel libraryScreenModel
+    required property ThumbnailCache thumbnails
     required property var itemID
     required property var item
     required property string title
@@ -73,6 +74,7 @@ SwipeDelegate {
 
         ThumbnailView {
             item: row.item
+            thumbnails: row.thumbnails
         }
 
         ColumnLayout {

@@ -10,6 +10,7 @@ Page {
     id: screen
 
     required property LibraryScreenModel libraryScreenModel
+    required property ThumbnailCache thumbnails
     // A playlist row was clicked: its screen should show.
     signal playlistActivated(var playlistID)
     signal settingsRequested()
@@ -201,6 +202,7 @@ Page {
                 delegate: LibraryItemRow {
                     width: itemList.width
                     libraryScreenModel: screen.libraryScreenModel
+                    thumbnails: screen.thumbnails
                 }
             }
 

@@ -8,6 +8,8 @@ Item {
 
     // A zivo::MediaItem.
     required property var item
+    // Where the thumbnail comes from: the application's one cache.
+    required property ThumbnailCache thumbnails
 
     implicitWidth: 52
     implicitHeight: 52
@@ -19,6 +21,7 @@ Item {
         id: tile
         objectName: "thumbnailTile"
         anchors.fill: parent
+        cache: root.thumbnails
         item: root.item
     }
 

@@ -13,6 +13,7 @@ Item {
     property var playlistID
     required property QtObject library
     required property AudioPlayerEngine engine
+    required property ThumbnailCache thumbnails
 
     // Its mini player bar was clicked: the host shows the now-playing screen.
     signal openPlayer()
@@ -198,7 +199,10 @@ Item {
                         anchors.fill: parent
                         spacing: 12
 
-                        ThumbnailView { item: track.item }
+                        ThumbnailView {
+                            item: track.item
+                            thumbnails: root.thumbnails
+                        }
                         Text {
                             text: track.title
                             font: Theme.systemFont(Theme.body.pixelSize, Font.Medium)

@@ -67,17 +67,13 @@ Item {
     Component {
         id: engine
         ZIVOVideoSurface {
-            model: VLCVideoModel {
-                id: engineModel
-                player: session.vlcPlayer
-                url: session.vlcURL
-            }
-            onFillScreenChanged: engineModel.applyFill(fillScreen)
+            model: session.engineModel
+            onFillScreenChanged: session.engineModel.applyFill(fillScreen)
             picture: PiPVideoView {
                 objectName: "picture"
                 player: session.vlcPlayer
-                Component.onCompleted: engineModel.start()
-                onOutputRefused: engineModel.videoRefused()
+                Component.onCompleted: session.engineModel.start()
+                onOutputRefused: session.engineModel.videoRefused()
             }
         }
     }
