@@ -1,8 +1,8 @@
 #include "ZIVOPlayer/App/RunEnd.h"
 
+#include "ZIVOPlayer/App/AppLog.h"
 #include "platform/base/SharedWorkers.h"
 
-#include <QLoggingCategory>
 #include <QThreadPool>
 
 #include <algorithm>
@@ -10,12 +10,6 @@
 #include <unistd.h>
 
 namespace zivo {
-
-namespace {
-
-Q_LOGGING_CATEGORY(runEndLog, "zivo.app")
-
-} // namespace
 
 int endRun(int status)
 {
@@ -27,7 +21,7 @@ int endRun(int status)
     const bool global = QThreadPool::globalInstance()->waitForDone(static_cast<int>(std::max<std::chrono::milliseconds::rep>(left.count(), 0)));
     if (shared && global)
         return status;
-    qCWarning(runEndLog) << "A worker was still busy" << workerPatience.count() << "ms after the saves were done; the program ends without it";
+    qCWarning(appLog) << "A worker was still busy" << workerPatience.count() << "ms after the saves were done; the program ends without it";
     std::fflush(nullptr);
     ::_exit(status);
 }

@@ -2,6 +2,7 @@
 
 #include "ZIVOPlayer/Imaging/DownsampledImage.h"
 #include "ZIVOPlayer/Imaging/PoolDeadline.h"
+#include "ZIVOPlayer/Photos/PhotosLog.h"
 
 #include "platform/base/SharedWorkers.h"
 
@@ -148,6 +149,7 @@ void PhotoPageLoader::finished(qint64 index, quint64 serial, Stage stage, int pi
     if (stage == Stage::preview) {
         entry.previewDone = true;
         if (!image) {
+            qCInfo(photosLog) << "Photo" << index + 1 << "of" << m_photos.size() << "cannot be shown:" << m_photos[index].shownTitle();
             entry.page.failed = true;
         } else {
             entry.page.preview = std::move(*image);
