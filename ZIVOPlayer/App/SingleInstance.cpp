@@ -74,7 +74,7 @@ SingleInstance::Role SingleInstance::claim(const QList<QUrl>& files, std::chrono
         if (m_lock.tryLock(0))
             return serve(true);
         if (forward(files, deadline)) {
-            qCInfo(appLog) << "Handed" << files.size() << "files to the player that runs";
+            qCInfo(appLog) << "Handed" << files.size() << (files.size() == 1 ? "file" : "files") << "to the player that runs";
             return Role::forwarded;
         }
         if (m_lock.error() != QLockFile::LockFailedError) {
@@ -175,7 +175,7 @@ void SingleInstance::receive()
                 return;
             m_arrivals.removeOne(arrival);
             arrival->connection->disconnect(this);
-            qCInfo(appLog) << "A later launch handed over" << files->size() << "files";
+            qCInfo(appLog) << "A later launch handed over" << files->size() << (files->size() == 1 ? "file" : "files");
             emit filesOpened(*files);
             arrival->connection->write(takenAnswer.data(), takenAnswer.size());
             arrival->connection->disconnectFromServer();

@@ -83,13 +83,13 @@ const char* describe(GstDiscovererResult result)
 {
     switch (result) {
     case GST_DISCOVERER_OK: return "read";
-    case GST_DISCOVERER_URI_INVALID: return "an invalid address";
-    case GST_DISCOVERER_ERROR: return "an error";
-    case GST_DISCOVERER_TIMEOUT: return "out of time";
+    case GST_DISCOVERER_URI_INVALID: return "invalid address";
+    case GST_DISCOVERER_ERROR: return "error";
+    case GST_DISCOVERER_TIMEOUT: return "timed out";
     case GST_DISCOVERER_BUSY: return "busy";
     case GST_DISCOVERER_MISSING_PLUGINS: return "missing plug-ins";
     }
-    return "an unknown result";
+    return "unknown result";
 }
 
 int countOf(GList* list)
@@ -119,9 +119,9 @@ URLAsset URLAsset::load(const QString& path, std::chrono::milliseconds timeout)
     g_clear_error(&error);
     g_free(uri);
     if (!info || gst_discoverer_info_get_result(info.get()) != GST_DISCOVERER_OK) {
-        qCInfo(gstreamerLog).noquote() << "The discoverer cannot read" << path << "-"
-                                       << describe(info ? gst_discoverer_info_get_result(info.get()) : GST_DISCOVERER_ERROR)
-                                       << failure;
+        const GstDiscovererResult result = info ? gst_discoverer_info_get_result(info.get()) : GST_DISCOVERER_ERROR;
+        qCInfo(gstreamerLog).noquote() << QStringLiteral("The discoverer cannot read %1 (%2): %3")
+                                              .arg(path, QLatin1StringView(describe(result)), failure);
         return asset;
     }
 
