@@ -1,6 +1,7 @@
 #include "Kordo/Base/VLCInstance.h"
 
 #include "Kordo/Base/ArgumentChecks.h"
+#include "Kordo/Base/KordoLog.h"
 #include "Kordo/Base/UtilityQueue.h"
 
 #include "engine-shim/shim_dialog.h"
@@ -52,8 +53,11 @@ VLCInstance::Result VLCInstance::create(QStringList arguments,
     }
 
     libvlc_instance_t* pointer = libvlc_new(*count, argv.data());
-    if (!pointer)
+    if (!pointer) {
+        const char* reason = libvlc_errmsg();
+        qCWarning(engineLog) << "The engine did not start with" << arguments << "-" << (reason ? reason : "it said nothing");
         return std::unexpected(VLCError::instanceCreationFailed());
+    }
 
     std::shared_ptr<VLCInstance> instance(new VLCInstance(pointer, std::move(arguments)));
     instance->setUserAgent(userAgentName.value_or(QStringLiteral("Kordo")),

@@ -1,6 +1,7 @@
 #include "Kordo/Media/Media.h"
 
 #include "Kordo/Base/ArgumentChecks.h"
+#include "Kordo/Base/KordoLog.h"
 #include "Kordo/Media/MediaSlave.h"
 #include "Kordo/Media/MediaStatistics.h"
 #include "Kordo/Media/MetadataKey.h"
@@ -28,8 +29,10 @@ libvlc_instance_t* creationInstance()
 
 Media::Result created(libvlc_media_t* pointer, const QString& source)
 {
-    if (!pointer)
+    if (!pointer) {
+        qCWarning(mediaLog) << "The engine could not make a media of" << source;
         return std::unexpected(VLCError::mediaCreationFailed(source.toStdString()));
+    }
     return Media::adopting(pointer);
 }
 

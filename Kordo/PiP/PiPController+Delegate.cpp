@@ -2,6 +2,7 @@
 // subscription and the events.
 #include "Kordo/PiP/PiPController.h"
 
+#include "Kordo/PiP/PiPLog.h"
 #include "Kordo/PiP/PiPWindowBackend.h"
 #include "Kordo/Video/VideoFrameSubscription.h"
 
@@ -60,6 +61,7 @@ void PiPController::restoreUserInterface(std::function<void(bool restored)> comp
 
 void PiPController::failedToStart(const QString& error)
 {
+    qCWarning(pipLog) << "Picture in Picture could not start:" << error;
     if (!m_pendingStopReason)
         m_pendingStopReason = PiPStopReason::failure;
     m_subscription.reset();

@@ -2,8 +2,8 @@
 
 #include "Kordo/Base/ArgumentChecks.h"
 #include "Kordo/Base/GuiThread.h"
+#include "Kordo/Base/KordoLog.h"
 #include "Kordo/Base/Precondition.h"
-#include "Kordo/Base/Signposts.h"
 #include "Kordo/Base/UtilityQueue.h"
 #include "Kordo/Media/Media.h"
 #include "Kordo/Media/MediaList.h"
@@ -105,7 +105,7 @@ void MediaListPlayer::setMediaPlayer(std::shared_ptr<Player> player)
         return;
     }
     if (player->isShutdown()) {
-        qCWarning(signposts) << "a media list player cannot drive a Player that was shut down";
+        qCWarning(playerLog) << "a media list player cannot drive a Player that was shut down";
         return;
     }
     if (const auto other = player->m_attachedMediaListPlayer.lock(); other && other.get() != this)

@@ -2,6 +2,7 @@
 
 #include "Kordo/Player/EventBridge.h"
 #include "Kordo/Base/GuiThread.h"
+#include "Kordo/Base/KordoLog.h"
 #include "Kordo/Base/Signposts.h"
 
 #include <vlc/vlc.h>
@@ -131,6 +132,8 @@ void Player::handleEvent(const PlayerEvent& event)
         notifyEngineDerivedProperties();
         break;
     case Kind::encounteredError:
+        qCWarning(playerLog) << "The engine reports an error playing"
+                             << (m_currentMedia ? m_currentMedia->mrl().value_or(QString()) : QString());
         settleABLoop();
         setState(PlayerState::error);
         setPauseTransition(std::nullopt);

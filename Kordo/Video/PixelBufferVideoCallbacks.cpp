@@ -4,12 +4,11 @@
 #include "Kordo/Video/PixelBufferRenderer.h"
 #include "Kordo/Video/PixelBufferRendererCallbackContext.h"
 #include "Kordo/Video/PixelBufferSourceGeometry.h"
+#include "Kordo/Video/VideoLog.h"
 
 #include "engine-shim/shim_extensions.h"
 
 #include <vlc/vlc.h>
-
-#include <QLoggingCategory>
 
 #include <cstring>
 #include <limits>
@@ -17,8 +16,6 @@
 namespace kordo {
 
 namespace {
-
-Q_LOGGING_CATEGORY(memoryVideo, "org.kordo.video")
 
 // The engine asks again for every picture of a refused source: the views hear of each refusal, the
 // log of the first.
@@ -43,7 +40,7 @@ unsigned configure(void** opaque, char* chroma, const PixelBufferSourceGeometry&
         : nullptr;
     if (!pool) {
         if (isFirstRefusal(opaque))
-            qCWarning(memoryVideo, "a video output of %ux%u exceeds the frame bounds; refused", width, height);
+            qCWarning(videoLog, "a video output of %ux%u exceeds the frame bounds; refused", width, height);
         return 0;
     }
     if (!pool->takeBuffer() || pool->bytesPerRow() > std::numeric_limits<unsigned>::max())
@@ -71,7 +68,7 @@ unsigned pixelBufferVideoFormatSetupEx(void** opaque, char* chroma, const libvlc
     const std::optional<QSize> size = PixelBufferRenderer::exactAspectOutputSize(source);
     if (!size) {
         if (isFirstRefusal(opaque))
-            qCWarning(memoryVideo, "no square-pixel size keeps the aspect of a %ux%u source with samples of %u:%u; refused",
+            qCWarning(videoLog, "no square-pixel size keeps the aspect of a %ux%u source with samples of %u:%u; refused",
                       source.visibleWidth, source.visibleHeight, source.sarNumerator, source.sarDenominator);
         return 0;
     }

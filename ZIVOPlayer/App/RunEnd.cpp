@@ -1,5 +1,6 @@
 #include "ZIVOPlayer/App/RunEnd.h"
 
+#include "ZIVOPlayer/App/AppLog.h"
 #include "platform/base/SharedWorkers.h"
 
 #include <QLoggingCategory>
@@ -9,17 +10,11 @@
 
 namespace zivo {
 
-namespace {
-
-Q_LOGGING_CATEGORY(runEndLog, "zivo.app")
-
-} // namespace
-
 int endRun(int status)
 {
     if (base::sharedWorkers::waitUntilIdle(base::sharedWorkers::Clock::now() + workerPatience))
         return status;
-    qCWarning(runEndLog) << "A worker was still busy" << workerPatience.count() << "ms after the saves were done; the program ends without it";
+    qCWarning(appLog) << "A worker was still busy" << workerPatience.count() << "ms after the saves were done; the program ends without it";
     std::fflush(nullptr);
     ::_exit(status);
 }

@@ -1,9 +1,10 @@
 #include "ZIVOPlayer/App/SingleInstance.h"
 
+#include "ZIVOPlayer/App/AppLog.h"
+
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QLocalSocket>
-#include <QLoggingCategory>
 #include <QStandardPaths>
 #include <QThread>
 
@@ -16,8 +17,6 @@ using namespace Qt::StringLiterals;
 namespace zivo {
 
 namespace {
-
-Q_LOGGING_CATEGORY(instanceLog, "zivo.single-instance")
 
 // A launch's message: one encoded URL per line, then an empty line. Anything longer is no launch of ours.
 constexpr qint64 largestMessage = 1 << 20;
@@ -74,16 +73,18 @@ SingleInstance::Role SingleInstance::claim(const QList<QUrl>& files, std::chrono
     for (;;) {
         if (m_lock.tryLock(0))
             return serve(true);
-        if (forward(files, deadline))
+        if (forward(files, deadline)) {
+            qCInfo(appLog) << "Handed" << files.size() << (files.size() == 1 ? "file" : "files") << "to the player that runs";
             return Role::forwarded;
+        }
         if (m_lock.error() != QLockFile::LockFailedError) {
             // Without the lock nobody can tell whether a socket under the name is left over: none is taken over.
-            qCWarning(instanceLog) << "The lock that decides which launch serves cannot be made:" << m_lock.fileName()
+            qCWarning(appLog) << "The lock that decides which launch serves cannot be made:" << m_lock.fileName()
                                    << m_lock.error();
             return serve(false);
         }
         if (deadline.hasExpired()) {
-            qCCritical(instanceLog).noquote()
+            qCCritical(appLog).noquote()
                 << u"The player that runs did not answer within %1 s: the files were not handed to it, and no second player was started."_s
                        .arg(static_cast<double>(patience.count()) / 1000.0);
             return Role::unreachable;
@@ -111,7 +112,7 @@ SingleInstance::Role SingleInstance::serve(bool removeLeftover)
     if (removeLeftover)
         QLocalServer::removeServer(m_serverName);
     if (!m_server.listen(m_serverName))
-        qCWarning(instanceLog) << "Later launches cannot reach this one:" << m_server.errorString();
+        qCWarning(appLog) << "Later launches cannot reach this one:" << m_server.errorString();
     return Role::primary;
 }
 
@@ -164,7 +165,7 @@ void SingleInstance::receive()
         connect(connection, &QLocalSocket::readyRead, this, [this, arrival] {
             arrival->message.append(arrival->connection->readAll());
             if (arrival->message.size() > largestMessage) {
-                qCWarning(instanceLog) << "A message longer than a launch's was refused";
+                qCWarning(appLog) << "A message longer than a launch's was refused";
                 m_arrivals.removeOne(arrival);
                 arrival->connection->abort();
                 return;
@@ -174,6 +175,7 @@ void SingleInstance::receive()
                 return;
             m_arrivals.removeOne(arrival);
             arrival->connection->disconnect(this);
+            qCInfo(appLog) << "A later launch handed over" << files->size() << (files->size() == 1 ? "file" : "files");
             emit filesOpened(*files);
             arrival->connection->write(takenAnswer.data(), takenAnswer.size());
             arrival->connection->disconnectFromServer();
@@ -210,7 +212,7 @@ QList<QUrl> SingleInstance::stopServing()
             connection->waitForDisconnected(static_cast<int>(std::max<qint64>(patience.remainingTime(), 0)));
     }
     if (!taken.isEmpty())
-        qCInfo(instanceLog) << "Took" << taken.size() << "files handed over as the program quits";
+        qCInfo(appLog) << "Took" << taken.size() << "files handed over as the program quits";
     return taken;
 }
 

@@ -1,5 +1,7 @@
 #include "ZIVOPlayer/App/TerminationSignals.h"
 
+#include "ZIVOPlayer/App/AppLog.h"
+
 #include <QCoreApplication>
 #include <QSocketNotifier>
 
@@ -103,6 +105,7 @@ void watch(const std::function<void()>& finishSaves)
             ended = true;
             continue;
         }
+        qCInfo(appLog, "SIG%s ends the run", sigabbrev_np(*byte));
         if (!loopAttached)
             endNow(finishSaves, 128 + *byte);
         break;
@@ -113,12 +116,18 @@ void watch(const std::function<void()>& finishSaves)
         const auto answer = awaitOneOf({stopWatching, loopEnded}, Clock::now() + TerminationSignals::quitPatience);
         if (answer == stopWatching)
             return;
-        if (!answer)
+        if (!answer) {
+            qCInfo(appLog) << "The window did not quit within" << TerminationSignals::quitPatience.count()
+                           << "ms: the saves are finished and the program ends without it";
             endNow(finishSaves);
+        }
     }
     // The GUI thread is ending the program; this object goes last.
-    if (awaitOneOf({stopWatching}, Clock::now() + TerminationSignals::endPatience) != stopWatching)
+    if (awaitOneOf({stopWatching}, Clock::now() + TerminationSignals::endPatience) != stopWatching) {
+        qCInfo(appLog) << "The end took longer than" << TerminationSignals::endPatience.count()
+                       << "ms: the saves are finished and the program ends at once";
         endNow(finishSaves);
+    }
 }
 
 } // namespace

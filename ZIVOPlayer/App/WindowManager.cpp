@@ -1,6 +1,7 @@
 #include "ZIVOPlayer/App/WindowManager.h"
 
-#include <QDebug>
+#include "ZIVOPlayer/App/AppLog.h"
+
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QUrl>
@@ -46,7 +47,7 @@ void WindowManager::openWindow(const QString& id)
     }
     const auto scene = std::ranges::find(m_scenes, id, &WindowScene::id);
     if (scene == m_scenes.end()) {
-        qWarning() << "No window is declared with the id" << id;
+        qCWarning(appLog) << "No window is declared with the id" << id;
         return;
     }
     QWindow* window = create(*scene);

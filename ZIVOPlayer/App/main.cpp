@@ -1,5 +1,6 @@
 #include "ZIVOPlayer/Core/AppIdentity.h"
 #include "ZIVOPlayer/App/AppLanguage.h"
+#include "ZIVOPlayer/App/AppLog.h"
 #include "ZIVOPlayer/App/InterfaceLanguage.h"
 #include "ZIVOPlayer/App/QmlModules.h"
 #include "ZIVOPlayer/App/RunEnd.h"
@@ -60,7 +61,7 @@ int main(int argc, char** argv)
         if (!files.isEmpty())
             app.navigator().openURLs(files);
         if (arguments.isSet(play) && !app.navigator().playFile(arguments.value(play)))
-            qWarning("%s is no audio or video file the library takes", qUtf8Printable(arguments.value(play)));
+            qCWarning(zivo::appLog, "%s is no audio or video file the library takes", qUtf8Printable(arguments.value(play)));
         status = QGuiApplication::exec();
         termination.eventLoopEnded();
         // Launches told that their files were taken find them in the library the quit saves; later ones serve next.

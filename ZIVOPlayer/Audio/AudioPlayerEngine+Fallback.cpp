@@ -1,4 +1,5 @@
 #include "ZIVOPlayer/Audio/AudioPlayerEngine.h"
+#include "ZIVOPlayer/Audio/AudioLog.h"
 #include "ZIVOPlayer/Core/EngineEqualizerBands.h"
 
 #include "Kordo/Base/Equalizer.h"
@@ -101,6 +102,7 @@ void AudioPlayerEngine::watchVLC()
 void AudioPlayerEngine::failVLC()
 {
     const auto item = currentItem();
+    qCWarning(audioLog) << "The engine could not play" << (item ? item->shownTitle() : QString());
     stop();
     setPosition(0);
     setDuration(0);

@@ -1,5 +1,6 @@
 #include "ZIVOPlayer/Audio/AudioPlayerEngine.h"
 
+#include "ZIVOPlayer/Audio/AudioLog.h"
 #include "ZIVOPlayer/Audio/OpenedTrack.h"
 
 #include "Kordo/Base/Duration.h"
@@ -82,6 +83,7 @@ void AudioPlayerEngine::finishOpening(std::uint64_t token, OpenedTrack& opened, 
     }
     const MediaItem item = m_load->item;
     if (!opened.location) {
+        qCInfo(audioLog) << "The file of" << item.shownTitle() << "cannot be found";
         failLoad(missingFileMessage(item));
         return;
     }
@@ -89,12 +91,16 @@ void AudioPlayerEngine::finishOpening(std::uint64_t token, OpenedTrack& opened, 
     m_load->location = opened.location;
     if (!opened.file) {
         // Nothing reads from a FIFO or a device without waiting for it, the wrapper's engine included.
-        if (opened.isSpecialFile)
+        if (opened.isSpecialFile) {
+            qCInfo(audioLog) << opened.location->toLocalFile() << "is no regular file: refused";
             failLoad(unreadableFileMessage(item));
-        else
+        } else {
+            qCInfo(audioLog) << "The audio graph does not read" << opened.location->toLocalFile() << "so the engine plays it";
             fallBack(*opened.location, item, m_load->autoplay);
+        }
         return;
     }
+    qCInfo(audioLog) << opened.location->toLocalFile() << "plays through the audio graph";
     m_file = std::move(opened.file);
     const audio::AudioFormat format = m_file->processingFormat();
     setDuration(static_cast<double>(m_file->lengthFrames()) / format.sampleRate);
@@ -116,6 +122,7 @@ void AudioPlayerEngine::finishOpening(std::uint64_t token, OpenedTrack& opened, 
         }
         // A graph that does not start plays through the wrapper instead.
         const PendingLoad load = *self.m_load;
+        qCInfo(audioLog) << "The audio output did not start, so the engine plays" << load.location->toLocalFile();
         self.graph().playerNode().stop();
         ++self.m_generation;
         self.releaseFile(std::exchange(self.m_file, nullptr));
@@ -138,10 +145,12 @@ void AudioPlayerEngine::fileReady()
 void AudioPlayerEngine::fallBack(const QUrl& location, const MediaItem& item, bool autoplay)
 {
     m_load.reset();
-    if (!playWithVLC(location, item))
+    if (!playWithVLC(location, item)) {
+        qCWarning(audioLog) << "The engine could not open" << location.toLocalFile();
         failLoad(unreadableFileMessage(item));
-    else if (!autoplay)
+    } else if (!autoplay) {
         pause();
+    }
 }
 
 void AudioPlayerEngine::failLoad(const QString& message)
@@ -155,10 +164,13 @@ void AudioPlayerEngine::failLoad(const QString& message)
 void AudioPlayerEngine::startOutput(std::function<void(AudioPlayerEngine&, bool)> then)
 {
     m_worker->async([engine = m_engine, receiver = QPointer(this), then = std::move(then)] {
-        const bool started = engine->start().has_value();
-        // The wrapper path may take over: its engine instance is made here rather than on the GUI thread.
-        if (!started)
+        const auto start = engine->start();
+        const bool started = start.has_value();
+        if (!started) {
+            qCWarning(audioLog) << "The audio output did not start:" << QString::fromStdString(start.error());
+            // The wrapper path may take over: its engine instance is made here rather than on the GUI thread.
             (void)kordo::VLCInstance::shared();
+        }
         onGuiThread(receiver, [started, then](AudioPlayerEngine& self) {
             self.m_outputRunning = started;
             then(self, started);

@@ -1,6 +1,7 @@
 #include "ZIVOPlayer/Imaging/DownsampledImage.h"
 
 #include "ZIVOPlayer/Core/MediaAccess.h"
+#include "ZIVOPlayer/Imaging/ImagingLog.h"
 
 #include "platform/base/LargePages.h"
 #include "platform/files/RegularFile.h"
@@ -43,8 +44,11 @@ std::optional<QImage> read(QImageReader& reader, double maxPixelSize)
         image = QImage(stored, format);
         base::adviseLargePages(image.bits(), static_cast<std::size_t>(image.sizeInBytes()));
     }
-    if (!reader.read(&image) || image.isNull())
+    if (!reader.read(&image) || image.isNull()) {
+        const QString source = reader.fileName().isEmpty() ? QStringLiteral("embedded artwork") : reader.fileName();
+        qCInfo(imagingLog) << "No picture could be decoded from" << source << "-" << reader.errorString();
         return std::nullopt;
+    }
     // Without a size up front the reader could not scale while decoding.
     if (std::max(image.width(), image.height()) > maxPixelSize) {
         const int bound = static_cast<int>(maxPixelSize);
@@ -59,14 +63,18 @@ std::optional<QImage> downsampledImage(const MediaItem& item, double maxPixelSiz
 {
     MediaAccess access;
     const auto location = access.open(item);
-    if (!location)
+    if (!location) {
+        qCInfo(imagingLog) << "The file of" << item.shownTitle() << "cannot be found";
         return std::nullopt;
+    }
     // A pipe or a device under a picture's name would hold the reader for as long as nobody writes to it.
     const QString path = location->toLocalFile();
     const files::RegularFile opened = files::RegularFile::open(QFile::encodeName(path).constData());
     QFile file(path);
-    if (!opened || !file.open(opened.descriptor(), QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
+    if (!opened || !file.open(opened.descriptor(), QIODevice::ReadOnly, QFileDevice::DontCloseHandle)) {
+        qCInfo(imagingLog) << path << "is no regular file that can be read: refused";
         return std::nullopt;
+    }
     QImageReader reader(&file);
     return read(reader, maxPixelSize);
 }

@@ -1,6 +1,7 @@
 #include "ZIVOPlayer/Photos/PhotoPageLoader.h"
 
 #include "ZIVOPlayer/Imaging/DownsampledImage.h"
+#include "ZIVOPlayer/Photos/PhotosLog.h"
 
 #include "platform/base/SharedWorkers.h"
 #include "platform/base/WorkQueue.h"
@@ -144,6 +145,7 @@ void PhotoPageLoader::finished(qint64 index, quint64 serial, Stage stage, int pi
     if (stage == Stage::preview) {
         entry.previewDone = true;
         if (!image) {
+            qCInfo(photosLog) << "Photo" << index + 1 << "of" << m_photos.size() << "cannot be shown:" << m_photos[index].shownTitle();
             entry.page.failed = true;
         } else {
             entry.page.preview = std::move(*image);

@@ -1,5 +1,6 @@
 #include "ZIVOPlayer/Store/LibraryFile.h"
 
+#include "ZIVOPlayer/Store/StoreLog.h"
 #include "platform/base/LargePages.h"
 #include "platform/files/RegularFile.h"
 
@@ -96,9 +97,13 @@ bool setLibraryFileAside(const QString& path)
         if (::lstat(to.constData(), &status) == 0)
             continue;
         switch (moveWithoutReplacing(from, to)) {
-        case Move::moved: return true;
+        case Move::moved:
+            qCInfo(storeLog) << "Set" << path << "aside as" << aside;
+            return true;
         case Move::nameTaken: continue;
-        case Move::failed: return false;
+        case Move::failed:
+            qCWarning(storeLog) << path << "could not be set aside:" << qt_error_string(errno);
+            return false;
         }
     }
     return false;
@@ -199,8 +204,10 @@ void removeLeftoverTemporaries(const QString& path)
         if (!isTemporaryName(entry->d_name, fileName))
             continue;
         struct stat status {};
-        if (::fstatat(folder, entry->d_name, &status, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(status.st_mode))
+        if (::fstatat(folder, entry->d_name, &status, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(status.st_mode)) {
+            qCInfo(storeLog) << "Removed" << QFile::decodeName(entry->d_name) << "left by a save that was cut short";
             ::unlinkat(folder, entry->d_name, 0);
+        }
     }
     ::closedir(entries);
 }

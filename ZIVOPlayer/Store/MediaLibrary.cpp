@@ -3,6 +3,7 @@
 #include "ZIVOPlayer/Core/ItemIDHash.h"
 #include "ZIVOPlayer/Store/LibraryCoding.h"
 #include "ZIVOPlayer/Store/LibraryFile.h"
+#include "ZIVOPlayer/Store/StoreLog.h"
 #include "ZIVOPlayer/Core/StandardFolders.h"
 
 #include "platform/base/WorkQueue.h"
@@ -43,14 +44,17 @@ LoadResult load(const QString& path, Decode decode, QList<Record>& records)
     case LibraryFileState::missing:
         return {};
     case LibraryFileState::refused:
+        qCWarning(storeLog) << path << "is no regular file of at most 1 GiB: it is neither read nor written over";
         return {false, true};
     case LibraryFileState::read:
         if (auto decoded = decode(contents.bytes)) {
             records = std::move(*decoded);
             return {true, false};
         }
+        qCWarning(storeLog) << path << "holds no library the store can read";
         break;
     case LibraryFileState::unreadable:
+        qCWarning(storeLog) << path << "could not be read";
         break;
     }
     return {false, !setLibraryFileAside(path)};
@@ -172,6 +176,7 @@ bool MediaLibrary::isWritable(StoredFile file)
         return tr("the file in its place couldn't be read or renamed");
     }();
     const QString fileName = QFileInfo(held).fileName();
+    qCWarning(storeLog) << "Not saved:" << held << "is in the way";
     showSaveFailure(fileName, tr("The library couldn't be saved: %1 (%2). What is there is left untouched; once it "
                                  "has been moved away, the next change saves the library.")
                                   .arg(reason, fileName));
@@ -180,12 +185,16 @@ bool MediaLibrary::isWritable(StoredFile file)
 
 void MediaLibrary::reportSave(const QString& path, std::error_code error)
 {
+    if (error)
+        qCWarning(storeLog) << "Saving" << path << "failed:" << QString::fromStdString(error.message());
     QMetaObject::invokeMethod(
         this,
         [this, file = QFileInfo(path).fileName(), error] {
             if (!error) {
-                if (file == m_unsavedFile && m_lastMessage == m_unsavedMessage)
+                if (file == m_unsavedFile && m_lastMessage == m_unsavedMessage) {
+                    qCInfo(storeLog) << "Saved" << file << "after a failure";
                     setLastMessage(QString());
+                }
                 return;
             }
             const QString reason = [&] {

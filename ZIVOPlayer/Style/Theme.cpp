@@ -1,9 +1,9 @@
 #include "ZIVOPlayer/Style/Theme.h"
 
+#include "ZIVOPlayer/Style/StyleLog.h"
 #include "ZIVOPlayer/Style/SymbolTable.h"
 
 #include <QFontDatabase>
-#include <QLoggingCategory>
 
 #include <algorithm>
 #include <array>
@@ -15,8 +15,6 @@ using namespace Qt::StringLiterals;
 namespace zivo {
 
 namespace {
-
-Q_LOGGING_CATEGORY(themeLog, "zivo.theme")
 
 struct TextStyle {
     const char* name;
@@ -50,7 +48,7 @@ QString addFont(const QString& resource)
     const int id = QFontDatabase::addApplicationFont(resource);
     const QStringList families = QFontDatabase::applicationFontFamilies(id);
     if (families.isEmpty()) {
-        qCWarning(themeLog) << "The bundled font" << resource << "could not be loaded";
+        qCWarning(styleLog) << "The bundled font" << resource << "could not be loaded";
         return {};
     }
     return families.first();
@@ -129,7 +127,7 @@ QString Theme::glyph(const QString& symbolName)
         return {};
     const auto glyph = symbolGlyph(symbolName);
     if (!glyph) {
-        qCWarning(themeLog) << "Unknown symbol name" << symbolName;
+        qCWarning(styleLog) << "Unknown symbol name" << symbolName;
         return {};
     }
     return QString(*glyph);

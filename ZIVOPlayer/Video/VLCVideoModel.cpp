@@ -1,12 +1,15 @@
 #include "ZIVOPlayer/Video/VLCVideoModel.h"
 
 #include "Kordo/Base/Equalizer.h"
+#include "Kordo/Base/VLCInstance.h"
 #include "Kordo/Media/Media.h"
 #include "Kordo/Player/Player.h"
 #include "ZIVOPlayer/Core/EngineEqualizerBands.h"
 #include "ZIVOPlayer/Core/MediaItem.h"
 #include "ZIVOPlayer/Core/ShownName.h"
+#include "ZIVOPlayer/Video/VideoLog.h"
 
+#include <chrono>
 #include <cmath>
 
 namespace zivo {
@@ -33,6 +36,7 @@ float held(double value, float fallback, float lowest, float highest)
 VLCVideoModel::VLCVideoModel(QObject* parent)
     : VideoModel(parent)
 {
+    connect(this, &VideoModel::playbackChanged, this, &VLCVideoModel::reportFailure);
 }
 
 VLCVideoModel::~VLCVideoModel() = default;
@@ -47,7 +51,12 @@ void VLCVideoModel::setPlayer(kordo::Player* player)
     m_isStarted = false;
     m_foundTracks = false;
     m_isVideoRefused = false;
+    m_isFailureReported = false;
+    m_engineErrors.reset();
     if (player) {
+        // Asked for before the file is opened: the engine's log callback is installed by the time it reads the file.
+        if (const auto& instance = player->instance())
+            m_engineErrors = instance->logStream(kordo::LogLevel::error);
         using kordo::Player;
         for (const auto signal : {&Player::stateChanged, &Player::isPlaybackRequestedActiveChanged})
             m_connections << connect(player, signal, this, &VLCVideoModel::playbackChanged);
@@ -142,6 +151,28 @@ void VLCVideoModel::videoRefused()
     m_player->stop();
     if (!std::exchange(m_isVideoRefused, true))
         emit playbackChanged();
+}
+
+void VLCVideoModel::reportFailure()
+{
+    if (!hasFailed() || std::exchange(m_isFailureReported, true))
+        return;
+    QStringList errors;
+    while (m_engineErrors) {
+        const auto entry = m_engineErrors->nextBefore(std::chrono::steady_clock::now());
+        if (!entry)
+            break;
+        const QString error = entry->module.isNull() ? entry->message : entry->module + QStringLiteral(": ") + entry->message;
+        if (!errors.contains(error))
+            errors.append(error);
+    }
+    m_engineErrors.reset();
+    const char* failure = m_isVideoRefused                                   ? "no video output takes its picture"
+                          : m_player->state() == kordo::PlayerState::error ? "it reported an error"
+                                                                           : "it found nothing to play";
+    qCWarning(videoLog).noquote() << QStringLiteral("The engine could not play %1 (%2): %3")
+                                         .arg(m_url.toLocalFile(), QLatin1StringView(failure),
+                                              errors.isEmpty() ? QStringLiteral("it logged no error") : errors.join(QStringLiteral("; ")));
 }
 
 void VLCVideoModel::togglePlay()

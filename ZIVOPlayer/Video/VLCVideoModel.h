@@ -12,9 +12,12 @@
 #include <QUrl>
 #include <QtQml/qqmlregistration.h>
 
+#include "Kordo/Base/EventStream.h"
+#include "Kordo/Base/LogEntry.h"
 #include "ZIVOPlayer/Video/VideoModel.h"
 
 #include <memory>
+#include <optional>
 
 namespace kordo {
 class Equalizer;
@@ -73,12 +76,18 @@ signals:
     void urlChanged();
 
 private:
+    // Once a video has failed, logs why, with the errors the engine logged meanwhile.
+    void reportFailure();
+
     QPointer<kordo::Player> m_player;
     QUrl m_url;
     std::shared_ptr<kordo::Equalizer> m_equalizer;
     bool m_isStarted = false;
     bool m_foundTracks = false;
     bool m_isVideoRefused = false;
+    bool m_isFailureReported = false;
+    // The engine's errors since the player was given.
+    std::optional<kordo::EventStream<kordo::LogEntry>> m_engineErrors;
     QList<QMetaObject::Connection> m_connections;
 };
 

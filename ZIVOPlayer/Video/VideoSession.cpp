@@ -4,12 +4,11 @@
 #include "Kordo/Base/UtilityQueue.h"
 #include "Kordo/Base/VLCInstance.h"
 #include "Kordo/Player/Player.h"
+#include "ZIVOPlayer/Video/VideoLog.h"
 #include "platform/files/RegularFile.h"
 #include "platform/media/URLAsset.h"
 
 #include <QFile>
-
-#include <QDebug>
 
 namespace zivo {
 
@@ -44,6 +43,7 @@ void VideoSession::start(const std::optional<MediaItem>& item)
     m_model.setTitle(item->shownTitle());
     const std::optional<QUrl> location = m_access.open(*item);
     if (!location) {
+        qCInfo(videoLog) << "The file of" << item->shownTitle() << "cannot be found";
         m_errorMessage = tr("“%1” can't be found any more. It may have been moved or deleted.").arg(item->shownTitle());
         emit errorMessageChanged();
         return;
@@ -72,13 +72,16 @@ void VideoSession::start(const std::optional<MediaItem>& item)
 
 void VideoSession::play(const QUrl& location, Examined examined)
 {
+    const QString path = location.toLocalFile();
     // The engine would show a picture under a video's name as a still video for seconds: nothing plays.
     if (!examined.isRegularFile || examined.asset.isStillImage()) {
+        qCInfo(videoLog) << path << (examined.isRegularFile ? "is a picture: refused" : "is no regular file that can be read: refused");
         m_errorMessage = tr("This file couldn't be played. It may be damaged or use a format this app can't read yet.");
         emit errorMessageChanged();
         return;
     }
     if (examined.asset.isPlayable()) {
+        qCInfo(videoLog) << path << "plays through GStreamer:" << examined.asset.container();
         auto item = std::make_shared<media::PlayerItem>(location);
         m_player.replaceCurrentItem(item);
         m_model.attach(std::move(item), examined.asset, [session = QPointer(this)] {
@@ -87,6 +90,10 @@ void VideoSession::play(const QUrl& location, Examined examined)
         });
         return;
     }
+    if (examined.asset.container().isEmpty())
+        qCInfo(videoLog) << path << "plays through the engine: GStreamer cannot read it";
+    else
+        qCInfo(videoLog) << path << "plays through the engine: GStreamer does not take" << examined.asset.container();
     m_vlcURL = location;
     m_engineModel.setURL(location);
     emit vlcURLChanged();
@@ -98,7 +105,7 @@ void VideoSession::play(const QUrl& location, Examined examined)
             instance = *shared;
     }
     if (!instance) {
-        qWarning() << "No engine instance plays" << location;
+        qCWarning(videoLog) << "No engine instance plays" << path;
         return;
     }
     m_vlcPlayer = kordo::Player::create(std::move(instance));

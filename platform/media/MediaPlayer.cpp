@@ -2,6 +2,7 @@
 
 #include "platform/media/AudioProcessingTap.h"
 #include "platform/media/GStreamer.h"
+#include "platform/media/MediaLog.h"
 
 #include <gst/app/gstappsink.h>
 #include <gst/video/video.h>
@@ -504,6 +505,7 @@ void MediaPlayer::handle(const BusEvent& event)
         // One failure per item: the elements that report after the first are not heard.
         if (m_readiness == Readiness::failed)
             break;
+        qCWarning(gstreamerLog) << "GStreamer could not play" << m_item->url().toLocalFile() << "-" << event.error;
         gst_element_set_state(m_pipeline, GST_STATE_NULL);
         m_readiness = Readiness::failed;
         m_wantsToPlay = false;

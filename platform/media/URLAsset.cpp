@@ -1,6 +1,7 @@
 #include "platform/media/URLAsset.h"
 
 #include "platform/media/GStreamer.h"
+#include "platform/media/MediaLog.h"
 
 #include <gst/pbutils/pbutils.h>
 
@@ -78,6 +79,19 @@ bool hasStillImage(GstDiscovererInfo* info)
     return false;
 }
 
+const char* describe(GstDiscovererResult result)
+{
+    switch (result) {
+    case GST_DISCOVERER_OK: return "read";
+    case GST_DISCOVERER_URI_INVALID: return "invalid address";
+    case GST_DISCOVERER_ERROR: return "error";
+    case GST_DISCOVERER_TIMEOUT: return "timed out";
+    case GST_DISCOVERER_BUSY: return "busy";
+    case GST_DISCOVERER_MISSING_PLUGINS: return "missing plug-ins";
+    }
+    return "unknown result";
+}
+
 int countOf(GList* list)
 {
     const StreamListPtr owned(list);
@@ -101,10 +115,15 @@ URLAsset URLAsset::load(const QString& path, std::chrono::milliseconds timeout)
     InfoPtr info;
     if (discoverer)
         info.reset(gst_discoverer_discover_uri(discoverer.get(), uri, &error));
+    const QString failure = QString::fromUtf8(error ? error->message : "");
     g_clear_error(&error);
     g_free(uri);
-    if (!info || gst_discoverer_info_get_result(info.get()) != GST_DISCOVERER_OK)
+    if (!info || gst_discoverer_info_get_result(info.get()) != GST_DISCOVERER_OK) {
+        const GstDiscovererResult result = info ? gst_discoverer_info_get_result(info.get()) : GST_DISCOVERER_ERROR;
+        qCInfo(gstreamerLog).noquote() << QStringLiteral("The discoverer cannot read %1 (%2): %3")
+                                              .arg(path, QLatin1StringView(describe(result)), failure);
         return asset;
+    }
 
     const GstClockTime duration = gst_discoverer_info_get_duration(info.get());
     if (GST_CLOCK_TIME_IS_VALID(duration))

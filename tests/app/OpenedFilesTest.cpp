@@ -8,6 +8,7 @@
 #include "tests/app/SocketConnections.h"
 #include "tests/app/UserFolders.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/LoggedLines.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -91,6 +92,20 @@ TEST_F(Instances, ALaterLaunchHandsItsFilesToTheFirstAndEnds)
     EXPECT_EQ(third.get(), SingleInstance::Role::forwarded);
     ASSERT_EQ(opened.size(), 2);
     EXPECT_TRUE(opened[1][0].value<QList<QUrl>>().isEmpty());
+}
+
+TEST_F(Instances, AHandOverLogsHowManyFilesItBrought)
+{
+    zivo::test::LoggedLines log("zivo.app");
+    SingleInstance first(serverName());
+    ASSERT_EQ(first.claim({}), SingleInstance::Role::primary);
+    auto second = launch({QUrl::fromLocalFile(u"/music/a.mp3"_s), QUrl::fromLocalFile(u"/music/b.mp3"_s),
+                          QUrl::fromLocalFile(u"/music/Road"_s)});
+    ASSERT_TRUE(zivo::test::waitUntil([&] { return ended(second); }));
+    ASSERT_EQ(second.get(), SingleInstance::Role::forwarded);
+    const QStringList lines = log.lines(QtInfoMsg);
+    EXPECT_TRUE(lines.contains(u"A later launch handed over 3 files"_s)) << lines.join(u'\n').toStdString();
+    EXPECT_TRUE(lines.contains(u"Handed 3 files to the player that runs"_s)) << lines.join(u'\n').toStdString();
 }
 
 TEST_F(Instances, AQuittingProgramTakesTheLaunchesThatArrivedAndLaterOnesServeNext)

@@ -9,11 +9,14 @@
 #include "Kordo/Video/VideoSurface.h"
 
 #include "tests/support/FixtureItem.h"
+#include "tests/support/LoggedLines.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 
 #include <cmath>
 
@@ -154,6 +157,39 @@ TEST_F(EngineSurface, AFileTheEngineCannotPlayShowsTheFailure)
     surface.start();
     EXPECT_TRUE(waitUntil([&] { return surface.hasFailed(); }));
     EXPECT_FALSE(surface.isBusy());
+}
+
+TEST_F(EngineSurface, AFailureLeavesItsCauseInTheVideoLog)
+{
+    test::LoggedLines log("zivo.video");
+    // A text file under a video's name: GStreamer cannot read it, the engine gets it and finds nothing to play.
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("notes.mp4"));
+    QFile text(path);
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly) && text.write("Shopping list: bread, milk, eggs.\n") > 0);
+    text.close();
+    session.start(MediaItem{.id = QUuid::createUuid(), .displayName = QStringLiteral("notes.mp4"), .kind = MediaKind::video,
+                            .bookmark = bookmarks::createBookmark(path), .localName = std::nullopt, .dateAdded = 0});
+    ASSERT_TRUE(waitUntil([&] { return session.vlcPlayer() != nullptr; }));
+    kordo::EventStream<kordo::LogEntry> engineErrors = session.vlcPlayer()->instance()->logStream(kordo::LogLevel::error);
+    picture.attach(session.vlcPlayer());
+    surface.setPlayer(session.vlcPlayer());
+    surface.setURL(session.vlcURL());
+    surface.start();
+    ASSERT_TRUE(waitUntil([&] { return surface.hasFailed(); }));
+
+    const QStringList infos = log.lines(QtInfoMsg);
+    EXPECT_TRUE(infos.contains(QStringLiteral("\"%1\" plays through the engine: GStreamer cannot read it").arg(path)))
+        << infos.join(u'\n').toStdString();
+    const QStringList warnings = log.lines(QtWarningMsg);
+    ASSERT_EQ(warnings.size(), 1) << warnings.join(u'\n').toStdString();
+    EXPECT_TRUE(warnings[0].startsWith(QStringLiteral("The engine could not play %1 (it found nothing to play): ").arg(path)))
+        << warnings[0].toStdString();
+    QStringList errors;
+    while (const auto error = engineErrors.nextBefore(std::chrono::steady_clock::now()))
+        errors.append(error->message);
+    EXPECT_TRUE(std::ranges::any_of(errors, [&](const QString& error) { return warnings[0].contains(error); }))
+        << "the engine said why: " << errors.join(u'\n').toStdString();
 }
 
 TEST_F(EngineSurface, AVideoNoOutputCanTakeStopsWithinAFewRequests)

@@ -1,0 +1,7 @@
+#include "ZIVOPlayer/Audio/AudioLog.h"
+
+namespace zivo {
+
+Q_LOGGING_CATEGORY(audioLog, "zivo.audio", QtWarningMsg)
+
+} // namespace zivo

@@ -1,0 +1,7 @@
+#include "ZIVOPlayer/Store/StoreLog.h"
+
+namespace zivo {
+
+Q_LOGGING_CATEGORY(storeLog, "zivo.store", QtWarningMsg)
+
+} // namespace zivo
