@@ -140,10 +140,12 @@ protected:
     // Whether the window draws its first frame within `deadline`: laid out, its rows built.
     bool comesUp(std::chrono::milliseconds deadline)
     {
-        const QDeadlineTimer timer(deadline);
-        QByteArray printed;
         // "Frame rendered" from a render loop on the GUI thread, "frame rendered" from one on a thread of its own.
-        while (!printed.toLower().contains("frame rendered")) {
+        static constexpr QByteArrayView report = "frame rendered";
+        const QDeadlineTimer timer(deadline);
+        // The end of what was printed, in lower case: what a report may span. Warnings may print a huge name.
+        QByteArray printed;
+        while (!printed.contains(report)) {
             pollfd output{m_player->output(), POLLIN, 0};
             if (::poll(&output, 1, static_cast<int>(timer.remainingTime())) != 1)
                 return false;
@@ -151,7 +153,7 @@ protected:
             const auto read = ::read(m_player->output(), bytes, sizeof bytes);
             if (read <= 0)
                 return false;
-            printed.append(bytes, read);
+            printed = printed.right(report.size()) + QByteArray(bytes, read).toLower();
         }
         return true;
     }
