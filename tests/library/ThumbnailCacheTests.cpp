@@ -251,6 +251,7 @@ TEST_F(Thumbnails, TheNewestRequestIsDecodedFirst)
     gate->hold(busy);
     gate->hold(passed);
     const auto first = single.thumbnail(busy);
+    ASSERT_TRUE(zivo::test::waitUntil([&] { return gate->hasBegun(busy); })) << "the one worker is busy";
     const auto scrolledPast = single.thumbnail(passed);
     const auto onScreen = single.thumbnail(photo(u"on-screen.jpg"_s, {640, 480}));
 

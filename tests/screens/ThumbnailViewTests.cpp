@@ -148,16 +148,17 @@ TEST_F(ThumbnailViewScreen, TwoRowsOfOneItemShareOneThumbnail)
 TEST_F(ThumbnailViewScreen, ATileWithoutACacheShowsItsPlaceholderUntilOneIsGiven)
 {
     const MediaItem shown = photo(u"photo.png"_s, zivo::test::bands({64, 48}, {Qt::red}));
-    show(uR"(
+    auto* tile = qobject_cast<zivo::ThumbnailTile*>(show(uR"(
         import QtQuick
         import ZIVOPlayer
-        ThumbnailTile { objectName: "thumbnailTile"; width: 52; height: 52 }
-    )"_s, {{u"item"_s, QVariant::fromValue(shown)}});
-    EXPECT_FALSE(zivo::test::waitUntil([&] { return tile()->hasImage(); }, zivo::test::timeBound(std::chrono::milliseconds(500))));
-    EXPECT_EQ(tile()->placeholderSymbol(), u"photo"_s);
+        ThumbnailTile { width: 52; height: 52 }
+    )"_s, {{u"item"_s, QVariant::fromValue(shown)}}));
+    ASSERT_NE(tile, nullptr);
+    EXPECT_FALSE(zivo::test::waitUntil([&] { return tile->hasImage(); }, zivo::test::timeBound(std::chrono::milliseconds(500))));
+    EXPECT_EQ(tile->placeholderSymbol(), u"photo"_s);
 
-    tile()->setCache(&cache);
-    EXPECT_TRUE(zivo::test::waitUntil([&] { return tile()->hasImage(); }));
+    tile->setCache(&cache);
+    EXPECT_TRUE(zivo::test::waitUntil([&] { return tile->hasImage(); }));
     EXPECT_EQ(cache.statistics().decodes, 1);
 }
 
