@@ -319,7 +319,10 @@ LoadAndEncode loadAndEncode(const LibraryFolders& folders, const QByteArray& tex
 
 // A library of 100,000 items beside one of 10,000, loaded and encoded one next to the other in every iteration: the
 // "growth" counters stay near 10 while loading and encoding are linear in the items. Qt's reader and writer grow on
-// the same machine in the same run ("qt_..._growth"); "..._growth_to_qt" is the store's growth over Qt's.
+// the same machine in the same run ("qt_..._growth"); "..._growth_to_qt" is the store's growth over Qt's. Where a
+// page's first touch is dear, growth beyond 10 is mostly the 100,000 items' memory faulted in anew, while the
+// 10,000 find what the runs before them freed ("..._faults" counters); each run uses again what the one before it
+// freed, so the store's runs find more of it with Qt's beside them than alone.
 void BM_LargeLibraryGrowth(benchmark::State& state)
 {
     const LibraryFolders folders;
