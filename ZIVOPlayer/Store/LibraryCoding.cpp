@@ -4,8 +4,11 @@
 #include "ZIVOPlayer/Store/JsonReader.h"
 #include "ZIVOPlayer/Store/JsonWriter.h"
 
+#include "platform/base/LargePages.h"
+
 #include <QHashFunctions>
 
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <string>
@@ -157,6 +160,15 @@ std::optional<Playlist> readPlaylist(JsonReader& reader)
     return Playlist{*id, std::move(*name), std::move(*itemIDs), *dateCreated};
 }
 
+// Room for every record the text can hold, so that a large library's list is not copied at every doubling while it
+// is read: one per "{" (more where names hold one), and never more than records of the shortest form would fill.
+qsizetype recordCountBound(const QByteArray& text)
+{
+    // A record holds at least its braces and its id, "id":"<36 digits>".
+    constexpr qsizetype shortestRecord = 45;
+    return std::min<qsizetype>(std::count(text.cbegin(), text.cend(), '{'), text.size() / shortestRecord);
+}
+
 template <typename Record, typename Read>
 std::optional<QList<Record>> decodeArray(const QByteArray& text, Read read)
 {
@@ -164,6 +176,9 @@ std::optional<QList<Record>> decodeArray(const QByteArray& text, Read read)
     if (!reader.enterArray())
         return std::nullopt;
     QList<Record> records;
+    records.reserve(recordCountBound(text));
+    // Filled once, like the text: large pages spare a large library most of the faults its list would take.
+    base::adviseLargePages(records.data(), static_cast<std::size_t>(records.capacity()) * sizeof(Record));
     while (reader.nextElement()) {
         auto record = read(reader);
         if (!record)

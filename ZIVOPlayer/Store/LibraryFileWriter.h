@@ -37,7 +37,7 @@ public:
     LibraryFileWriter& operator=(const LibraryFileWriter&) = delete;
 
     // `file` is the index of its path. `encode` runs on the writer's thread: it must own (or share immutably) what
-    // it reads.
+    // it reads, or take a snapshot of it when it runs, which then holds every change saved before.
     void save(std::size_t file, Encode encode);
     // Waits until every state handed over so far has been written, or a write has failed.
     void flush();

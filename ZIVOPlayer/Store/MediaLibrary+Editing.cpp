@@ -38,20 +38,21 @@ Playlist* MediaLibrary::playlist(const QUuid& playlistID)
 
 QList<MediaItem> MediaLibrary::items(std::optional<MediaKind> kind) const
 {
-    return kind ? itemsOfKind(m_items, *kind) : m_items;
+    return kind ? itemsOfKind(m_items.list(), *kind) : m_items.list();
 }
 
 QList<MediaItem> MediaLibrary::items(const Playlist& playlist) const
 {
+    const QList<MediaItem>& all = m_items.list();
     ItemIDMap<qsizetype> positionByID;
-    positionByID.reserve(static_cast<std::size_t>(m_items.size()));
+    positionByID.reserve(static_cast<std::size_t>(all.size()));
     // Of several items sharing an id the first in library order counts.
-    for (qsizetype position = 0; position < m_items.size(); ++position)
-        positionByID.try_emplace(m_items[position].id, position);
+    for (qsizetype position = 0; position < all.size(); ++position)
+        positionByID.try_emplace(all[position].id, position);
     QList<MediaItem> entries;
     for (const QUuid& id : playlist.itemIDs) {
         if (const auto found = positionByID.find(id); found != positionByID.end())
-            entries.append(m_items[found->second]);
+            entries.append(all[found->second]);
     }
     return entries;
 }
@@ -120,7 +121,9 @@ void MediaLibrary::remove(const QList<MediaItem>& items)
     ItemIDSet removedIDs;
     for (const MediaItem& item : items)
         removedIDs.insert(item.id);
-    m_items.removeIf([&removedIDs](const MediaItem& item) { return removedIDs.contains(item.id); });
+    m_items.change([&removedIDs](QList<MediaItem>& list) {
+        list.removeIf([&removedIDs](const MediaItem& item) { return removedIDs.contains(item.id); });
+    });
     emit itemsChanged();
 
     // Only copies in the Documents folder are deleted, never the user's own files, and only when no
@@ -128,7 +131,7 @@ void MediaLibrary::remove(const QList<MediaItem>& items)
     for (const MediaItem& item : items) {
         if (!item.localName)
             continue;
-        const bool stillNamed = std::any_of(m_items.cbegin(), m_items.cend(), [&item](const MediaItem& remaining) {
+        const bool stillNamed = std::ranges::any_of(m_items.list(), [&item](const MediaItem& remaining) {
             return namesCopy(remaining, *item.localName);
         });
         if (const auto copy = item.resolvedURL(); copy && !stillNamed)

@@ -120,8 +120,14 @@ MediaLibrary::FilesImport MediaLibrary::importFileList(const QList<QUrl>& urls)
         if (const auto sameName = itemsByName.find(comparisonForm(item.displayName)); sameName != itemsByName.end())
             sameName->append(position);
     };
-    for (qsizetype position = 0; position < m_items.size(); ++position)
-        indexItem(m_items.at(position), position);
+    // Positions count the library's items, then the new ones, which join the library in one change at the end.
+    const QList<MediaItem>& items = m_items.list();
+    QList<MediaItem> added;
+    const auto itemAt = [&items, &added](qsizetype position) -> const MediaItem& {
+        return position < items.size() ? items.at(position) : added.at(position - items.size());
+    };
+    for (qsizetype position = 0; position < items.size(); ++position)
+        indexItem(items.at(position), position);
 
     for (const QUrl& url : urls) {
         const QString path = standardizedPath(url);
@@ -133,11 +139,11 @@ MediaLibrary::FilesImport MediaLibrary::importFileList(const QList<QUrl>& urls)
         }
         const QList<qsizetype> sameName = itemsByName.value(comparisonForm(lastPathComponent(url)));
         const auto duplicate = std::find_if(sameName.cbegin(), sameName.cend(), [&](qsizetype position) {
-            const MediaItem& item = m_items.at(position);
+            const MediaItem& item = itemAt(position);
             return item.kind == *kind && resolvedPath(item) == path;
         });
         if (duplicate != sameName.cend()) {
-            result.items.append(m_items.at(*duplicate));
+            result.items.append(itemAt(*duplicate));
             continue;
         }
         auto bookmark = bookmarks::createBookmark(path);
@@ -145,13 +151,14 @@ MediaLibrary::FilesImport MediaLibrary::importFileList(const QList<QUrl>& urls)
             namesMissing.append(lastPathComponent(url));
             continue;
         }
-        m_items.append(newItem(url, *kind, std::move(*bookmark)));
-        indexItem(m_items.last(), m_items.size() - 1);
-        result.items.append(m_items.last());
+        added.append(newItem(url, *kind, std::move(*bookmark)));
+        indexItem(added.last(), items.size() + added.size() - 1);
+        result.items.append(added.last());
         ++result.added;
     }
 
     if (result.added > 0) {
+        m_items.change([&added](QList<MediaItem>& list) { list.append(std::move(added)); });
         announceAppendedItems();
         saveItems();
     }
@@ -207,7 +214,7 @@ std::optional<MediaItem> MediaLibrary::itemOfFile(const QUrl& url) const
 {
     const QString path = standardizedPath(url);
     const QString name = QFileInfo(path).fileName();
-    for (auto item = m_items.crbegin(); item != m_items.crend(); ++item) {
+    for (auto item = m_items.list().crbegin(); item != m_items.list().crend(); ++item) {
         if (!textEquals(item->displayName, name))
             continue;
         const auto location = item->resolvedURL();
@@ -235,7 +242,7 @@ void MediaLibrary::importFolderAsPlaylist(const QUrl& folder)
         // appends what is new. Items that changed meanwhile are taken again. A library being destroyed stops the
         // walks before it waits for this job: it is still there whenever an answer comes.
         while (!stop.stop_requested()) {
-            auto items = answerFromThreadOf(this, stop, [this] { return m_items; });
+            auto items = answerFromThreadOf(this, stop, [this] { return m_items.list(); });
             if (!items)
                 break;
             match->matchedItems = std::move(*items);
@@ -277,7 +284,7 @@ void MediaLibrary::matchFolderFiles(FolderMatch& match)
 bool MediaLibrary::finishFolderImport(FolderMatch& match)
 {
     // The matched list shares the library's: any change of the library's list since gave it a list of its own.
-    if (!m_items.isSharedWith(match.matchedItems))
+    if (!m_items.list().isSharedWith(match.matchedItems))
         return false;
     const FolderImport finished = m_folderImports.takeFirst();
     setFolderProgress(QString());
@@ -318,8 +325,8 @@ std::optional<Playlist> MediaLibrary::makeFolderPlaylist(const QString& folderNa
                            : tr("No audio files were found in “%1”.").arg(folderName));
         return std::nullopt;
     }
-    if (match.items.size() > m_items.size()) {
-        m_items = std::move(match.items);
+    if (match.items.size() > m_items.list().size()) {
+        m_items.change([&match](QList<MediaItem>& list) { list = std::move(match.items); });
         announceAppendedItems();
         saveItems();
     }

@@ -85,7 +85,8 @@ MediaLibrary::MediaLibrary(QObject* parent)
     : QObject(parent)
 {
     const QString itemsPath = libraryFileURL().toLocalFile();
-    const LoadResult itemsLoad = load(itemsPath, decodeItems, m_items);
+    const LoadResult itemsLoad =
+        m_items.change([&itemsPath](QList<MediaItem>& list) { return load(itemsPath, decodeItems, list); });
     m_itemsWereRead = itemsLoad.wasRead;
     const QString playlistsPath = playlistsFilePath();
     const LoadResult playlistsLoad = load(playlistsPath, decodePlaylists, m_playlists);
@@ -133,8 +134,8 @@ QUrl MediaLibrary::libraryFileURL()
 
 void MediaLibrary::saveItems()
 {
-    // The writer encodes its own share of the list: the GUI thread only hands it over.
-    save(itemsFile, [items = m_items] { return encodeItems(items); });
+    // Nothing of the list is held while the save waits, nor shared while it is written: the writer copies it.
+    save(itemsFile, [&list = m_items] { return encodeItems(list.snapshot()); });
 }
 
 void MediaLibrary::savePlaylists()
@@ -233,8 +234,8 @@ void MediaLibrary::reconcile()
             const auto location = item.resolvedURL();
             return !location || isKnownAbsent(location->toLocalFile());
         };
-        if (std::any_of(m_items.cbegin(), m_items.cend(), copyIsGone)) {
-            m_items.removeIf(copyIsGone);
+        if (std::ranges::any_of(m_items.list(), copyIsGone)) {
+            m_items.change([&copyIsGone](QList<MediaItem>& list) { list.removeIf(copyIsGone); });
             emit itemsChanged();
             saveItems();
         }
@@ -247,8 +248,8 @@ void MediaLibrary::prunePlaylists()
     if (m_playlists.isEmpty() || !m_itemsWereRead || hasSetAsideLibraryFile(libraryFileURL().toLocalFile()))
         return;
     ItemIDSet itemIDs;
-    itemIDs.reserve(static_cast<std::size_t>(m_items.size()));
-    for (const MediaItem& item : m_items)
+    itemIDs.reserve(static_cast<std::size_t>(m_items.list().size()));
+    for (const MediaItem& item : m_items.list())
         itemIDs.insert(item.id);
     const QList<Playlist> before = m_playlists;
     bool pruned = false;

@@ -5,6 +5,7 @@
 
 #include "ZIVOPlayer/Store/FolderWalk.h"
 #include "ZIVOPlayer/Store/LibraryFileWriter.h"
+#include "ZIVOPlayer/Store/SnapshotList.h"
 #include "ZIVOPlayer/Core/MediaItem.h"
 #include "ZIVOPlayer/Core/MediaKind.h"
 #include "ZIVOPlayer/Core/Playlist.h"
@@ -46,7 +47,7 @@ public:
     // Stops the folder walks and writes what is still waiting.
     ~MediaLibrary() override;
 
-    const QList<MediaItem>& items() const { return m_items; }
+    const QList<MediaItem>& items() const { return m_items.list(); }
     const QList<Playlist>& playlists() const { return m_playlists; }
     // Deleting a playlist is done by the caller: it sets the shortened list and calls savePlaylists().
     void setPlaylists(const QList<Playlist>& playlists);
@@ -142,7 +143,9 @@ private:
     void reportSave(const QString& path, std::error_code error);
     void showSaveFailure(const QString& fileName, const QString& message);
 
-    QList<MediaItem> m_items;
+    // The writer copies the items when it starts to write, so that the GUI thread changes them in place whatever
+    // the writer does. Declared before the writer, which reads them until the last save is written.
+    SnapshotList<MediaItem> m_items;
     QList<Playlist> m_playlists;
     QString m_lastMessage;
     bool m_changeOnlyAppended = false;

@@ -115,13 +115,14 @@ void BM_SaveLargeLibrary(benchmark::State& state)
 }
 BENCHMARK(BM_SaveLargeLibrary)->Unit(benchmark::kMillisecond);
 
-// The CPU time the process spent while `work` ran.
+// The CPU time the process (or with CLOCK_THREAD_CPUTIME_ID the calling thread) spent while `work` ran: unlike the
+// time on the clock, none of it is spent waiting for a core on a busy machine.
 template <typename Work>
-double cpuMilliseconds(Work work)
+double cpuMilliseconds(Work work, clockid_t clock = CLOCK_PROCESS_CPUTIME_ID)
 {
-    const auto now = [] {
+    const auto now = [clock] {
         timespec time{};
-        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &time);
+        clock_gettime(clock, &time);
         return static_cast<double>(time.tv_sec) * 1e3 + static_cast<double>(time.tv_nsec) / 1e6;
     };
     const double start = now();
@@ -273,12 +274,27 @@ long minorPageFaults()
 }
 
 // A library's items loaded by the store (its file read, decoded and reconciled) and encoded again, with the CPU time
-// and the page faults each took.
+// and the page faults each took; then the same file read and decoded by Qt's reader, and the items encoded by Qt's
+// writer.
 struct LoadAndEncode {
     double loadCpuMs = 0;
     double encodeCpuMs = 0;
     long loadFaults = 0;
     long encodeFaults = 0;
+    double qtLoadCpuMs = 0;
+    double qtEncodeCpuMs = 0;
+
+    LoadAndEncode& operator+=(const LoadAndEncode& other)
+    {
+        loadCpuMs += other.loadCpuMs;
+        encodeCpuMs += other.encodeCpuMs;
+        loadFaults += other.loadFaults;
+        encodeFaults += other.encodeFaults;
+        qtLoadCpuMs += other.qtLoadCpuMs;
+        qtEncodeCpuMs += other.qtEncodeCpuMs;
+        return *this;
+    }
+    double total() const { return loadCpuMs + encodeCpuMs + qtLoadCpuMs + qtEncodeCpuMs; }
 };
 
 LoadAndEncode loadAndEncode(const LibraryFolders& folders, const QByteArray& text)
@@ -292,11 +308,21 @@ LoadAndEncode loadAndEncode(const LibraryFolders& folders, const QByteArray& tex
     faults = minorPageFaults();
     measured.encodeCpuMs = cpuMilliseconds([&] { benchmark::DoNotOptimize(encodeItems(library->items())); });
     measured.encodeFaults = minorPageFaults() - faults;
+    measured.qtLoadCpuMs = cpuMilliseconds([&] {
+        QFile file(folders.dataPath(QStringLiteral("library.json")));
+        file.open(QIODevice::ReadOnly);
+        benchmark::DoNotOptimize(decodeItemsWithQt(file.readAll()));
+    });
+    measured.qtEncodeCpuMs = cpuMilliseconds([&] { benchmark::DoNotOptimize(encodeItemsWithQt(library->items())); });
     return measured;
 }
 
 // A library of 100,000 items beside one of 10,000, loaded and encoded one next to the other in every iteration: the
-// "growth" counters stay near 10 while loading and encoding are linear in the items.
+// "growth" counters stay near 10 while loading and encoding are linear in the items. Qt's reader and writer grow on
+// the same machine in the same run ("qt_..._growth"); "..._growth_to_qt" is the store's growth over Qt's. Where a
+// page's first touch is dear, growth beyond 10 is mostly the 100,000 items' memory faulted in anew, while the
+// 10,000 find what the runs before them freed ("..._faults" counters); each run uses again what the one before it
+// freed, so the store's runs find more of it with Qt's beside them than alone.
 void BM_LargeLibraryGrowth(benchmark::State& state)
 {
     const LibraryFolders folders;
@@ -307,15 +333,9 @@ void BM_LargeLibraryGrowth(benchmark::State& state)
     for (auto _ : state) {
         const LoadAndEncode smallRun = loadAndEncode(folders, smaller);
         const LoadAndEncode largeRun = loadAndEncode(folders, larger);
-        small.loadCpuMs += smallRun.loadCpuMs;
-        small.encodeCpuMs += smallRun.encodeCpuMs;
-        small.loadFaults += smallRun.loadFaults;
-        small.encodeFaults += smallRun.encodeFaults;
-        large.loadCpuMs += largeRun.loadCpuMs;
-        large.encodeCpuMs += largeRun.encodeCpuMs;
-        large.loadFaults += largeRun.loadFaults;
-        large.encodeFaults += largeRun.encodeFaults;
-        state.SetIterationTime((smallRun.loadCpuMs + smallRun.encodeCpuMs + largeRun.loadCpuMs + largeRun.encodeCpuMs) / 1e3);
+        small += smallRun;
+        large += largeRun;
+        state.SetIterationTime((smallRun.total() + largeRun.total()) / 1e3);
     }
     const auto runs = static_cast<double>(state.iterations());
     state.counters["load_10k_cpu_ms"] = small.loadCpuMs / runs;
@@ -327,12 +347,20 @@ void BM_LargeLibraryGrowth(benchmark::State& state)
     state.counters["load_faults_growth"] = static_cast<double>(large.loadFaults) / static_cast<double>(std::max(1L, small.loadFaults));
     state.counters["encode_faults_growth"] =
         static_cast<double>(large.encodeFaults) / static_cast<double>(std::max(1L, small.encodeFaults));
+    state.counters["load_100k_faults"] = static_cast<double>(large.loadFaults) / runs;
+    state.counters["encode_100k_faults"] = static_cast<double>(large.encodeFaults) / runs;
+    const double qtLoadGrowth = large.qtLoadCpuMs / small.qtLoadCpuMs;
+    const double qtEncodeGrowth = large.qtEncodeCpuMs / small.qtEncodeCpuMs;
+    state.counters["qt_load_growth"] = qtLoadGrowth;
+    state.counters["qt_encode_growth"] = qtEncodeGrowth;
+    state.counters["load_growth_to_qt"] = large.loadCpuMs / small.loadCpuMs / qtLoadGrowth;
+    state.counters["encode_growth_to_qt"] = large.encodeCpuMs / small.encodeCpuMs / qtEncodeGrowth;
 }
 BENCHMARK(BM_LargeLibraryGrowth)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
 // What saving costs the GUI thread in a library of 100,000 items: an item removed in each of 20 edits in a row, the
 // writer still busy with the saves before, each edit saving the items and the playlists. The edit's own work counts
-// too; the counters are the mean and the longest edit.
+// too; the counters are the mean and the longest edit, on the clock and in the GUI thread's CPU time.
 void BM_GuiThreadPartOfSavesAt100k(benchmark::State& state)
 {
     const LibraryFolders folders;
@@ -340,15 +368,19 @@ void BM_GuiThreadPartOfSavesAt100k(benchmark::State& state)
     MediaLibrary library;
     double total = 0;
     double longest = 0;
+    double totalCpu = 0;
+    double longestCpu = 0;
     int edits = 0;
     for (auto _ : state) {
         for (int edit = 0; edit < 20; ++edit) {
             const MediaItem removed = library.items().at(edit * 1'000);
             const auto start = std::chrono::steady_clock::now();
-            library.remove({removed});
+            const double cpu = cpuMilliseconds([&] { library.remove({removed}); }, CLOCK_THREAD_CPUTIME_ID);
             const std::chrono::duration<double, std::milli> stall = std::chrono::steady_clock::now() - start;
             total += stall.count();
             longest = std::max(longest, stall.count());
+            totalCpu += cpu;
+            longestCpu = std::max(longestCpu, cpu);
             ++edits;
         }
         state.PauseTiming();
@@ -357,6 +389,8 @@ void BM_GuiThreadPartOfSavesAt100k(benchmark::State& state)
     }
     state.counters["mean_edit_ms"] = total / edits;
     state.counters["longest_edit_ms"] = longest;
+    state.counters["mean_edit_cpu_ms"] = totalCpu / edits;
+    state.counters["longest_edit_cpu_ms"] = longestCpu;
 }
 BENCHMARK(BM_GuiThreadPartOfSavesAt100k)->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -3,6 +3,8 @@
 #include "ZIVOPlayer/Store/LibraryCoding.h"
 #include "ZIVOPlayer/Store/LibraryFile.h"
 #include "ZIVOPlayer/Store/LibraryFileWriter.h"
+#include "ZIVOPlayer/Store/SnapshotList.h"
+#include "tests/support/TestSupport.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <future>
 #include <limits>
 #include <sys/stat.h>
@@ -62,6 +66,63 @@ TEST(LibraryFileWriters, ASaveKeepsTheModeOfTheFileItReplaces)
         ASSERT_FALSE(writeLibraryFile(QFile::decodeName(path), "[1]"));
         EXPECT_EQ(mode(), chosen);
     }
+}
+
+// A snapshot asked for while a change runs is the list after that change: it is never taken in the middle of one.
+TEST(SnapshotLists, ASnapshotWaitsForTheChangeUnderWay)
+{
+    SnapshotList<int> list;
+    list.change([](QList<int>& values) { values = {1, 2, 3}; });
+    std::promise<void> changing;
+    std::promise<void> release;
+    std::jthread owner([&list, &changing, released = release.get_future().share()] {
+        list.change([&](QList<int>& values) {
+            values.removeAt(1);
+            changing.set_value();
+            released.wait();
+            values.append(4);
+        });
+    });
+    changing.get_future().wait();
+    auto snapshot = std::async(std::launch::async, [&list] { return list.snapshot(); });
+    // A snapshot that did not wait would have been taken long before this.
+    EXPECT_EQ(snapshot.wait_for(std::chrono::milliseconds(300)), std::future_status::timeout);
+    release.set_value();
+    EXPECT_EQ(snapshot.get(), QList<int>({1, 3, 4}));
+}
+
+// Snapshots of a list longer than the slices it is copied in, taken while the owner changes every value of it again
+// and again: each snapshot holds the values of one change only, and the owner's list is never shared with one.
+TEST(SnapshotLists, EverySnapshotIsTheListBetweenTwoChanges)
+{
+    constexpr qsizetype length = 10'000;
+    constexpr int changes = 2'000;
+    SnapshotList<int> list;
+    list.change([](QList<int>& values) { values.fill(0, length); });
+    std::atomic<bool> changing = true;
+    std::atomic<int> taken = 0;
+    std::atomic<int> mixed = 0;
+    std::jthread taker([&] {
+        do {
+            const QList<int> snapshot = list.snapshot();
+            ++taken;
+            if (snapshot.size() != length || std::ranges::count(snapshot, snapshot.first()) != length)
+                ++mixed;
+        } while (changing);
+    });
+    ASSERT_TRUE(waitUntil([&taken] { return taken > 0; }));
+    for (int change = 1; change <= changes; ++change) {
+        const bool inPlace = list.change([change](QList<int>& values) {
+            const bool unshared = values.isDetached();
+            std::ranges::fill(values, change);
+            return unshared;
+        });
+        ASSERT_TRUE(inPlace);
+    }
+    changing = false;
+    taker.join();
+    EXPECT_EQ(mixed, 0) << "of " << taken << " snapshots";
+    EXPECT_EQ(list.snapshot(), QList<int>(length, changes));
 }
 
 const QByteArray goldenItems =

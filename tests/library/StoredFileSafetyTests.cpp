@@ -410,6 +410,61 @@ TEST_F(StoredFileSafetyTest, TheFileOnDiskIsAlwaysOneWholeStateAndTheNewestOnceI
     EXPECT_EQ(saved->first().itemIDs.size(), 300);
 }
 
+// The writer copies the items when it starts to write while the GUI thread goes on removing them in place: every
+// library file on disk is the list as it was after some edit, never one that an edit made during the write, and the
+// edits made meanwhile are in a later save.
+TEST_F(StoredFileSafetyTest, EditsWhileTheItemsAreWrittenAreInALaterSaveAndNeverHalfInTheFile)
+{
+    for (int index = 0; index < 5'000; ++index)
+        m_items.append(MediaItem{QUuid::createUuid(), QStringLiteral("Track %1.flac").arg(index), MediaKind::audio,
+                                 std::nullopt, std::nullopt, 1.0});
+    writeStoredItems(m_items);
+    // Removed one at a time from all over the list, so that each edit moves the items after it.
+    QList<MediaItem> removed;
+    for (int edit = 0; edit < 200; ++edit)
+        removed.append(m_items[(edit * 997) % m_items.size()]);
+    ItemIDSet uniqueRemoved;
+    for (const MediaItem& item : std::as_const(removed))
+        ASSERT_TRUE(uniqueRemoved.insert(item.id).second);
+
+    // The list after the first `count` removals.
+    const auto afterRemovals = [&](qsizetype count) {
+        ItemIDSet gone;
+        for (qsizetype index = 0; index < count; ++index)
+            gone.insert(removed[index].id);
+        QList<MediaItem> remaining;
+        for (const MediaItem& item : std::as_const(m_items)) {
+            if (!gone.contains(item.id))
+                remaining.append(item);
+        }
+        return remaining;
+    };
+    MediaLibrary library;
+    std::atomic<bool> editing = true;
+    std::atomic<int> states = 0;
+    std::atomic<int> torn = 0;
+    std::jthread reader([&] {
+        QByteArray last;
+        while (editing) {
+            const QByteArray bytes = readDataFile(QStringLiteral("library.json"));
+            if (bytes == last)
+                continue;
+            last = bytes;
+            const auto decoded = decodeItems(bytes);
+            ++states;
+            if (!decoded || *decoded != afterRemovals(m_items.size() - decoded->size()))
+                ++torn;
+        }
+    });
+    for (const MediaItem& item : std::as_const(removed))
+        library.remove({item});
+    library.flush();
+    editing = false;
+    reader.join();
+    EXPECT_EQ(torn, 0) << "of " << states << " states read";
+    EXPECT_EQ(decodeItems(readDataFile(QStringLiteral("library.json"))), afterRemovals(removed.size()));
+}
+
 TEST_F(StoredFileSafetyTest, ALibraryWritesWhatIsStillWaitingWhenItEnds)
 {
     {
