@@ -26,7 +26,21 @@ using zivo::test::waitUntil;
 
 namespace {
 
-TEST(PlayerStressTest, FiveHundredPlayersPlayedStoppedAndDroppedAreAllReleased)
+// How a player of the stress loop below ends.
+enum class Ending {
+    droppedWhileOpening,
+    stopped,
+    // A fresh native player takes over while the first still stops.
+    replacedWhileStopping,
+    // Now and then once it plays.
+    droppedWhilePlaying,
+};
+
+class PlayersReleased : public ::testing::TestWithParam<Ending> {};
+
+// Each way of ending its own case of 125 players, so that under a sanitizer on two busy cores each stays
+// within its time-out and a loss names the way that lost it.
+TEST_P(PlayersReleased, HundredsOfPlayersPlayedAndDroppedAreAllReleased)
 {
     const auto media = fixtureMedia("tone.wav");
     // Counted atomically: after a failed assertion the process may end while releases still come, and
@@ -37,35 +51,51 @@ TEST(PlayerStressTest, FiveHundredPlayersPlayedStoppedAndDroppedAreAllReleased)
         ++made;
         player.nativeHandleLifetime()->waitUntilReleased([released] { ++*released; });
     };
-    for (int cycle = 0; cycle < 500; ++cycle) {
+    for (int cycle = 0; cycle < 125; ++cycle) {
         auto player = Player::create(test::headlessInstance());
         countRelease(*player);
         ASSERT_TRUE(player->play(media));
-        switch (cycle % 4) {
-        case 0:
-            // Dropped while the engine opens.
+        switch (GetParam()) {
+        case Ending::droppedWhileOpening:
             break;
-        case 1:
+        case Ending::stopped:
             player->stop();
             break;
-        case 2:
-            // A fresh native player takes over while the first still stops.
+        case Ending::replacedWhileStopping:
             player->stop();
             ASSERT_TRUE(player->play());
             countRelease(*player);
             break;
-        case 3:
-            // Dropped while playing, now and then.
-            if (cycle % 40 == 3) {
-                ASSERT_TRUE(waitUntil([&] { return player->state() == PlayerState::playing; }));
+        case Ending::droppedWhilePlaying:
+            if (cycle % 10 == 0) {
+                ASSERT_TRUE(waitUntil([&] { return player->state() == PlayerState::playing; })) << "cycle " << cycle;
             }
             player->stop();
             break;
         }
+        // Players in flight are held to twice the engine's release workers: more adds nothing but hundreds of
+        // live engine threads, which on two busy cores made the loop ten times slower.
+        ASSERT_TRUE(waitUntil([&] { return made - *released <= 16; })) << "cycle " << cycle << ": " << *released << " of " << made << " released";
     }
     // Every native player ever made, the replaced ones included, is given back to the engine.
-    EXPECT_TRUE(waitUntil([&] { return *released == made; }, zivo::test::timeBound(60s)));
+    EXPECT_TRUE(waitUntil([&] { return *released == made; }, zivo::test::timeBound(30s))) << *released << " of " << made << " released";
 }
+
+INSTANTIATE_TEST_SUITE_P(PlayerStress, PlayersReleased,
+                         ::testing::Values(Ending::droppedWhileOpening, Ending::stopped, Ending::replacedWhileStopping, Ending::droppedWhilePlaying),
+                         [](const ::testing::TestParamInfo<Ending>& info) {
+                             switch (info.param) {
+                             case Ending::droppedWhileOpening:
+                                 return "DroppedWhileOpening";
+                             case Ending::stopped:
+                                 return "Stopped";
+                             case Ending::replacedWhileStopping:
+                                 return "ReplacedWhileStopping";
+                             case Ending::droppedWhilePlaying:
+                                 return "DroppedWhilePlaying";
+                             }
+                             return "";
+                         });
 
 // The engine counts references to a media without atomics. Players that share one media open and
 // stop it on threads of their own while the program takes and gives back references to it.
