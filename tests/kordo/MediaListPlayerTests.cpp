@@ -147,7 +147,7 @@ TEST_F(ListPlayback, TheDefaultModePlaysTheListOnceThroughOnThePlayer)
     EXPECT_EQ(player->attachedMediaListPlayer(), listPlayer);
     listPlayer->play();
     ASSERT_TRUE(playedAtLeast(3));
-    ASSERT_TRUE(waitUntil([&] { return listPlayer->state() != PlayerState::playing && player->state() == PlayerState::stopped; }, 20s));
+    ASSERT_TRUE(waitUntil([&] { return listPlayer->state() != PlayerState::playing && player->state() == PlayerState::stopped; }, timeBound(20s)));
     EXPECT_EQ(itemsPlayed(), (std::vector<int>{1, 2, 3}));
     EXPECT_FALSE(ended);
     EXPECT_FALSE(player->didReachEnd());
@@ -333,7 +333,7 @@ protected:
         const bool stopped = waitUntil([&] {
             return libvlc_media_player_get_state(player->pointer()) == libvlc_Stopped && isSettled(player->state())
                 && !player->isPlaybackRequestedActive();
-        }, 5s);
+        }, timeBound(5s));
         EXPECT_TRUE(stopped) << "repetition " << repetition << ": engine state " << libvlc_media_player_get_state(player->pointer())
                              << ", " << description(player->state()).toStdString() << ", intent " << player->isPlaybackRequestedActive();
         itemsPlayed();

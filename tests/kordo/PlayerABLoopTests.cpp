@@ -95,7 +95,7 @@ TEST_F(LoopPlayback, PlaybackComesBackToAWithin300MillisecondsOfBEveryTime)
     ASSERT_EQ(player->setABLoop(Duration(1s), Duration(2s)), (std::expected<void, VLCError>()));
     EXPECT_EQ(player->abLoopState(), ABLoopState::active);
     EXPECT_EQ(stateChanges.count(), 1);
-    ASSERT_TRUE(waitUntil([&] { return lastPicturesBeforeJumps().size() >= 3; }, 20s));
+    ASSERT_TRUE(waitUntil([&] { return lastPicturesBeforeJumps().size() >= 3; }, zivo::test::timeBound(20s)));
     for (const int last : lastPicturesBeforeJumps()) {
         EXPECT_GE(last, 46) << "came back before B";
         EXPECT_LE(last, 57) << "came back later than 300 ms after B";
@@ -117,7 +117,7 @@ TEST_F(LoopPlayback, PlaybackComesBackToAWithin300MillisecondsOfBEveryTime)
 TEST_F(LoopPlayback, PositionsAreFractionsOfTheLength)
 {
     ASSERT_EQ(player->setABLoop(0.1, 0.2), (std::expected<void, VLCError>()));
-    ASSERT_TRUE(waitUntil([&] { return lastPicturesBeforeJumps().size() >= 2; }, 20s));
+    ASSERT_TRUE(waitUntil([&] { return lastPicturesBeforeJumps().size() >= 2; }, zivo::test::timeBound(20s)));
     for (const int last : lastPicturesBeforeJumps())
         EXPECT_NEAR(last, 52, 6);
 }
@@ -144,7 +144,7 @@ TEST_F(LoopPlayback, TheLoopEndsWithItsInput)
     ASSERT_TRUE(waitUntil([&] { return player->isSeekable(); }));
     ASSERT_TRUE(player->seek(Duration(9s)));
     ASSERT_TRUE(player->setABLoop(Duration(9s), Duration(20s)));
-    ASSERT_TRUE(waitUntil([&] { return player->didReachEnd() || player->state() == PlayerState::stopped; }, 20s));
+    ASSERT_TRUE(waitUntil([&] { return player->didReachEnd() || player->state() == PlayerState::stopped; }, zivo::test::timeBound(20s)));
     EXPECT_TRUE(waitUntil([&] { return player->abLoopState() == ABLoopState::none; }));
 }
 

@@ -39,7 +39,7 @@ struct Switching {
     {
         return [this](Result outcome) { result = std::move(outcome); };
     }
-    bool finishes() { return waitUntil([&] { return result.has_value(); }, 20s); }
+    bool finishes() { return waitUntil([&] { return result.has_value(); }, zivo::test::timeBound(20s)); }
 };
 
 std::vector<std::int64_t> ids(const std::vector<Program>& programs)

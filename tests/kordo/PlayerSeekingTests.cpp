@@ -161,7 +161,7 @@ TEST_F(PlayerTest, FrameSteppingWhilePausedMovesOnPictureByPicture)
         const double taken = double(player->currentTime().attoseconds()) / 1e15 + 1000.0 * double(player->currentTime().seconds());
         const double engine = double(libvlc_media_player_get_time(player->pointer()));
         EXPECT_TRUE(engine - taken <= 1.0 + pictureMilliseconds && taken - engine <= 1.0) << taken << " " << engine;
-        waitUntil([&] { return lastShade() > last; }, 2s);
+        waitUntil([&] { return lastShade() > last; }, zivo::test::timeBound(2s));
     }
     EXPECT_GE(lastShade(), paused + 3);
     EXPECT_LE(lastShade(), paused + 9);
