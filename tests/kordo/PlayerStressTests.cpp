@@ -26,6 +26,17 @@ using zivo::test::waitUntil;
 
 namespace {
 
+// The engine maps a plugin when a play first needs it. Many first plays at once map the same plugins side by side
+// under the engine's module lock, and under the thread sanitizer each mapping rescans every loaded library: a
+// minute on two busy cores before the first stop returns. One play to the end of its opening maps them once.
+void mapTheEnginesPlugins(const std::shared_ptr<Media>& media)
+{
+    auto player = Player::create(test::headlessInstance());
+    ASSERT_TRUE(player->play(media));
+    ASSERT_TRUE(waitUntil([&] { return player->state() == PlayerState::playing || player->didReachEnd(); }));
+    player->stop();
+}
+
 // How a player of the stress loop below ends.
 enum class Ending {
     droppedWhileOpening,
@@ -43,6 +54,8 @@ class PlayersReleased : public ::testing::TestWithParam<Ending> {};
 TEST_P(PlayersReleased, HundredsOfPlayersPlayedAndDroppedAreAllReleased)
 {
     const auto media = fixtureMedia("tone.wav");
+    mapTheEnginesPlugins(media);
+    ASSERT_FALSE(HasFatalFailure());
     // Counted atomically: after a failed assertion the process may end while releases still come, and
     // without the application they run on the releasing threads.
     auto released = std::make_shared<std::atomic<int>>(0);
@@ -102,6 +115,8 @@ INSTANTIATE_TEST_SUITE_P(PlayerStress, PlayersReleased,
 TEST(PlayerStressTest, PlayersSharingOneMediaWithTheProgramLoseNoReference)
 {
     const auto media = fixtureMedia("tone.wav");
+    mapTheEnginesPlugins(media);
+    ASSERT_FALSE(HasFatalFailure());
     // Joined on every way out of the test, a failed assertion's included.
     std::jthread holder([&](std::stop_token stop) {
         while (!stop.stop_requested()) {
