@@ -3,6 +3,7 @@
 #include "ZIVOPlayer/Style/SymbolTable.h"
 #include "ZIVOPlayer/Style/Theme.h"
 #include "ZIVOPlayer/App/ZIVOPlayerApp.h"
+#include "ZIVOPlayer/Core/MediaItem.h"
 #include "ZIVOPlayer/Screens/LibraryScreenModel.h"
 #include "ZIVOPlayer/Imaging/ThumbnailCache.h"
 #include "ZIVOPlayer/Photos/PhotoViewerModel.h"
@@ -293,13 +294,22 @@ public:
             std::printf("%s\n", qPrintable(file));
     }
 
-    // Brings the window to that size and lets layout and thumbnails settle: every request of the
-    // screen has come back.
+    // Brings the window to that size and lets layout and thumbnails settle: every video and photo row shown has its
+    // picture (an audio row may rightly have none).
     static void settle(QQuickWindow* window, QSize size)
     {
         window->resize(size);
         zivo::test::waitUntil([&] { return window->isExposed() && window->size() == size; });
+        zivo::test::waitUntil([&] { return std::ranges::all_of(zivo::test::objectsBelow(window->contentItem()), hasItsPicture); });
         zivo::test::waitUntil([] { return false; }, std::chrono::milliseconds(400));
+    }
+
+    static bool hasItsPicture(QObject* object)
+    {
+        const auto* tile = qobject_cast<QQuickItem*>(object);
+        if (!tile || !object->inherits("zivo::ThumbnailTile") || !tile->isVisible())
+            return true;
+        return object->property("item").value<zivo::MediaItem>().kind == zivo::MediaKind::audio || object->property("hasImage").toBool();
     }
 
 private:
