@@ -294,14 +294,14 @@ public:
             std::printf("%s\n", qPrintable(file));
     }
 
-    // Brings the window to that size and lets layout and thumbnails settle: every video and photo row shown has its
-    // picture (an audio row may rightly have none).
+    // Brings the window to that size and lets layout and thumbnails settle: once the rows are laid out, every video
+    // and photo row shown has its picture (an audio row may rightly have none).
     static void settle(QQuickWindow* window, QSize size)
     {
         window->resize(size);
         zivo::test::waitUntil([&] { return window->isExposed() && window->size() == size; });
-        zivo::test::waitUntil([&] { return std::ranges::all_of(zivo::test::objectsBelow(window->contentItem()), hasItsPicture); });
         zivo::test::waitUntil([] { return false; }, std::chrono::milliseconds(400));
+        zivo::test::waitUntil([&] { return std::ranges::all_of(zivo::test::objectsBelow(window->contentItem()), hasItsPicture); });
     }
 
     static bool hasItsPicture(QObject* object)
