@@ -134,6 +134,7 @@ void watch(const std::function<void()>& finishSaves)
 
 TerminationSignals::TerminationSignals(std::function<void()> finishSaves)
 {
+    ::signal(SIGPIPE, SIG_IGN);
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, signalPipe) != 0)
         return;
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, quitPipe) != 0) {

@@ -3,6 +3,10 @@
 // quitPatience does not hold the end up, nor does an end that takes longer than endPatience once the event loop has
 // quit: a thread of the object's own then finishes what is being saved and ends the process with the status a normal
 // end gives (0).
+//
+// SIGPIPE, by default an end too, is ignored: a write to a pipe or socket whose reader has gone (the program's
+// standard error read by a launcher that went away, a sound or display server that ended) fails with EPIPE, which
+// the writer handles, instead of ending the player wherever it was.
 #pragma once
 
 #include <chrono>

@@ -275,6 +275,28 @@ TEST_F(RunningPlayer, FilesHandedOverAsItQuitsAreStoredAndTheirLaunchesEndWell)
     EXPECT_EQ(stored, names);
 }
 
+TEST_F(RunningPlayer, ItRunsOnAndEndsWellWhenTheReaderOfItsOutputHasGone)
+{
+    start();
+    ASSERT_TRUE(comesUp(zivo::test::timeBound(std::chrono::seconds(10))));
+    m_player->closeOutput();
+    // The photo's window draws frames once it has read the photo, and the player reports each on its standard error.
+    const QString photo = picture(u"shown.png"_s);
+    const int watch = ::inotify_init1(IN_CLOEXEC);
+    ASSERT_GE(::inotify_add_watch(watch, QFile::encodeName(photo).constData(), IN_CLOSE_NOWRITE), 0);
+    // The launch ends once the player has taken the photo: had the player ended, the launch would be the player.
+    zivo::test::ChildProcess launch({ZIVO_PLAYER_BINARY, photo.toStdString()}, false);
+    ASSERT_TRUE(zivo::test::waitUntil([&] { return launch.exited(); }, zivo::test::timeBound(std::chrono::seconds(20))));
+    EXPECT_TRUE(launch.succeeded());
+    pollfd readable{watch, POLLIN, 0};
+    const bool shown = ::poll(&readable, 1, static_cast<int>(zivo::test::timeBound(std::chrono::milliseconds(20'000)).count())) == 1;
+    ::close(watch);
+    ASSERT_TRUE(shown);
+    m_player->terminate();
+    ASSERT_TRUE(zivo::test::waitUntil([&] { return m_player->exited(); }, zivo::test::timeBound(std::chrono::seconds(5))));
+    EXPECT_TRUE(m_player->succeeded());
+}
+
 TEST_F(RunningPlayer, APipeUnderAMediaNameHoldsNeitherTheWindowsNorTheEnd)
 {
     // Opened as a file, a pipe that nobody writes to holds whoever reads it for good.

@@ -70,6 +70,13 @@ public:
 
     bool started() const { return pid_ > 0; }
     int output() const { return output_; }
+    // Stops reading: what the program writes there from now on finds no reader.
+    void closeOutput()
+    {
+        if (output_ >= 0)
+            close(output_);
+        output_ = -1;
+    }
     pid_t pid() const { return pid_; }
 
     // Waits for the program: true when it ran and exited with status 0.

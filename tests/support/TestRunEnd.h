@@ -1,4 +1,6 @@
-// The end of a test program.
+// The run and the end of a test program.
+// - As in the player, a write to a pipe or socket whose reader has gone (a sound server that refused or dropped the
+//   connection) fails with EPIPE for the writer to handle instead of ending the process with SIGPIPE.
 // - As the player's own: the process's shared workers (the engine wrapper's queue, the decode pools) are never
 //   destroyed, so a job still running when the cases are done would run on while the exit handlers destroy what it
 //   uses. They get a generous deadline here; one still busy past it fails the run.
@@ -11,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <unistd.h>
 
@@ -28,6 +31,7 @@ inline int endTestRun(int status)
 
 inline int runAllCases()
 {
+    std::signal(SIGPIPE, SIG_IGN);
     const int status = RUN_ALL_TESTS();
     const bool skipped = testing::UnitTest::GetInstance()->skipped_test_count() > 0;
     return endTestRun(status == 0 && skipped ? ZIVO_TEST_SKIP_EXIT_CODE : status);
