@@ -9,8 +9,9 @@ Menu {
     property string symbol
     readonly property real widestEntry: {
         let widest = 0
+        // An entry being added is counted before its item exists.
         for (let index = 0; index < count; ++index)
-            widest = Math.max(widest, itemAt(index).implicitWidth)
+            widest = Math.max(widest, itemAt(index)?.implicitWidth ?? 0)
         return widest
     }
 
