@@ -72,12 +72,29 @@ void PhotoPageLoader::show(qint64 index)
             page.second.stop.request_stop();
         return outOfReach;
     });
-    requestPreview(index);
+    if (!contains(index))
+        requestNeighbours();
+    else
+        requestPreview(index);
+}
+
+void PhotoPageLoader::pageDrawn(qint64 index)
+{
+    if (index == m_index)
+        requestNeighbours();
+}
+
+void PhotoPageLoader::loadPicture()
+{
+    requestPicture(m_index);
+}
+
+void PhotoPageLoader::requestNeighbours()
+{
     for (qint64 distance = 1; distance <= reach; ++distance) {
-        requestPreview(index + distance);
-        requestPreview(index - distance);
+        requestPreview(m_index + distance);
+        requestPreview(m_index - distance);
     }
-    requestPicture(index);
 }
 
 const PhotoPageLoader::Page* PhotoPageLoader::page(qint64 index) const
@@ -147,14 +164,15 @@ void PhotoPageLoader::finished(qint64 index, quint64 serial, Stage stage, int pi
         if (!image) {
             qCInfo(photosLog) << "Photo" << index + 1 << "of" << m_photos.size() << "cannot be shown:" << m_photos[index].shownTitle();
             entry.page.failed = true;
+            // Nothing is drawn that the neighbours would compete with.
+            if (index == m_index)
+                requestNeighbours();
         } else {
             entry.page.preview = std::move(*image);
             // A preview smaller than it was allowed to be holds the whole photo.
             if (longerSide(entry.page.preview) < pixels || pixels >= pictureMaxPixelSize)
                 entry.page.picture = entry.page.preview;
         }
-        if (index == m_index)
-            requestPicture(index);
     } else if (image) {
         entry.page.picture = std::move(*image);
     }

@@ -1,8 +1,10 @@
-// The pictures of the photo viewer's pages: the page shown and its neighbours, each decoded first
-// at the size the view needs (its preview, quick even for a large photo), then, for the page shown,
-// at full size (at most 4096 pixels on the longer side) for zooming in. Pages farther away are
-// dropped, and their decodes that have not started never run: paging through any number of photos
-// keeps at most three pages and two decodes in memory.
+// The pictures of the photo viewer's pages: the page shown and its neighbours, each decoded at the
+// size the view needs (its preview, quick even for a large photo), and the page shown at full size
+// (at most 4096 pixels on the longer side) once a zoom needs more pixels than its preview has. A
+// turn decodes the new page's preview alone; its neighbours' start once the view has drawn it, so
+// that no other decode competes with the page the user waits for. Pages farther away are dropped,
+// and their decodes that have not started never run: paging through any number of photos keeps at
+// most three pages and two decodes in memory.
 //
 // Decodes run off the GUI thread, one at a time for previews and one at a time for full pictures,
 // shared by every viewer; results come back on the GUI thread.
@@ -32,7 +34,7 @@ public:
     struct Page {
         // Fitted to the view; the whole photo when it is no larger.
         QImage preview;
-        // At full size; null until decoded.
+        // At full size; null until a zoom asked for it and it was decoded, unless the preview is the whole photo.
         QImage picture;
         // The file holds no picture that can be shown.
         bool failed = false;
@@ -48,9 +50,13 @@ public:
     void setPreviewPixelSize(int pixels);
     int previewPixelSize() const { return m_previewPixelSize; }
 
-    // Shows the page at `index` (which may lie outside the photos): decodes it first, then its
-    // neighbours, and drops the pages out of reach.
+    // Shows the page at `index` (which may lie outside the photos): decodes its preview and drops the
+    // pages out of reach. Its neighbours follow once it is drawn, or at once when it has nothing to draw.
     void show(qint64 index);
+    // The view has drawn the page at `index` on screen: the neighbours of the page shown are decoded ahead.
+    void pageDrawn(qint64 index);
+    // Decodes the page shown at full size, once its preview is there and unless it already holds the whole photo.
+    void loadPicture();
 
     // The page's pictures; null while its first decode runs or when it is out of reach.
     const Page* page(qint64 index) const;
@@ -76,6 +82,7 @@ private:
 
     bool contains(qint64 index) const { return index >= 0 && index < m_photos.size(); }
     void requestPreview(qint64 index);
+    void requestNeighbours();
     void requestPicture(qint64 index);
     void decode(qint64 index, Entry& entry, Stage stage);
     // `pixels`: the size the decode was bounded to.

@@ -20,7 +20,15 @@ QSizeF shape(const QImage& preview, const QImage& picture)
 PhotoPicture::PhotoPicture(QQuickItem* parent) : QQuickItem(parent)
 {
     setFlag(ItemHasContents);
-    connect(this, &QQuickItem::scaleChanged, this, &QQuickItem::update);
+    connect(this, &QQuickItem::scaleChanged, this, [this] {
+        updateNeedsPicture();
+        update();
+    });
+}
+
+PhotoPicture::~PhotoPicture()
+{
+    disconnect(m_swapWatch);
 }
 
 void PhotoPicture::setPreview(const QImage& image)
@@ -42,6 +50,7 @@ void PhotoPicture::replace(QImage& held, const QImage& image)
     emit imagesChanged();
     if (paintedSize() != before)
         emit paintedSizeChanged();
+    updateNeedsPicture();
     update();
 }
 
@@ -59,17 +68,31 @@ QRectF PhotoPicture::paintedRect() const
     return {QPointF((width() - fitted.width()) / 2, (height() - fitted.height()) / 2), fitted};
 }
 
+bool PhotoPicture::previewSuffices() const
+{
+    const double ratio = window() ? window()->effectiveDevicePixelRatio() : 1.0;
+    const QSizeF painted = paintedSize();
+    const double needed = std::max(painted.width(), painted.height()) * scale() * ratio;
+    const int available = std::max(m_preview.width(), m_preview.height());
+    return needed <= available + 0.5;
+}
+
 const QImage& PhotoPicture::drawn() const
 {
     if (m_picture.isNull())
         return m_preview;
     if (m_preview.isNull())
         return m_picture;
-    const double ratio = window() ? window()->effectiveDevicePixelRatio() : 1.0;
-    const QSizeF painted = paintedSize();
-    const double needed = std::max(painted.width(), painted.height()) * scale() * ratio;
-    const int available = std::max(m_preview.width(), m_preview.height());
-    return needed <= available + 0.5 ? m_preview : m_picture;
+    return previewSuffices() ? m_preview : m_picture;
+}
+
+void PhotoPicture::updateNeedsPicture()
+{
+    const bool needs = !m_preview.isNull() && !previewSuffices();
+    if (needs == m_needsPicture)
+        return;
+    m_needsPicture = needs;
+    emit needsPictureChanged();
 }
 
 void PhotoPicture::geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry)
@@ -77,8 +100,42 @@ void PhotoPicture::geometryChange(const QRectF& newGeometry, const QRectF& oldGe
     QQuickItem::geometryChange(newGeometry, oldGeometry);
     if (newGeometry.size() != oldGeometry.size()) {
         emit paintedSizeChanged();
+        updateNeedsPicture();
         update();
     }
+}
+
+void PhotoPicture::itemChange(ItemChange change, const ItemChangeData& data)
+{
+    QQuickItem::itemChange(change, data);
+    if (change == ItemSceneChange)
+        watchFrames(data.window);
+    else if (change == ItemDevicePixelRatioHasChanged)
+        updateNeedsPicture();
+}
+
+void PhotoPicture::watchFrames(QQuickWindow* window)
+{
+    disconnect(m_swapWatch);
+    disconnect(m_swapNotice);
+    if (!window)
+        return;
+    // Connected first, so that the notice below, queued from a render thread of its own, finds the frame's image. The
+    // context is the window, and the slot holds only the frames' keys: it may run as this item goes.
+    m_swapWatch = connect(window, &QQuickWindow::frameSwapped, window, [frames = m_frames] { frames->swapped = frames->synced.load(); },
+                          Qt::DirectConnection);
+    m_swapNotice = connect(window, &QQuickWindow::frameSwapped, this, &PhotoPicture::frameSwapped);
+    updateNeedsPicture();
+}
+
+void PhotoPicture::frameSwapped()
+{
+    const qint64 key = m_frames->swapped;
+    const QImage shown = key == m_preview.cacheKey() ? m_preview : key == m_picture.cacheKey() ? m_picture : QImage();
+    if (shown.cacheKey() == m_shownOnScreen.cacheKey())
+        return;
+    m_shownOnScreen = shown;
+    emit shownOnScreenChanged();
 }
 
 QSGNode* PhotoPicture::updatePaintNode(QSGNode* old, UpdatePaintNodeData*)
@@ -88,6 +145,7 @@ QSGNode* PhotoPicture::updatePaintNode(QSGNode* old, UpdatePaintNodeData*)
     if (image.isNull() || target.isEmpty()) {
         delete old;
         m_textureKey = 0;
+        m_frames->synced = 0;
         return nullptr;
     }
     auto* node = static_cast<QSGImageNode*>(old);
@@ -103,6 +161,7 @@ QSGNode* PhotoPicture::updatePaintNode(QSGNode* old, UpdatePaintNodeData*)
         node->setTexture(window()->createTextureFromImage(image, QQuickWindow::TextureHasMipmaps));
         m_textureKey = image.cacheKey();
     }
+    m_frames->synced = m_textureKey;
     node->setRect(target);
     node->setSourceRect(QRectF(QPointF(), image.size()));
     return node;

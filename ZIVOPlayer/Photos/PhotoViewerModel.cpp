@@ -72,6 +72,19 @@ void PhotoViewerModel::next()
         setIndex(m_index + 1);
 }
 
+void PhotoViewerModel::pageDrawn(const QImage& shown)
+{
+    const PhotoPageLoader::Page* current = page();
+    // A frame of the page left behind says nothing of this one.
+    if (current && !shown.isNull() && (shown.cacheKey() == current->preview.cacheKey() || shown.cacheKey() == current->picture.cacheKey()))
+        m_loader.pageDrawn(m_index);
+}
+
+void PhotoViewerModel::loadPicture()
+{
+    m_loader.loadPicture();
+}
+
 void PhotoViewerModel::classBegin()
 {
     m_complete = false;

@@ -57,6 +57,10 @@ public:
 
     Q_INVOKABLE void previous();
     Q_INVOKABLE void next();
+    // `shown`: the image a frame on screen now shows. When it is the page's, its neighbours are decoded ahead.
+    Q_INVOKABLE void pageDrawn(const QImage& shown);
+    // A zoom needs more pixels than the preview has: the page is decoded at full size.
+    Q_INVOKABLE void loadPicture();
 
     const PhotoPageLoader& loader() const { return m_loader; }
 

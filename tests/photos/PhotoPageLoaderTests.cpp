@@ -42,7 +42,7 @@ protected:
     static bool settled(const PhotoPageLoader& loader) { return loader.decodesInFlight() == 0; }
 };
 
-TEST_F(PhotoPages, TheShownPageComesAsAPreviewThenAtFullSizeAndItsNeighboursArePreviewedAhead)
+TEST_F(PhotoPages, ATurnDecodesThePreviewAloneTheNeighboursOnceItIsDrawnAndTheFullSizeOnlyWhenAsked)
 {
     const MediaItem file = photo(u"large.jpg"_s, {2000, 1500});
     PhotoPageLoader loader;
@@ -55,7 +55,13 @@ TEST_F(PhotoPages, TheShownPageComesAsAPreviewThenAtFullSizeAndItsNeighboursAreP
     ASSERT_NE(shown, nullptr);
     EXPECT_FALSE(shown->failed);
     EXPECT_EQ(shown->preview.size(), QSize(500, 375));
-    EXPECT_EQ(shown->picture.size(), QSize(2000, 1500));
+    EXPECT_TRUE(shown->picture.isNull()) << "no zoom asked for the full size";
+    EXPECT_EQ(loader.decodesRun(), 1) << "the neighbours wait for the page to be drawn";
+
+    loader.pageDrawn(3);
+    EXPECT_TRUE(settled(loader)) << "a frame of another page starts nothing";
+    loader.pageDrawn(2);
+    ASSERT_TRUE(waitUntil([&] { return settled(loader); }));
     for (const qint64 neighbour : {1, 3}) {
         ASSERT_NE(loader.page(neighbour), nullptr) << neighbour;
         EXPECT_EQ(loader.page(neighbour)->preview.size(), QSize(500, 375)) << neighbour;
@@ -63,17 +69,25 @@ TEST_F(PhotoPages, TheShownPageComesAsAPreviewThenAtFullSizeAndItsNeighboursAreP
     }
     EXPECT_EQ(loader.page(0), nullptr);
     EXPECT_EQ(loader.page(4), nullptr);
-    EXPECT_EQ(loader.decodesRun(), 4);
+    EXPECT_TRUE(loader.page(2)->picture.isNull());
+    EXPECT_EQ(loader.decodesRun(), 3);
 
-    // The neighbour was ready: showing it takes only its full-size decode.
-    QSignalSpy changes(&loader, &PhotoPageLoader::pageChanged);
+    loader.loadPicture();
+    loader.loadPicture();
+    ASSERT_TRUE(waitUntil([&] { return settled(loader); }));
+    EXPECT_EQ(loader.page(2)->picture.size(), QSize(2000, 1500));
+    EXPECT_EQ(loader.decodesRun(), 4) << "once";
+
+    // The neighbour was ready: showing it decodes nothing until it is drawn.
     loader.show(3);
     ASSERT_NE(loader.page(3), nullptr) << "at once";
     EXPECT_EQ(loader.page(1), nullptr) << "out of reach";
+    EXPECT_TRUE(settled(loader));
+    loader.pageDrawn(3);
     ASSERT_TRUE(waitUntil([&] { return settled(loader); }));
-    EXPECT_EQ(loader.page(3)->picture.size(), QSize(2000, 1500));
+    EXPECT_TRUE(loader.page(3)->picture.isNull());
     EXPECT_EQ(loader.page(4)->preview.size(), QSize(500, 375));
-    EXPECT_EQ(loader.decodesRun(), 6);
+    EXPECT_EQ(loader.decodesRun(), 5);
 }
 
 TEST_F(PhotoPages, APhotoNoLargerThanThePreviewIsDecodedOnceAndAHugeOneIsBounded)
@@ -87,9 +101,15 @@ TEST_F(PhotoPages, APhotoNoLargerThanThePreviewIsDecodedOnceAndAHugeOneIsBounded
     ASSERT_NE(loader.page(0), nullptr);
     EXPECT_EQ(loader.page(0)->preview.size(), QSize(300, 200));
     EXPECT_EQ(loader.page(0)->picture.cacheKey(), loader.page(0)->preview.cacheKey());
+    loader.loadPicture();
+    loader.pageDrawn(0);
+    ASSERT_TRUE(waitUntil([&] { return settled(loader); }, zivo::test::timeBound(std::chrono::seconds(30))));
     EXPECT_EQ(loader.decodesRun(), 2) << "the small photo and the huge one's preview";
 
     loader.show(1);
+    EXPECT_TRUE(settled(loader));
+    EXPECT_TRUE(loader.page(1)->picture.isNull());
+    loader.loadPicture();
     ASSERT_TRUE(waitUntil([&] { return settled(loader); }, zivo::test::timeBound(std::chrono::seconds(30))));
     EXPECT_EQ(loader.page(1)->preview.size(), QSize(640, 427));
     EXPECT_EQ(loader.page(1)->picture.size(), QSize(4096, 2731));
@@ -102,7 +122,11 @@ TEST_F(PhotoPages, APageWithoutAPictureFailsAloneAndPositionsOutsideThePhotosHav
                                   localItem(u"gone.jpg"_s, MediaKind::image)};
     PhotoPageLoader loader;
     loader.setPhotos(photos);
+    loader.show(0);
+    ASSERT_TRUE(waitUntil([&] { return settled(loader); }));
+    ASSERT_NE(loader.page(1), nullptr) << "a page that failed has nothing to draw: its neighbour is read ahead at once";
     loader.show(1);
+    loader.pageDrawn(1);
     ASSERT_TRUE(waitUntil([&] { return settled(loader); }));
     EXPECT_FALSE(loader.page(1)->failed);
     EXPECT_EQ(loader.page(1)->picture.size(), QSize(40, 30));
@@ -134,6 +158,9 @@ TEST_F(PhotoPages, FastPagingKeepsThreePagesAndSkipsTheDecodesOfPagesLeftBehind)
         if (index % 10 == 0)
             QCoreApplication::processEvents();
     }
+    ASSERT_TRUE(waitUntil([&] { return settled(loader); }, zivo::test::timeBound(std::chrono::seconds(60))));
+    loader.pageDrawn(199);
+    loader.loadPicture();
     ASSERT_TRUE(waitUntil([&] { return settled(loader); }, zivo::test::timeBound(std::chrono::seconds(60))));
     for (qint64 index = 0; index < 198; ++index)
         EXPECT_EQ(loader.page(index), nullptr) << index;

@@ -235,14 +235,46 @@ TEST_F(PhotoViewerScreen, PhotosShowUprightAndAPhotoThatCannotBeReadSaysSo)
     picture = shownPicture();
     ASSERT_NE(picture, nullptr);
     EXPECT_EQ(picture->preview().size(), QSize(960, 640)) << "fitted to the view at once";
+    ASSERT_TRUE(waitUntil([&] { return picture->shownOnScreen().cacheKey() == picture->preview().cacheKey(); }));
+    ASSERT_TRUE(waitUntil([&] { return pages()->loader().decodesInFlight() == 0; }));
+    EXPECT_FALSE(picture->needsPicture());
+    EXPECT_TRUE(picture->picture().isNull()) << "fitted, the preview has pixels enough and no full size is decoded";
+    key(Qt::Key_Equal, Qt::ControlModifier);
+    EXPECT_TRUE(picture->needsPicture());
     ASSERT_TRUE(waitUntil([&] { return !picture->picture().isNull(); }, zivo::test::timeBound(std::chrono::seconds(30))));
     EXPECT_EQ(picture->picture().size(), QSize(4096, 2731));
-    EXPECT_EQ(&picture->drawn(), &picture->preview()) << "fitted, the preview has pixels enough";
-    key(Qt::Key_Equal, Qt::ControlModifier);
     EXPECT_EQ(&picture->drawn(), &picture->picture()) << "zoomed in, the full picture";
+    ASSERT_TRUE(waitUntil([&] { return picture->shownOnScreen().cacheKey() == picture->picture().cacheKey(); }));
     image = grab();
     EXPECT_TRUE(near(image.pixelColor(480, 100), Qt::yellow, 40));
     EXPECT_TRUE(near(image.pixelColor(480, 600), Qt::darkGreen, 40));
+}
+
+TEST_F(PhotoViewerScreen, TheNeighboursAreDecodedOnlyOnceThePageShownIsOnScreen)
+{
+    QList<MediaItem> photos;
+    for (const QString& name : {u"One.jpg"_s, u"Two.jpg"_s, u"Three.jpg"_s})
+        photos.append(PhotoFiles::write(name, zivo::test::encoded(zivo::test::bands({1600, 1200}, {Qt::red, Qt::blue}), "JPEG")));
+    QQuickItem* viewer = show(viewerSource, {{u"photos"_s, QVariant::fromValue(photos)}, {u"startIndex"_s, 1}, {u"visible"_s, false}}, {960, 680});
+    ASSERT_NE(viewer, nullptr);
+    zivo::PhotoPicture* picture = shownPicture();
+    ASSERT_NE(picture, nullptr);
+    const zivo::PhotoPageLoader& loader = pages()->loader();
+    ASSERT_TRUE(waitUntil([&] { return loader.decodesInFlight() == 0; }));
+    EXPECT_TRUE(picture->shownOnScreen().isNull()) << "hidden, no frame shows the page";
+    EXPECT_EQ(loader.page(0), nullptr);
+    EXPECT_EQ(loader.page(2), nullptr);
+    EXPECT_EQ(loader.decodesRun(), 1);
+
+    QObject::connect(&loader, &zivo::PhotoPageLoader::pageChanged, picture, [&](qint64 index) {
+        EXPECT_EQ(picture->shownOnScreen().cacheKey(), picture->preview().cacheKey()) << "page " << index << " came before the frame";
+    });
+    viewer->setVisible(true);
+    ASSERT_TRUE(waitUntil([&] { return loader.page(0) && loader.page(2); }));
+    EXPECT_EQ(picture->shownOnScreen().cacheKey(), picture->preview().cacheKey());
+    ASSERT_TRUE(waitUntil([&] { return loader.decodesInFlight() == 0; }));
+    EXPECT_TRUE(picture->picture().isNull()) << "fitted, no full size";
+    EXPECT_EQ(loader.decodesRun(), 3);
 }
 
 TEST_F(PhotoViewerScreen, APhotoZoomsByPinchWheelAndKeysAndADoubleClickFitsItAgain)

@@ -108,6 +108,11 @@ Item {
                 scale: zoom.scale
                 preview: pages.preview
                 picture: pages.picture
+                // The full size is decoded only for a zoom that needs it, and the neighbours only once this page is on
+                // screen: a turn waits for no decode but its own.
+                onNeedsPictureChanged: if (needsPicture) pages.loadPicture()
+                Component.onCompleted: if (needsPicture) pages.loadPicture()
+                onShownOnScreenChanged: pages.pageDrawn(shownOnScreen)
 
                 Behavior on scale {
                     enabled: zoomable.resetting
