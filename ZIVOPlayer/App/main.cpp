@@ -10,21 +10,19 @@
 #include "ZIVOPlayer/App/ZIVOPlayerApp.h"
 #include "ZIVOPlayer/Store/LibraryFileWriter.h"
 
+#include "platform/base/AllocatorPolicy.h"
+
 #include <QCommandLineParser>
 #include <QDir>
 #include <QGuiApplication>
 #include <QLocale>
 #include <QTranslator>
 
-#include <malloc.h>
-
 int main(int argc, char** argv)
 {
     // Before anything else: a signal at any moment of the start ends the program as a later one does.
     zivo::TerminationSignals termination(&zivo::LibraryFileWriter::flushAll);
-    // The decoders', the audio graph's and the renderer's threads would each take an arena of their own,
-    // which holds freed memory apart: a playing video kept tens of MiB more resident.
-    mallopt(M_ARENA_MAX, 2);
+    zivo::base::applyAllocatorPolicy();
     zivo::applySceneGraphChoice();
     QGuiApplication application(argc, argv);
     QCoreApplication::setOrganizationName(zivo::organizationName);

@@ -131,11 +131,17 @@ void PhotoPicture::watchFrames(QQuickWindow* window)
 void PhotoPicture::frameSwapped()
 {
     const qint64 key = m_frames->swapped;
-    const QImage shown = key == m_preview.cacheKey() ? m_preview : key == m_picture.cacheKey() ? m_picture : QImage();
-    if (shown.cacheKey() == m_shownOnScreen.cacheKey())
+    if (key == m_shownKey)
         return;
-    m_shownOnScreen = shown;
+    m_shownKey = key;
     emit shownOnScreenChanged();
+}
+
+QImage PhotoPicture::shownOnScreen() const
+{
+    if (m_shownKey == 0)
+        return {};
+    return m_shownKey == m_preview.cacheKey() ? m_preview : m_shownKey == m_picture.cacheKey() ? m_picture : QImage();
 }
 
 QSGNode* PhotoPicture::updatePaintNode(QSGNode* old, UpdatePaintNodeData*)

@@ -34,7 +34,7 @@ public:
     void setPicture(const QImage& image);
     QSizeF paintedSize() const;
     bool needsPicture() const { return m_needsPicture; }
-    const QImage& shownOnScreen() const { return m_shownOnScreen; }
+    QImage shownOnScreen() const;
 
     // The image drawn at the present size and scale.
     const QImage& drawn() const;
@@ -70,7 +70,8 @@ private:
     // The image whose texture the node holds.
     qint64 m_textureKey = 0;
     bool m_needsPicture = false;
-    QImage m_shownOnScreen;
+    // The key of the image the frame on screen shows.
+    qint64 m_shownKey = 0;
     std::shared_ptr<Frames> m_frames = std::make_shared<Frames>();
     QMetaObject::Connection m_swapWatch;
     QMetaObject::Connection m_swapNotice;

@@ -72,11 +72,14 @@ void PhotoViewerModel::next()
         setIndex(m_index + 1);
 }
 
-void PhotoViewerModel::pageDrawn(const QImage& shown)
+void PhotoViewerModel::pageDrawn(PhotoPicture* picture)
 {
     const PhotoPageLoader::Page* current = page();
+    if (!current || !picture || picture->shownOnScreen().isNull())
+        return;
     // A frame of the page left behind says nothing of this one.
-    if (current && !shown.isNull() && (shown.cacheKey() == current->preview.cacheKey() || shown.cacheKey() == current->picture.cacheKey()))
+    const qint64 shown = picture->shownOnScreen().cacheKey();
+    if (shown == current->preview.cacheKey() || shown == current->picture.cacheKey())
         m_loader.pageDrawn(m_index);
 }
 

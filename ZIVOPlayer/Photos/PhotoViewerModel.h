@@ -5,6 +5,7 @@
 
 #include "ZIVOPlayer/Core/MediaItem.h"
 #include "ZIVOPlayer/Photos/PhotoPageLoader.h"
+#include "ZIVOPlayer/Photos/PhotoPicture.h"
 
 #include <QImage>
 #include <QList>
@@ -57,8 +58,8 @@ public:
 
     Q_INVOKABLE void previous();
     Q_INVOKABLE void next();
-    // `shown`: the image a frame on screen now shows. When it is the page's, its neighbours are decoded ahead.
-    Q_INVOKABLE void pageDrawn(const QImage& shown);
+    // A frame on screen shows what `picture` holds. When that is the page's, its neighbours are decoded ahead.
+    Q_INVOKABLE void pageDrawn(zivo::PhotoPicture* picture);
     // A zoom needs more pixels than the preview has: the page is decoded at full size.
     Q_INVOKABLE void loadPicture();
 

@@ -5,6 +5,8 @@
 #include "ZIVOPlayer/Photos/PhotoPicture.h"
 #include "ZIVOPlayer/Photos/PhotoViewerModel.h"
 
+#include "platform/base/AllocatorPolicy.h"
+
 #include "bench/support/GuiBenchmarks.h"
 #include "bench/support/PhotoBenchSupport.h"
 
@@ -291,3 +293,15 @@ BENCHMARK_CAPTURE(BM_PageThroughFiveHundredPhotos, each_shown, true)->Unit(bench
 
 } // namespace
 } // namespace zivo
+
+// The player's allocator policy, which the decodes measured here depend on.
+int main(int argc, char** argv)
+{
+    zivo::base::applyAllocatorPolicy();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

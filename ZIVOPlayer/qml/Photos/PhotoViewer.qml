@@ -112,7 +112,8 @@ Item {
                 // screen: a turn waits for no decode but its own.
                 onNeedsPictureChanged: if (needsPicture) pages.loadPicture()
                 Component.onCompleted: if (needsPicture) pages.loadPicture()
-                onShownOnScreenChanged: pages.pageDrawn(shownOnScreen)
+                // The item, not its image: a copy handed to JavaScript would hold the image until a garbage collection.
+                onShownOnScreenChanged: pages.pageDrawn(picture)
 
                 Behavior on scale {
                     enabled: zoomable.resetting
