@@ -112,6 +112,8 @@ void PhotoPicture::itemChange(ItemChange change, const ItemChangeData& data)
         watchFrames(data.window);
     else if (change == ItemDevicePixelRatioHasChanged)
         updateNeedsPicture();
+    else if (change == ItemVisibleHasChanged)
+        update();
 }
 
 void PhotoPicture::watchFrames(QQuickWindow* window)
@@ -167,7 +169,8 @@ QSGNode* PhotoPicture::updatePaintNode(QSGNode* old, UpdatePaintNodeData*)
         node->setTexture(window()->createTextureFromImage(image, QQuickWindow::TextureHasMipmaps));
         m_textureKey = image.cacheKey();
     }
-    m_frames->synced = m_textureKey;
+    // A hidden item's node is synchronised too, but shows nothing.
+    m_frames->synced = isVisible() ? m_textureKey : 0;
     node->setRect(target);
     node->setSourceRect(QRectF(QPointF(), image.size()));
     return node;

@@ -217,7 +217,7 @@ double readerDecodeCpuMilliseconds(const QString& path, int pixels)
 // A page out of reach of the one shown: nothing of it was decoded. Beside each turn, once every decode it started has
 // ended, Qt's reader decodes the same file to the preview's size: "to_frame_to_reader" compares the process's CPU time
 // from the turn to the frame that shows the page with that one decode, "turn_to_reader" the CPU time of all the turn
-// set going (the page's neighbours decoded ahead and its full-size picture too).
+// set going (the page's neighbours too, decoded ahead once it is on screen).
 void BM_PageToAPhotoNotDecoded(benchmark::State& state)
 {
     Viewer viewer;
