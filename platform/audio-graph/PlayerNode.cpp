@@ -3,6 +3,7 @@
 #include "platform/audio-graph/SpscRing.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace zivo::audio {
@@ -54,13 +55,16 @@ PlayerNode::PlayerNode(base::WorkQueue& callbacks)
 PlayerNode::~PlayerNode()
 {
     std::shared_ptr<Segment> dropped;
+    std::shared_ptr<Segment> droppedNext;
     {
         std::lock_guard lock(mutex_);
         dropped = unpublishLocked();
+        droppedNext = unpublishNextLocked();
     }
     epoch_.waitForVisitsToEnd();
-    if (dropped)
-        complete(*dropped, CompletionKind::dropped);
+    for (const auto& segment : {dropped, droppedNext})
+        if (segment)
+            complete(*segment, CompletionKind::dropped);
     feeder_.request_stop();
     wakeFeeder();
     feeder_.join();
@@ -70,17 +74,57 @@ void PlayerNode::scheduleSegment(std::shared_ptr<AudioFile> file, std::int64_t s
                                  std::int64_t frameCount, SegmentCompletion completion)
 {
     std::shared_ptr<Segment> dropped;
+    std::shared_ptr<Segment> droppedNext;
     {
         std::lock_guard lock(mutex_);
         dropped = unpublishLocked();
+        droppedNext = unpublishNextLocked();
         segment_ = std::make_shared<Segment>(++lastSegmentId_, std::move(file), startFrame, frameCount,
                                              std::move(completion));
         renderSegment_.store(segment_.get());
     }
     epoch_.waitForVisitsToEnd();
-    if (dropped)
-        complete(*dropped, CompletionKind::dropped);
+    for (const auto& segment : {dropped, droppedNext})
+        if (segment)
+            complete(*segment, CompletionKind::dropped);
     wakeFeeder();
+}
+
+void PlayerNode::scheduleNextSegment(std::shared_ptr<AudioFile> file, std::int64_t startFrame,
+                                     std::int64_t frameCount, SegmentCompletion completion)
+{
+    TakenNext taken;
+    bool queued = false;
+    {
+        std::lock_guard lock(mutex_);
+        if (segment_) {
+            queued = true;
+            taken = takeNextLocked();
+            next_ = std::make_shared<Segment>(++lastSegmentId_, std::move(file), startFrame, frameCount,
+                                              std::move(completion));
+            queuedId_ = next_->id;
+            renderNext_.store(next_.get());
+        }
+    }
+    if (queued) {
+        finish(taken);
+        wakeFeeder();
+        return;
+    }
+    scheduleSegment(std::move(file), startFrame, frameCount, std::move(completion));
+}
+
+bool PlayerNode::cancelNextSegment()
+{
+    TakenNext taken;
+    bool began = false;
+    {
+        std::lock_guard lock(mutex_);
+        taken = takeNextLocked();
+        began = segment_ && segment_->id == queuedId_;
+    }
+    finish(taken);
+    return !began;
 }
 
 void PlayerNode::play()
@@ -98,15 +142,19 @@ void PlayerNode::stop()
 {
     state_.store(State::stopped);
     std::shared_ptr<Segment> dropped;
+    std::shared_ptr<Segment> droppedNext;
     {
         std::lock_guard lock(mutex_);
         dropped = unpublishLocked();
+        droppedNext = unpublishNextLocked();
     }
     epoch_.waitForVisitsToEnd();
     sampleTime_.store(0);
+    segmentStartTime_.store(0);
     resetRequests_.fetch_add(1);
-    if (dropped)
-        complete(*dropped, CompletionKind::dropped);
+    for (const auto& segment : {dropped, droppedNext})
+        if (segment)
+            complete(*segment, CompletionKind::dropped);
 }
 
 bool PlayerNode::isPlaying() const
@@ -119,6 +167,11 @@ std::optional<std::int64_t> PlayerNode::sampleTime() const
     if (state_.load() == State::stopped)
         return std::nullopt;
     return sampleTime_.load();
+}
+
+std::int64_t PlayerNode::segmentStartTime() const
+{
+    return segmentStartTime_.load();
 }
 
 std::int64_t PlayerNode::underrunCount() const
@@ -161,7 +214,18 @@ int PlayerNode::pull(float* destination, int frames) noexcept
             const auto count = std::min(segment->ring.readAvailable() / channels, wanted - got);
             segment->ring.read(destination + got * channels, count * channels);
             got += count;
-            if (got == wanted || ended || segment->cancelled.load())
+            if (got == wanted)
+                break;
+            // With its input ended and short of frames, the segment has given all it had.
+            if (ended) {
+                const std::int64_t time = sampleTime_.load(std::memory_order_relaxed) + static_cast<std::int64_t>(got);
+                if (const Segment* next = followingSegment(*segment, time)) {
+                    segmentId = next->id;
+                    continue;
+                }
+                break;
+            }
+            if (segment->cancelled.load())
                 break;
             if (!waitsForInput_.load(std::memory_order_relaxed)) {
                 // The decoder may have reached the end just now: that is no under-run.
@@ -203,6 +267,22 @@ void PlayerNode::segmentPlayedOut(std::uint64_t id) noexcept
     wakeFeeder();
 }
 
+// Render thread, in a visit: moves on from the exhausted `segment` to the queued one when it plays in the
+// same chain; nullptr when there is none or a control call took it away.
+PlayerNode::Segment* PlayerNode::followingSegment(Segment& segment, std::int64_t sampleTime) noexcept
+{
+    Segment* next = renderNext_.load();
+    if (!next || next == &segment || !playable(*next))
+        return nullptr;
+    Segment* current = &segment;
+    if (!renderSegment_.compare_exchange_strong(current, next))
+        return nullptr;
+    segmentStartTime_.store(sampleTime, std::memory_order_relaxed);
+    segment.playedOut.store(true, std::memory_order_release);
+    wakeFeeder();
+    return next;
+}
+
 // Frames of another channel count than the chain's would overrun its buffers.
 bool PlayerNode::playable(const Segment& segment) const noexcept
 {
@@ -224,24 +304,45 @@ void PlayerNode::feed(std::stop_token stop)
     for (;;) {
         const auto wake = feederWake_.load(std::memory_order_acquire);
         std::shared_ptr<Segment> segment;
+        std::shared_ptr<Segment> next;
+        TakenNext taken;
         {
             std::lock_guard lock(mutex_);
             if (stop.stop_requested())
                 return;
+            // The render thread moved on to the queued segment: the start time it set is seen with playedOut.
+            if (segment_ && segment_->playedOut.load(std::memory_order_acquire) && next_
+                && renderSegment_.load() == next_.get())
+                taken = takeNextLocked();
             segment = segment_;
+            next = next_;
         }
         bool worked = false;
-        if (segment && segment->playedOut.load(std::memory_order_acquire)) {
-            complete(*segment, CompletionKind::playedBack);
+        if (taken.passed) {
+            finish(taken);
+            worked = true;
+        } else if (segment && segment->playedOut.load(std::memory_order_acquire)) {
+            // The next segment, if any, is in place before the completion tells of the change.
             {
                 std::lock_guard lock(mutex_);
-                if (segment_ == segment)
+                if (segment_ == segment) {
                     unpublishLocked();
+                    // Queued too late to follow without a gap, it plays now.
+                    if (next_) {
+                        renderNext_.store(nullptr);
+                        segmentStartTime_.store(sampleTime_.load());
+                        segment_ = std::move(next_);
+                        renderSegment_.store(segment_.get());
+                    }
+                }
             }
+            complete(*segment, CompletionKind::playedBack);
             epoch_.waitForVisitsToEnd();
             worked = true;
         } else if (segment && !segment->inputEnded.load(std::memory_order_relaxed)) {
             worked = decode(*segment, buffer);
+        } else if (segment && next && !next->inputEnded.load(std::memory_order_relaxed)) {
+            worked = decode(*next, buffer);
         }
         if (!worked)
             feederWake_.wait(wake, std::memory_order_acquire);
@@ -303,6 +404,38 @@ std::shared_ptr<PlayerNode::Segment> PlayerNode::unpublishLocked()
         signalInputProgress();
     }
     return segment;
+}
+
+std::shared_ptr<PlayerNode::Segment> PlayerNode::unpublishNextLocked()
+{
+    std::shared_ptr<Segment> segment = std::move(next_);
+    renderNext_.store(nullptr);
+    if (segment)
+        segment->cancelled.store(true);
+    return segment;
+}
+
+// Takes the queued segment away from the render thread. When it had already moved on to it, the segment
+// becomes the scheduled one and the one it followed is passed; otherwise it is dropped.
+PlayerNode::TakenNext PlayerNode::takeNextLocked()
+{
+    if (!next_)
+        return {};
+    renderNext_.store(nullptr);
+    epoch_.waitForVisitsToEnd();
+    if (renderSegment_.load() == next_.get())
+        return {.passed = std::exchange(segment_, std::move(next_)), .dropped = nullptr};
+    return {.passed = nullptr, .dropped = unpublishNextLocked()};
+}
+
+// After takeNextLocked, outside the lock.
+void PlayerNode::finish(const TakenNext& taken)
+{
+    epoch_.waitForVisitsToEnd();
+    if (taken.passed)
+        complete(*taken.passed, CompletionKind::playedBack);
+    if (taken.dropped)
+        complete(*taken.dropped, CompletionKind::dropped);
 }
 
 void PlayerNode::signalInputProgress() noexcept
