@@ -25,7 +25,7 @@ constexpr double upcomingLead = 5;
 
 } // namespace
 
-void AudioPlayerEngine::load()
+void AudioPlayerEngine::load(std::shared_ptr<OpenedTrack> opened)
 {
     const auto item = currentItem();
     if (!item)
@@ -35,10 +35,12 @@ void AudioPlayerEngine::load()
     m_latestLoad->store(token);
     m_load = PendingLoad{.token = token, .item = *item, .autoplay = true, .location = std::nullopt};
     // Opening reads the file and wiring the graph may stop the output: both happen on the worker.
-    m_worker->async([engine = m_engine, latest = m_latestLoad, receiver = QPointer(this), mailbox = m_meterMailbox, token, item = *item] {
+    m_worker->async([engine = m_engine, latest = m_latestLoad, receiver = QPointer(this), mailbox = m_meterMailbox, token,
+                     item = *item, opened = std::move(opened)]() mutable {
         if (latest->load() != token)
             return;
-        auto opened = std::make_shared<OpenedTrack>(OpenedTrack::open(item));
+        if (!opened)
+            opened = std::make_shared<OpenedTrack>(OpenedTrack::open(item));
         bool outputRunning = false;
         if (opened->file) {
             // The graph is wired anew only for another format: the output goes on otherwise, and a
@@ -233,15 +235,18 @@ void AudioPlayerEngine::prepareUpcoming()
 
 void AudioPlayerEngine::upcomingOpened(std::uint64_t token, OpenedTrack& opened, bool sameFormat)
 {
-    // Another format re-opens the output at the change, as a load does; so does a file the graph cannot read.
-    if (!m_upcoming || m_upcoming->token != token || !sameFormat) {
+    // A file the graph cannot read loads at the change.
+    if (!m_upcoming || m_upcoming->token != token || !opened.file) {
         releaseFile(std::move(opened.file));
         return;
     }
     m_upcoming->access = std::move(opened.access);
     m_upcoming->location = opened.location;
     m_upcoming->file = std::move(opened.file);
-    queueUpcoming();
+    if (sameFormat)
+        queueUpcoming();
+    else
+        graph().playerNode().completeWhenConsumed();
 }
 
 void AudioPlayerEngine::queueUpcoming()
@@ -317,11 +322,26 @@ bool AudioPlayerEngine::continueIntoUpcoming()
     return true;
 }
 
+void AudioPlayerEngine::loadUpcoming()
+{
+    Upcoming upcoming = std::move(*m_upcoming);
+    m_upcoming.reset();
+    setCurrentIndex(upcoming.index);
+    load(std::make_shared<OpenedTrack>(OpenedTrack{.access = std::move(upcoming.access),
+                                                   .location = upcoming.location,
+                                                   .file = std::move(upcoming.file),
+                                                   .isSpecialFile = false}));
+}
+
 void AudioPlayerEngine::trackFinished()
 {
     stopTimer();
     if (m_upcoming && m_upcoming->generation != 0 && continueIntoUpcoming())
         return;
+    if (m_upcoming && m_upcoming->file && upcomingFollows()) {
+        loadUpcoming();
+        return;
+    }
     if (m_repeatMode == RepeatMode::one) {
         seek(0);
         if (m_file)

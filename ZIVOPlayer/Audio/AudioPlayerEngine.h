@@ -218,7 +218,8 @@ private:
     };
 
     // The entry to play after the current one, opened as the current track nears its end so that, in the
-    // same format, it plays on from the current track's last frame.
+    // same format, it plays on from the current track's last frame; in another, the output re-opens for it
+    // as soon as that frame has left the player node.
     struct Upcoming {
         std::uint64_t token;
         qsizetype index;
@@ -260,7 +261,8 @@ private:
     // The queue.
     // Inserts after the current entry or appends.
     void enqueue(const QList<MediaItem>& items, bool afterCurrent);
-    void load();
+    // Opens the current item, unless `opened` is it.
+    void load(std::shared_ptr<OpenedTrack> opened = nullptr);
     PreviousStep previousStep() const;
     // Where Next goes: another entry at random with shuffle, else the one after, the first after the last
     // with repeat all; nothing at the end.
@@ -291,6 +293,7 @@ private:
     void dropUpcoming();
     // False when its entry has left the queue.
     bool continueIntoUpcoming();
+    void loadUpcoming();
     void trackFinished();
     void stop();
     void startTimer();

@@ -45,6 +45,7 @@ struct PlayerNode::Segment {
     std::atomic<bool> cancelled{false};
     std::atomic<bool> playedOut{false};
     std::atomic<bool> completed{false};
+    std::atomic<bool> completesWhenConsumed{false};
 };
 
 PlayerNode::PlayerNode(base::WorkQueue& callbacks)
@@ -125,6 +126,13 @@ bool PlayerNode::cancelNextSegment()
     }
     finish(taken);
     return !began;
+}
+
+void PlayerNode::completeWhenConsumed()
+{
+    std::lock_guard lock(mutex_);
+    if (segment_)
+        segment_->completesWhenConsumed.store(true);
 }
 
 void PlayerNode::play()
@@ -387,7 +395,7 @@ void PlayerNode::complete(Segment& segment, CompletionKind kind)
     if (segment.completed.exchange(true) || !segment.completion)
         return;
     // Played back means heard: the last frame is still on its way through the output.
-    const auto notBefore = kind == CompletionKind::playedBack
+    const auto notBefore = kind == CompletionKind::playedBack && !segment.completesWhenConsumed.load()
         ? std::chrono::steady_clock::now() + std::chrono::nanoseconds(outputLatency_.load())
         : std::chrono::steady_clock::time_point{};
     callbacks_.async([completion = std::move(segment.completion), kind] { completion(kind); }, notBefore);

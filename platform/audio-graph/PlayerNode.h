@@ -44,6 +44,10 @@ public:
                              SegmentCompletion completion);
     // Drops the queued segment unless it has begun; false when it had (it is then the scheduled one).
     bool cancelNextSegment();
+    // The scheduled segment's played-back completion comes once its last frame has left the node, without
+    // waiting out the output's latency: for what follows it in another format, whose output takes about that
+    // long to open and fill while the old one plays out what it holds.
+    void completeWhenConsumed();
     void play();
     // Keeps the segment and the sample time.
     void pause();

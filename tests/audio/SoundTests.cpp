@@ -83,12 +83,15 @@ TEST_F(Sound, TracksCutFromOneTonePlayOnWithoutAGap)
     const Case cases[] = {
         {"two tracks", {"seamless-1.wav", "seamless-2.wav"}, RepeatMode::off, 1, true},
         {"repeat one", {"seamless-1.wav"}, RepeatMode::one, 2, true},
+        {"a change of rate", {"seamless-1.wav", "seamless-2-48k.wav"}, RepeatMode::off, 1, false},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.name);
         SinkRecorder recorder(server_);
         ASSERT_TRUE(waitUntil([&] { return !recorder.samples().empty(); })) << "the recorder never connected";
-        AudioPlayerEngine engine;
+        const int clientsBefore = clients();
+        auto player = std::make_unique<AudioPlayerEngine>();
+        AudioPlayerEngine& engine = *player;
         engine.setRepeatMode(test.repeat);
         QList<MediaItem> items;
         for (const auto& file : test.files)
@@ -107,6 +110,9 @@ TEST_F(Sound, TracksCutFromOneTonePlayOnWithoutAGap)
             }
         }
         EXPECT_TRUE(waitUntil([&] { return engine.currentIndex() == items.size() - 1; }));
+        // The next case's recording starts in silence.
+        player.reset();
+        ASSERT_TRUE(waitUntil([&] { return clients() == clientsBefore; }));
     }
 }
 
