@@ -55,17 +55,12 @@ PlayerNode::PlayerNode(base::WorkQueue& callbacks)
 
 PlayerNode::~PlayerNode()
 {
-    std::shared_ptr<Segment> dropped;
-    std::shared_ptr<Segment> droppedNext;
+    Unpublished dropped;
     {
         std::lock_guard lock(mutex_);
-        dropped = unpublishLocked();
-        droppedNext = unpublishNextLocked();
+        dropped = unpublishBothLocked();
     }
-    epoch_.waitForVisitsToEnd();
-    for (const auto& segment : {dropped, droppedNext})
-        if (segment)
-            complete(*segment, CompletionKind::dropped);
+    drop(dropped);
     feeder_.request_stop();
     wakeFeeder();
     feeder_.join();
@@ -74,20 +69,15 @@ PlayerNode::~PlayerNode()
 void PlayerNode::scheduleSegment(std::shared_ptr<AudioFile> file, std::int64_t startFrame,
                                  std::int64_t frameCount, SegmentCompletion completion)
 {
-    std::shared_ptr<Segment> dropped;
-    std::shared_ptr<Segment> droppedNext;
+    Unpublished dropped;
     {
         std::lock_guard lock(mutex_);
-        dropped = unpublishLocked();
-        droppedNext = unpublishNextLocked();
+        dropped = unpublishBothLocked();
         segment_ = std::make_shared<Segment>(++lastSegmentId_, std::move(file), startFrame, frameCount,
                                              std::move(completion));
         renderSegment_.store(segment_.get());
     }
-    epoch_.waitForVisitsToEnd();
-    for (const auto& segment : {dropped, droppedNext})
-        if (segment)
-            complete(*segment, CompletionKind::dropped);
+    drop(dropped);
     wakeFeeder();
 }
 
@@ -149,20 +139,16 @@ void PlayerNode::pause()
 void PlayerNode::stop()
 {
     state_.store(State::stopped);
-    std::shared_ptr<Segment> dropped;
-    std::shared_ptr<Segment> droppedNext;
+    Unpublished dropped;
     {
         std::lock_guard lock(mutex_);
-        dropped = unpublishLocked();
-        droppedNext = unpublishNextLocked();
+        dropped = unpublishBothLocked();
     }
     epoch_.waitForVisitsToEnd();
     sampleTime_.store(0);
     segmentStartTime_.store(0);
     resetRequests_.fetch_add(1);
-    for (const auto& segment : {dropped, droppedNext})
-        if (segment)
-            complete(*segment, CompletionKind::dropped);
+    drop(dropped);
 }
 
 bool PlayerNode::isPlaying() const
@@ -421,6 +407,20 @@ std::shared_ptr<PlayerNode::Segment> PlayerNode::unpublishNextLocked()
     if (segment)
         segment->cancelled.store(true);
     return segment;
+}
+
+PlayerNode::Unpublished PlayerNode::unpublishBothLocked()
+{
+    return {unpublishLocked(), unpublishNextLocked()};
+}
+
+// Outside the lock: completes what was unpublished as dropped once no render visit holds it.
+void PlayerNode::drop(const Unpublished& segments)
+{
+    epoch_.waitForVisitsToEnd();
+    for (const auto& segment : segments)
+        if (segment)
+            complete(*segment, CompletionKind::dropped);
 }
 
 // Takes the queued segment away from the render thread. When it had already moved on to it, the segment

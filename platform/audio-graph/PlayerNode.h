@@ -8,6 +8,7 @@
 #include "platform/audio-graph/RenderEpoch.h"
 #include "platform/base/WorkQueue.h"
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -91,6 +92,10 @@ private:
     void complete(Segment& segment, CompletionKind kind);
     std::shared_ptr<Segment> unpublishLocked();
     std::shared_ptr<Segment> unpublishNextLocked();
+    // The scheduled segment and the one queued after it.
+    using Unpublished = std::array<std::shared_ptr<Segment>, 2>;
+    Unpublished unpublishBothLocked();
+    void drop(const Unpublished& segments);
     struct TakenNext {
         std::shared_ptr<Segment> passed;   // the render thread had moved on from it to the queued segment
         std::shared_ptr<Segment> dropped;  // the queued segment, not begun
