@@ -153,7 +153,7 @@ TEST_F(Playback, WhatFollowsATrackIsWhatTheQueueSaysAtItsEnd)
         ASSERT_TRUE(waitUntil([&] { return engine().position() > 1; }));
         test.change(engine());
         // The position falls back as the following track begins.
-        ASSERT_TRUE(waitUntil([&] { return engine().position() < 0.5; }));
+        ASSERT_TRUE(waitUntil([&] { return engine().position() < 0.5 && !engine().isLoading(); }));
         ASSERT_TRUE(engine().currentItem());
         EXPECT_EQ(engine().currentItem()->id, items[test.following].id);
         EXPECT_TRUE(engine().isPlaying());
