@@ -20,10 +20,12 @@ namespace {
 
 // Never within the last 50 ms of a track.
 constexpr double seekEndMargin = 0.05;
+// Seconds of the track left when the next one opens: time enough for a slow disk on a busy machine.
+constexpr double upcomingLead = 5;
 
 } // namespace
 
-void AudioPlayerEngine::load()
+void AudioPlayerEngine::load(std::shared_ptr<OpenedTrack> opened)
 {
     const auto item = currentItem();
     if (!item)
@@ -33,10 +35,12 @@ void AudioPlayerEngine::load()
     m_latestLoad->store(token);
     m_load = PendingLoad{.token = token, .item = *item, .autoplay = true, .location = std::nullopt};
     // Opening reads the file and wiring the graph may stop the output: both happen on the worker.
-    m_worker->async([engine = m_engine, latest = m_latestLoad, receiver = QPointer(this), mailbox = m_meterMailbox, token, item = *item] {
+    m_worker->async([engine = m_engine, latest = m_latestLoad, receiver = QPointer(this), mailbox = m_meterMailbox, token,
+                     item = *item, opened = std::move(opened)]() mutable {
         if (latest->load() != token)
             return;
-        auto opened = std::make_shared<OpenedTrack>(OpenedTrack::open(item));
+        if (!opened)
+            opened = std::make_shared<OpenedTrack>(OpenedTrack::open(item));
         bool outputRunning = false;
         if (opened->file) {
             // The graph is wired anew only for another format: the output goes on otherwise, and a
@@ -61,8 +65,9 @@ void AudioPlayerEngine::load()
 void AudioPlayerEngine::clearTrack()
 {
     graph().playerNode().stop();
+    dropUpcoming();
     stopVLC();
-    ++m_generation;
+    m_generation = ++m_lastGeneration;
     stopTimer();
     setIsPlaying(false);
     setPosition(0);
@@ -124,7 +129,8 @@ void AudioPlayerEngine::finishOpening(std::uint64_t token, OpenedTrack& opened, 
         const PendingLoad load = *self.m_load;
         qCInfo(audioLog) << "The audio output did not start, so the engine plays" << load.location->toLocalFile();
         self.graph().playerNode().stop();
-        ++self.m_generation;
+        self.dropUpcoming();
+        self.m_generation = ++self.m_lastGeneration;
         self.releaseFile(std::exchange(self.m_file, nullptr));
         self.setDuration(0);
         self.fallBack(*load.location, load.item, load.autoplay);
@@ -184,23 +190,158 @@ void AudioPlayerEngine::scheduleSegment(std::int64_t fromFrame)
         return;
     auto& node = graph().playerNode();
     node.stop();
-    const auto generation = ++m_generation;
+    dropUpcoming();
+    m_generation = ++m_lastGeneration;
     const std::int64_t length = m_file->lengthFrames();
     // A file without frames, or a start at its end, still gets its segment of none: it completes as soon
     // as the node plays, so that the track ends instead of playing nothing for ever.
     m_startFrameOffset = std::clamp<std::int64_t>(fromFrame, 0, length);
-    node.scheduleSegment(m_file, m_startFrameOffset, length - m_startFrameOffset,
-                         [receiver = QPointer(this), generation](audio::CompletionKind) {
-                             onGuiThread(receiver, [generation](AudioPlayerEngine& self) {
-                                 if (self.m_generation == generation)
-                                     self.trackFinished();
-                             });
-                         });
+    node.scheduleSegment(m_file, m_startFrameOffset, length - m_startFrameOffset, segmentCompletion(m_generation));
+}
+
+std::function<void(audio::CompletionKind)> AudioPlayerEngine::segmentCompletion(std::uint64_t generation)
+{
+    return [receiver = QPointer(this), generation](audio::CompletionKind) {
+        onGuiThread(receiver, [generation](AudioPlayerEngine& self) {
+            if (self.m_generation == generation)
+                self.trackFinished();
+        });
+    };
+}
+
+void AudioPlayerEngine::prepareUpcoming()
+{
+    const auto index = m_repeatMode == RepeatMode::one ? m_currentIndex : nextIndex();
+    if (!index)
+        return;
+    const auto token = ++m_upcomingToken;
+    const MediaItem item = m_queue[*index];
+    m_upcoming = Upcoming{.token = token, .index = *index, .item = item, .access = nullptr, .location = std::nullopt,
+                          .file = nullptr, .generation = 0};
+    // The track follows itself: the node reads its file on from the end of the one segment into the next.
+    if (*index == *m_currentIndex) {
+        m_upcoming->file = m_file;
+        queueUpcoming();
+        return;
+    }
+    m_worker->async([engine = m_engine, receiver = QPointer(this), token, item] {
+        auto opened = std::make_shared<OpenedTrack>(OpenedTrack::open(item));
+        const bool sameFormat = opened->file && engine->connectedFormat() == opened->file->processingFormat();
+        onGuiThread(receiver, [token, opened, sameFormat](AudioPlayerEngine& self) {
+            self.upcomingOpened(token, *opened, sameFormat);
+        });
+    });
+}
+
+void AudioPlayerEngine::upcomingOpened(std::uint64_t token, OpenedTrack& opened, bool sameFormat)
+{
+    // A file the graph cannot read loads at the change.
+    if (!m_upcoming || m_upcoming->token != token || !opened.file) {
+        releaseFile(std::move(opened.file));
+        return;
+    }
+    m_upcoming->access = std::move(opened.access);
+    m_upcoming->location = opened.location;
+    m_upcoming->file = std::move(opened.file);
+    if (sameFormat)
+        queueUpcoming();
+    else
+        graph().playerNode().completeWhenConsumed();
+}
+
+void AudioPlayerEngine::queueUpcoming()
+{
+    Upcoming& upcoming = *m_upcoming;
+    upcoming.generation = ++m_lastGeneration;
+    graph().playerNode().scheduleNextSegment(upcoming.file, 0, upcoming.file->lengthFrames(),
+                                             segmentCompletion(upcoming.generation));
+}
+
+bool AudioPlayerEngine::upcomingFollows() const
+{
+    const Upcoming& upcoming = *m_upcoming;
+    if (!m_currentIndex || upcoming.index >= m_queue.size() || m_queue[upcoming.index].id != upcoming.item.id)
+        return false;
+    if (m_repeatMode == RepeatMode::one)
+        return upcoming.index == *m_currentIndex;
+    if (m_shuffle && m_queue.size() > 1)
+        return upcoming.index != *m_currentIndex;
+    return nextIndex() == upcoming.index;
+}
+
+void AudioPlayerEngine::reconsiderUpcoming()
+{
+    if (!m_upcoming || upcomingFollows())
+        return;
+    // One the node has begun plays on: the current track's completion takes it up.
+    if (m_upcoming->generation != 0 && !graph().playerNode().cancelNextSegment())
+        return;
+    dropUpcoming();
+}
+
+// Only where the node holds no segment of it any more.
+void AudioPlayerEngine::dropUpcoming()
+{
+    if (!m_upcoming)
+        return;
+    releaseFile(std::move(m_upcoming->file));
+    m_upcoming.reset();
+}
+
+bool AudioPlayerEngine::continueIntoUpcoming()
+{
+    const Upcoming& upcoming = *m_upcoming;
+    qsizetype index = upcoming.index;
+    if (index >= m_queue.size() || m_queue[index].id != upcoming.item.id) {
+        const auto found = std::find_if(m_queue.cbegin(), m_queue.cend(),
+                                        [&](const MediaItem& item) { return item.id == upcoming.item.id; });
+        if (found == m_queue.cend())
+            return false;
+        index = found - m_queue.cbegin();
+    }
+    m_generation = upcoming.generation;
+    m_startFrameOffset = -graph().playerNode().segmentStartTime();
+    const bool sameTrack = upcoming.file == m_file;
+    const std::optional<QUrl> location = upcoming.location;
+    const QUuid itemID = upcoming.item.id;
+    if (!sameTrack) {
+        releaseFile(std::exchange(m_file, std::move(m_upcoming->file)));
+        m_access = std::move(m_upcoming->access);
+        clearTags();
+    }
+    m_upcoming.reset();
+    setCurrentIndex(index);
+    setDuration(static_cast<double>(m_file->lengthFrames()) / sampleRate());
+    setPosition(currentPosition());
+    if (location)
+        loadFileMetadata(*location, itemID);
+    updateNowPlaying();
+    if (sameTrack)
+        m_nowPlaying->announceSeek(m_position);
+    startTimer();
+    return true;
+}
+
+void AudioPlayerEngine::loadUpcoming()
+{
+    Upcoming upcoming = std::move(*m_upcoming);
+    m_upcoming.reset();
+    setCurrentIndex(upcoming.index);
+    load(std::make_shared<OpenedTrack>(OpenedTrack{.access = std::move(upcoming.access),
+                                                   .location = upcoming.location,
+                                                   .file = std::move(upcoming.file),
+                                                   .isSpecialFile = false}));
 }
 
 void AudioPlayerEngine::trackFinished()
 {
     stopTimer();
+    if (m_upcoming && m_upcoming->generation != 0 && continueIntoUpcoming())
+        return;
+    if (m_upcoming && m_upcoming->file && upcomingFollows()) {
+        loadUpcoming();
+        return;
+    }
     if (m_repeatMode == RepeatMode::one) {
         seek(0);
         if (m_file)
@@ -232,7 +373,8 @@ void AudioPlayerEngine::stop()
     pause();
     stopVLC();
     graph().playerNode().stop();
-    ++m_generation;
+    dropUpcoming();
+    m_generation = ++m_lastGeneration;
     releaseFile(std::exchange(m_file, nullptr));
     m_access->close();
     m_load.reset();
@@ -253,6 +395,8 @@ void AudioPlayerEngine::tick()
     if (!m_isPlaying)
         return;
     setPosition(currentPosition());
+    if (m_file && !m_load && !m_upcoming && m_duration - m_position < upcomingLead)
+        prepareUpcoming();
     if (!m_vlc || !m_vlc->didReachEnd())
         return;
     // A file the wrapper's engine found no sound in ends at once, before it ever knew a length.

@@ -209,20 +209,28 @@ void AudioPlayerEngine::play()
         load();
 }
 
-void AudioPlayerEngine::next()
+std::optional<qsizetype> AudioPlayerEngine::nextIndex() const
 {
     if (!m_currentIndex || m_queue.isEmpty())
-        return;
+        return std::nullopt;
     qsizetype index = *m_currentIndex;
     if (m_shuffle && m_queue.size() > 1) {
         while (index == *m_currentIndex)
             index = randomIndex(m_queue.size());
     } else if (++index >= m_queue.size()) {
         if (m_repeatMode != RepeatMode::all)
-            return;
+            return std::nullopt;
         index = 0;
     }
-    setCurrentIndex(index);
+    return index;
+}
+
+void AudioPlayerEngine::next()
+{
+    const auto index = nextIndex();
+    if (!index)
+        return;
+    setCurrentIndex(*index);
     load();
 }
 

@@ -52,9 +52,12 @@ AudioPlayerEngine::~AudioPlayerEngine()
     // Stopping the output waits for the device, and the worker may be waiting for it too: both end on a
     // utility thread, the worker first, since its jobs use the graph. What they report back finds this
     // engine gone and is dropped.
-    kordo::UtilityQueue::async([worker = std::move(m_worker), file = std::move(m_file), engine = std::move(m_engine)]() mutable {
+    kordo::UtilityQueue::async([worker = std::move(m_worker), file = std::move(m_file),
+                                upcoming = m_upcoming ? std::move(m_upcoming->file) : nullptr,
+                                engine = std::move(m_engine)]() mutable {
         worker.reset();
         file.reset();
+        upcoming.reset();
         engine.reset();
     });
 }
@@ -90,6 +93,7 @@ void AudioPlayerEngine::setQueue(const QList<MediaItem>& queue, std::optional<qs
         emit currentItemChanged();
     if (displayTitle() != title)
         emit displayTitleChanged();
+    reconsiderUpcoming();
 }
 
 void AudioPlayerEngine::setIsPlaying(bool playing)
@@ -168,11 +172,13 @@ void AudioPlayerEngine::setErrorMessage(const QString& message)
 void AudioPlayerEngine::setShuffle(bool shuffle)
 {
     assign(m_shuffle, shuffle, &AudioPlayerEngine::shuffleChanged);
+    reconsiderUpcoming();
 }
 
 void AudioPlayerEngine::setRepeatMode(RepeatMode mode)
 {
     assign(m_repeatMode, mode, &AudioPlayerEngine::repeatModeChanged);
+    reconsiderUpcoming();
 }
 
 void AudioPlayerEngine::setVolume(double volume)

@@ -42,6 +42,7 @@ class WorkQueue;
 } // namespace zivo::base
 
 namespace zivo::audio {
+enum class CompletionKind;
 class AudioEngine;
 class AudioFile;
 class AudioOutput;
@@ -216,6 +217,20 @@ private:
         std::optional<QUrl> location;
     };
 
+    // The entry to play after the current one, opened as the current track nears its end so that, in the
+    // same format, it plays on from the current track's last frame; in another, the output re-opens for it
+    // as soon as that frame has left the player node.
+    struct Upcoming {
+        std::uint64_t token;
+        qsizetype index;
+        MediaItem item;
+        std::unique_ptr<MediaAccess> access;
+        std::optional<QUrl> location;
+        std::shared_ptr<audio::AudioFile> file;
+        // Of its segment once queued in the player node; 0 before.
+        std::uint64_t generation = 0;
+    };
+
     // Stores `value` and announces a change.
     template <typename Value>
     void assign(Value& field, const Value& value, void (AudioPlayerEngine::*changed)());
@@ -246,8 +261,12 @@ private:
     // The queue.
     // Inserts after the current entry or appends.
     void enqueue(const QList<MediaItem>& items, bool afterCurrent);
-    void load();
+    // Opens the current item, unless `opened` is it.
+    void load(std::shared_ptr<OpenedTrack> opened = nullptr);
     PreviousStep previousStep() const;
+    // Where Next goes: another entry at random with shuffle, else the one after, the first after the last
+    // with repeat all; nothing at the end.
+    std::optional<qsizetype> nextIndex() const;
 
     // What the user reads when a track fails.
     static QString missingFileMessage(const MediaItem& item);
@@ -264,6 +283,17 @@ private:
     // exists, and looks itself whether what it was for still holds.
     void startOutput(std::function<void(AudioPlayerEngine&, bool started)> then);
     void scheduleSegment(std::int64_t fromFrame);
+    std::function<void(audio::CompletionKind)> segmentCompletion(std::uint64_t generation);
+    void prepareUpcoming();
+    void upcomingOpened(std::uint64_t token, OpenedTrack& opened, bool sameFormat);
+    void queueUpcoming();
+    bool upcomingFollows() const;
+    // After a change of the queue or of the modes.
+    void reconsiderUpcoming();
+    void dropUpcoming();
+    // False when its entry has left the queue.
+    bool continueIntoUpcoming();
+    void loadUpcoming();
     void trackFinished();
     void stop();
     void startTimer();
@@ -337,8 +367,12 @@ private:
     std::shared_ptr<kordo::Equalizer> m_vlcEqualizer;
     std::unique_ptr<MediaAccess> m_access = std::make_unique<MediaAccess>();
     std::int64_t m_startFrameOffset = 0;
-    // Marks the completions of replaced segments stale; only grows.
+    // The generation of the current track's segment: completions of others are stale.
     std::uint64_t m_generation = 0;
+    // The last generation handed out; only grows.
+    std::uint64_t m_lastGeneration = 0;
+    std::optional<Upcoming> m_upcoming;
+    std::uint64_t m_upcomingToken = 0;
     QTimer m_timer;
     std::optional<PendingLoad> m_load;
     std::uint64_t m_loadToken = 0;

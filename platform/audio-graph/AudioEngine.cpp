@@ -53,7 +53,7 @@ AudioOutput& AudioEngine::output()
 void AudioEngine::connect(AudioFormat format)
 {
     std::lock_guard lock(mutex_);
-    output_->stop();
+    output_->stopUntilRestart();
     format_ = format;
     channels_ = format.channels;
     playerNode_.setChannels(format.channels);
@@ -83,8 +83,8 @@ std::expected<void, std::string> AudioEngine::start()
         return std::unexpected(std::string("nothing is connected"));
     if (output_->isRunning())
         return {};
-    // A lost device may go on calling back until it is closed: the units are prepared only once it is.
-    output_->stop();
+    // A lost device may go on calling back until it is stopped: the units are prepared only once it is.
+    output_->stopUntilRestart();
     timePitch_.prepare(*format_, maxRenderFrames);
     eq_.prepare(*format_, maxRenderFrames);
     playerNode_.setWaitsForInput(output_->isOffline());

@@ -24,6 +24,9 @@ public:
     virtual std::expected<void, std::string> start(AudioFormat format, RenderSource source) = 0;
     // Returns once the render thread no longer runs `source`.
     virtual void stop() = 0;
+    // As stop(), before a start() in another format: a device may stay open, playing silence, until the new
+    // one plays, so that no closing of the old one comes between the two streams. stop() closes it too.
+    virtual void stopUntilRestart() { stop(); }
     virtual bool isRunning() const = 0;
     // True when the output waits for the graph instead of keeping time: the player node then waits for its
     // decoder rather than playing silence.

@@ -3,6 +3,7 @@
 #include "platform/audio-graph/SpscRing.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace zivo::audio {
@@ -44,6 +45,7 @@ struct PlayerNode::Segment {
     std::atomic<bool> cancelled{false};
     std::atomic<bool> playedOut{false};
     std::atomic<bool> completed{false};
+    std::atomic<bool> completesWhenConsumed{false};
 };
 
 PlayerNode::PlayerNode(base::WorkQueue& callbacks)
@@ -53,14 +55,12 @@ PlayerNode::PlayerNode(base::WorkQueue& callbacks)
 
 PlayerNode::~PlayerNode()
 {
-    std::shared_ptr<Segment> dropped;
+    Unpublished dropped;
     {
         std::lock_guard lock(mutex_);
-        dropped = unpublishLocked();
+        dropped = unpublishBothLocked();
     }
-    epoch_.waitForVisitsToEnd();
-    if (dropped)
-        complete(*dropped, CompletionKind::dropped);
+    drop(dropped);
     feeder_.request_stop();
     wakeFeeder();
     feeder_.join();
@@ -69,18 +69,60 @@ PlayerNode::~PlayerNode()
 void PlayerNode::scheduleSegment(std::shared_ptr<AudioFile> file, std::int64_t startFrame,
                                  std::int64_t frameCount, SegmentCompletion completion)
 {
-    std::shared_ptr<Segment> dropped;
+    Unpublished dropped;
     {
         std::lock_guard lock(mutex_);
-        dropped = unpublishLocked();
+        dropped = unpublishBothLocked();
         segment_ = std::make_shared<Segment>(++lastSegmentId_, std::move(file), startFrame, frameCount,
                                              std::move(completion));
         renderSegment_.store(segment_.get());
     }
-    epoch_.waitForVisitsToEnd();
-    if (dropped)
-        complete(*dropped, CompletionKind::dropped);
+    drop(dropped);
     wakeFeeder();
+}
+
+void PlayerNode::scheduleNextSegment(std::shared_ptr<AudioFile> file, std::int64_t startFrame,
+                                     std::int64_t frameCount, SegmentCompletion completion)
+{
+    TakenNext taken;
+    bool queued = false;
+    {
+        std::lock_guard lock(mutex_);
+        if (segment_) {
+            queued = true;
+            taken = takeNextLocked();
+            next_ = std::make_shared<Segment>(++lastSegmentId_, std::move(file), startFrame, frameCount,
+                                              std::move(completion));
+            queuedId_ = next_->id;
+            renderNext_.store(next_.get());
+        }
+    }
+    if (queued) {
+        finish(taken);
+        wakeFeeder();
+        return;
+    }
+    scheduleSegment(std::move(file), startFrame, frameCount, std::move(completion));
+}
+
+bool PlayerNode::cancelNextSegment()
+{
+    TakenNext taken;
+    bool began = false;
+    {
+        std::lock_guard lock(mutex_);
+        taken = takeNextLocked();
+        began = segment_ && segment_->id == queuedId_;
+    }
+    finish(taken);
+    return !began;
+}
+
+void PlayerNode::completeWhenConsumed()
+{
+    std::lock_guard lock(mutex_);
+    if (segment_)
+        segment_->completesWhenConsumed.store(true);
 }
 
 void PlayerNode::play()
@@ -97,16 +139,16 @@ void PlayerNode::pause()
 void PlayerNode::stop()
 {
     state_.store(State::stopped);
-    std::shared_ptr<Segment> dropped;
+    Unpublished dropped;
     {
         std::lock_guard lock(mutex_);
-        dropped = unpublishLocked();
+        dropped = unpublishBothLocked();
     }
     epoch_.waitForVisitsToEnd();
     sampleTime_.store(0);
+    segmentStartTime_.store(0);
     resetRequests_.fetch_add(1);
-    if (dropped)
-        complete(*dropped, CompletionKind::dropped);
+    drop(dropped);
 }
 
 bool PlayerNode::isPlaying() const
@@ -119,6 +161,11 @@ std::optional<std::int64_t> PlayerNode::sampleTime() const
     if (state_.load() == State::stopped)
         return std::nullopt;
     return sampleTime_.load();
+}
+
+std::int64_t PlayerNode::segmentStartTime() const
+{
+    return segmentStartTime_.load();
 }
 
 std::int64_t PlayerNode::underrunCount() const
@@ -161,7 +208,18 @@ int PlayerNode::pull(float* destination, int frames) noexcept
             const auto count = std::min(segment->ring.readAvailable() / channels, wanted - got);
             segment->ring.read(destination + got * channels, count * channels);
             got += count;
-            if (got == wanted || ended || segment->cancelled.load())
+            if (got == wanted)
+                break;
+            // With its input ended and short of frames, the segment has given all it had.
+            if (ended) {
+                const std::int64_t time = sampleTime_.load(std::memory_order_relaxed) + static_cast<std::int64_t>(got);
+                if (const Segment* next = followingSegment(*segment, time)) {
+                    segmentId = next->id;
+                    continue;
+                }
+                break;
+            }
+            if (segment->cancelled.load())
                 break;
             if (!waitsForInput_.load(std::memory_order_relaxed)) {
                 // The decoder may have reached the end just now: that is no under-run.
@@ -203,6 +261,22 @@ void PlayerNode::segmentPlayedOut(std::uint64_t id) noexcept
     wakeFeeder();
 }
 
+// Render thread, in a visit: moves on from the exhausted `segment` to the queued one when it plays in the
+// same chain; nullptr when there is none or a control call took it away.
+PlayerNode::Segment* PlayerNode::followingSegment(Segment& segment, std::int64_t sampleTime) noexcept
+{
+    Segment* next = renderNext_.load();
+    if (!next || next == &segment || !playable(*next))
+        return nullptr;
+    Segment* current = &segment;
+    if (!renderSegment_.compare_exchange_strong(current, next))
+        return nullptr;
+    segmentStartTime_.store(sampleTime, std::memory_order_relaxed);
+    segment.playedOut.store(true, std::memory_order_release);
+    wakeFeeder();
+    return next;
+}
+
 // Frames of another channel count than the chain's would overrun its buffers.
 bool PlayerNode::playable(const Segment& segment) const noexcept
 {
@@ -224,24 +298,45 @@ void PlayerNode::feed(std::stop_token stop)
     for (;;) {
         const auto wake = feederWake_.load(std::memory_order_acquire);
         std::shared_ptr<Segment> segment;
+        std::shared_ptr<Segment> next;
+        TakenNext taken;
         {
             std::lock_guard lock(mutex_);
             if (stop.stop_requested())
                 return;
+            // The render thread moved on to the queued segment: the start time it set is seen with playedOut.
+            if (segment_ && segment_->playedOut.load(std::memory_order_acquire) && next_
+                && renderSegment_.load() == next_.get())
+                taken = takeNextLocked();
             segment = segment_;
+            next = next_;
         }
         bool worked = false;
-        if (segment && segment->playedOut.load(std::memory_order_acquire)) {
-            complete(*segment, CompletionKind::playedBack);
+        if (taken.passed) {
+            finish(taken);
+            worked = true;
+        } else if (segment && segment->playedOut.load(std::memory_order_acquire)) {
+            // The next segment, if any, is in place before the completion tells of the change.
             {
                 std::lock_guard lock(mutex_);
-                if (segment_ == segment)
+                if (segment_ == segment) {
                     unpublishLocked();
+                    // Queued too late to follow without a gap, it plays now.
+                    if (next_) {
+                        renderNext_.store(nullptr);
+                        segmentStartTime_.store(sampleTime_.load());
+                        segment_ = std::move(next_);
+                        renderSegment_.store(segment_.get());
+                    }
+                }
             }
+            complete(*segment, CompletionKind::playedBack);
             epoch_.waitForVisitsToEnd();
             worked = true;
         } else if (segment && !segment->inputEnded.load(std::memory_order_relaxed)) {
             worked = decode(*segment, buffer);
+        } else if (segment && next && !next->inputEnded.load(std::memory_order_relaxed)) {
+            worked = decode(*next, buffer);
         }
         if (!worked)
             feederWake_.wait(wake, std::memory_order_acquire);
@@ -286,7 +381,7 @@ void PlayerNode::complete(Segment& segment, CompletionKind kind)
     if (segment.completed.exchange(true) || !segment.completion)
         return;
     // Played back means heard: the last frame is still on its way through the output.
-    const auto notBefore = kind == CompletionKind::playedBack
+    const auto notBefore = kind == CompletionKind::playedBack && !segment.completesWhenConsumed.load()
         ? std::chrono::steady_clock::now() + std::chrono::nanoseconds(outputLatency_.load())
         : std::chrono::steady_clock::time_point{};
     callbacks_.async([completion = std::move(segment.completion), kind] { completion(kind); }, notBefore);
@@ -303,6 +398,52 @@ std::shared_ptr<PlayerNode::Segment> PlayerNode::unpublishLocked()
         signalInputProgress();
     }
     return segment;
+}
+
+std::shared_ptr<PlayerNode::Segment> PlayerNode::unpublishNextLocked()
+{
+    std::shared_ptr<Segment> segment = std::move(next_);
+    renderNext_.store(nullptr);
+    if (segment)
+        segment->cancelled.store(true);
+    return segment;
+}
+
+PlayerNode::Unpublished PlayerNode::unpublishBothLocked()
+{
+    return {unpublishLocked(), unpublishNextLocked()};
+}
+
+// Outside the lock: completes what was unpublished as dropped once no render visit holds it.
+void PlayerNode::drop(const Unpublished& segments)
+{
+    epoch_.waitForVisitsToEnd();
+    for (const auto& segment : segments)
+        if (segment)
+            complete(*segment, CompletionKind::dropped);
+}
+
+// Takes the queued segment away from the render thread. When it had already moved on to it, the segment
+// becomes the scheduled one and the one it followed is passed; otherwise it is dropped.
+PlayerNode::TakenNext PlayerNode::takeNextLocked()
+{
+    if (!next_)
+        return {};
+    renderNext_.store(nullptr);
+    epoch_.waitForVisitsToEnd();
+    if (renderSegment_.load() == next_.get())
+        return {.passed = std::exchange(segment_, std::move(next_)), .dropped = nullptr};
+    return {.passed = nullptr, .dropped = unpublishNextLocked()};
+}
+
+// After takeNextLocked, outside the lock.
+void PlayerNode::finish(const TakenNext& taken)
+{
+    epoch_.waitForVisitsToEnd();
+    if (taken.passed)
+        complete(*taken.passed, CompletionKind::playedBack);
+    if (taken.dropped)
+        complete(*taken.dropped, CompletionKind::dropped);
 }
 
 void PlayerNode::signalInputProgress() noexcept

@@ -1,5 +1,6 @@
-// Plays one scheduled segment of an audio file. A feeder thread decodes ahead into a lock-free ring; the
-// render thread only copies out of it. Every segment's completion runs exactly once, on a callback thread.
+// Plays one scheduled segment of an audio file, and the segment queued to follow it without a gap. A feeder
+// thread decodes ahead into a lock-free ring; the render thread only copies out of it. Every segment's
+// completion runs exactly once, on a callback thread.
 #pragma once
 
 #include "platform/audio-graph/AudioFile.h"
@@ -7,6 +8,7 @@
 #include "platform/audio-graph/RenderEpoch.h"
 #include "platform/base/WorkQueue.h"
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -30,19 +32,34 @@ public:
     // Control side: any thread but the render thread; none of these waits for file I/O.
 
     // Schedules `frameCount` frames of `file` from `startFrame`; decoding starts at once and the node plays
-    // them when it plays. A segment still scheduled is dropped. From now on only the feeder reads from
-    // `file` (its format and length stay readable). The end of the file, a read error or a failed seek
-    // ends the segment early.
+    // them when it plays. A segment still scheduled, and one queued after it, is dropped. From now on only
+    // the feeder reads from `file` (its format and length stay readable). The end of the file, a read error
+    // or a failed seek ends the segment early.
     void scheduleSegment(std::shared_ptr<AudioFile> file, std::int64_t startFrame, std::int64_t frameCount,
                          SegmentCompletion completion);
+    // Queues a segment to play on from the scheduled one's last frame in the same render, decoded once that
+    // one's frames are all decoded (so both may read one file). A segment of another channel count than
+    // the scheduled one is left for after its completion. Replaces a queued segment not yet begun; without a
+    // scheduled segment it is scheduled.
+    void scheduleNextSegment(std::shared_ptr<AudioFile> file, std::int64_t startFrame, std::int64_t frameCount,
+                             SegmentCompletion completion);
+    // Drops the queued segment unless it has begun; false when it had (it is then the scheduled one).
+    bool cancelNextSegment();
+    // The scheduled segment's played-back completion comes once its last frame has left the node, without
+    // waiting out the output's latency: for what follows it in another format, whose output takes about that
+    // long to open and fill while the old one plays out what it holds.
+    void completeWhenConsumed();
     void play();
     // Keeps the segment and the sample time.
     void pause();
     // Drops the segment and ends the sample time; the next play starts it again at 0.
     void stop();
     bool isPlaying() const;
-    // Frames of the segment played since the node last started after a stop; none while stopped.
+    // Frames played since the node last started after a stop, on through queued segments; none while
+    // stopped.
     std::optional<std::int64_t> sampleTime() const;
+    // The sample time at which the segment playing now began.
+    std::int64_t segmentStartTime() const;
     // Renders that found the decoder behind.
     std::int64_t underrunCount() const;
 
@@ -74,6 +91,18 @@ private:
     bool playable(const Segment& segment) const noexcept;
     void complete(Segment& segment, CompletionKind kind);
     std::shared_ptr<Segment> unpublishLocked();
+    std::shared_ptr<Segment> unpublishNextLocked();
+    // The scheduled segment and the one queued after it.
+    using Unpublished = std::array<std::shared_ptr<Segment>, 2>;
+    Unpublished unpublishBothLocked();
+    void drop(const Unpublished& segments);
+    struct TakenNext {
+        std::shared_ptr<Segment> passed;   // the render thread had moved on from it to the queued segment
+        std::shared_ptr<Segment> dropped;  // the queued segment, not begun
+    };
+    TakenNext takeNextLocked();
+    void finish(const TakenNext& taken);
+    Segment* followingSegment(Segment& segment, std::int64_t sampleTime) noexcept;
     void wakeFeeder() noexcept;
     void signalInputProgress() noexcept;
 
@@ -82,14 +111,19 @@ private:
 
     std::mutex mutex_;  // the control side and the feeder; never the render thread
     std::shared_ptr<Segment> segment_;
+    std::shared_ptr<Segment> next_;
     std::uint64_t lastSegmentId_ = 0;
+    std::uint64_t queuedId_ = 0;  // the last segment queued to follow
 
     std::atomic<Segment*> renderSegment_{nullptr};
+    // The render thread moves renderSegment_ on to it; the feeder then makes it segment_.
+    std::atomic<Segment*> renderNext_{nullptr};
     std::atomic<State> state_{State::stopped};
     std::atomic<int> channels_{0};
     std::atomic<bool> waitsForInput_{false};
     std::atomic<std::chrono::nanoseconds::rep> outputLatency_{0};
     std::atomic<std::int64_t> sampleTime_{0};
+    std::atomic<std::int64_t> segmentStartTime_{0};
     std::atomic<std::int64_t> underruns_{0};
     std::atomic<std::uint32_t> resetRequests_{0};
     std::uint32_t resetsTaken_ = 0;  // render thread only

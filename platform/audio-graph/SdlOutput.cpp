@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <limits>
 #include <mutex>
+#include <utility>
 
 namespace zivo::audio {
 
@@ -71,31 +72,42 @@ SdlOutput::~SdlOutput()
 std::expected<void, std::string> SdlOutput::start(AudioFormat format, RenderSource source)
 {
     const ThreadStorageRelease release;
-    stop();
-    if (format.sampleRate < 1 || format.channels <= 0 || format.channels > 8 || !source.render)
+    stopUntilRestart();
+    if (format.sampleRate < 1 || format.channels <= 0 || format.channels > 8 || !source.render) {
+        closeHeld();
         return std::unexpected(std::string("the device cannot take this format"));
+    }
     std::unique_lock lock(sdlAudioLock());
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
-        return std::unexpected(std::string(SDL_GetError()));
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        std::string error = SDL_GetError();
+        lock.unlock();
+        closeHeld();
+        return std::unexpected(std::move(error));
+    }
+    auto stream = std::make_unique<Stream>();
+    stream->source = source;
+    stream->channels = format.channels;
     SDL_AudioSpec wanted{};
     wanted.freq = static_cast<int>(std::lround(format.sampleRate));
     wanted.format = AUDIO_F32SYS;
     wanted.channels = static_cast<Uint8>(format.channels);
     wanted.samples = static_cast<Uint16>(callbackFrames(wanted.freq));
     wanted.callback = &SdlOutput::callback;
-    wanted.userdata = this;
-    source_ = source;
-    channels_ = format.channels;
+    wanted.userdata = stream.get();
     SDL_AudioSpec obtained{};
     const SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
     if (device == 0) {
         std::string error = SDL_GetError();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        lock.unlock();
+        closeHeld();
         return std::unexpected(std::move(error));
     }
     latency_ = std::chrono::nanoseconds(std::chrono::seconds(obtained.samples)) / obtained.freq;
     SDL_PauseAudioDevice(device, 0);
     lock.unlock();
+    closeHeld();
+    stream_ = std::move(stream);
     devices_ = outputDevices();
     device_.store(device);
     watcher_ = std::jthread([this, device](std::stop_token stop) { watch(stop, device); });
@@ -104,6 +116,12 @@ std::expected<void, std::string> SdlOutput::start(AudioFormat format, RenderSour
 
 void SdlOutput::stop()
 {
+    stopUntilRestart();
+    closeHeld();
+}
+
+void SdlOutput::stopUntilRestart()
+{
     const ThreadStorageRelease release;
     const SDL_AudioDeviceID device = device_.exchange(0);
     if (device == 0)
@@ -111,10 +129,26 @@ void SdlOutput::stop()
     // The stop request wakes the watcher's wait.
     watcher_.request_stop();
     watcher_.join();
+    closeHeld();
+    const std::lock_guard lock(sdlAudioLock());
+    // Waits for a callback under way to finish.
+    SDL_LockAudioDevice(device);
+    stream_->held.store(true, std::memory_order_relaxed);
+    SDL_UnlockAudioDevice(device);
+    heldDevice_ = device;
+    heldStream_ = std::move(stream_);
+}
+
+void SdlOutput::closeHeld()
+{
+    const ThreadStorageRelease release;
+    if (heldDevice_ == 0)
+        return;
     const std::lock_guard lock(sdlAudioLock());
     // Returns once the callback has finished for good.
-    SDL_CloseAudioDevice(device);
+    SDL_CloseAudioDevice(std::exchange(heldDevice_, 0));
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    heldStream_.reset();
 }
 
 bool SdlOutput::isRunning() const
@@ -143,11 +177,15 @@ void SdlOutput::setConfigurationChangeHandler(std::function<void()> handler)
     handler_ = std::move(handler);
 }
 
-void SdlOutput::callback(void* self, std::uint8_t* stream, int bytes)
+void SdlOutput::callback(void* stream, std::uint8_t* bytes, int length)
 {
-    auto& output = *static_cast<SdlOutput*>(self);
-    const int frames = bytes / static_cast<int>(sizeof(float)) / output.channels_;
-    output.source_.render(output.source_.context, reinterpret_cast<float*>(stream), frames);
+    const auto& playing = *static_cast<const Stream*>(stream);
+    if (playing.held.load(std::memory_order_relaxed)) {
+        std::fill(bytes, bytes + length, std::uint8_t{0});
+        return;
+    }
+    const int frames = length / static_cast<int>(sizeof(float)) / playing.channels;
+    playing.source.render(playing.source.context, reinterpret_cast<float*>(bytes), frames);
 }
 
 void SdlOutput::watch(std::stop_token stop, std::uint32_t device)

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -26,9 +27,11 @@ public:
     SdlOutput(const SdlOutput&) = delete;
     SdlOutput& operator=(const SdlOutput&) = delete;
 
-    // Opens the default device; SDL converts from `format` to whatever the device takes.
+    // Opens the default device; SDL converts from `format` to whatever the device takes. A device kept by
+    // stopUntilRestart() closes once the new one plays: SDL's close waits two buffers' time for it to drain.
     std::expected<void, std::string> start(AudioFormat format, RenderSource source) override;
     void stop() override;
+    void stopUntilRestart() override;
     bool isRunning() const override;
     bool isOffline() const override;
     // The callback's buffer, which the device queues before playing it.
@@ -38,12 +41,21 @@ public:
     void setConfigurationChangeHandler(std::function<void()> handler) override;
 
 private:
-    static void callback(void* self, std::uint8_t* stream, int bytes);
+    // What a device's callback renders; silence once held.
+    struct Stream {
+        RenderSource source;
+        int channels = 0;
+        std::atomic<bool> held{false};
+    };
+
+    static void callback(void* stream, std::uint8_t* bytes, int length);
     void watch(std::stop_token stop, std::uint32_t device);
+    void closeHeld();
 
     std::atomic<std::uint32_t> device_{0};  // read by isRunning() on any thread
-    RenderSource source_;
-    int channels_ = 0;
+    std::unique_ptr<Stream> stream_;
+    std::uint32_t heldDevice_ = 0;
+    std::unique_ptr<Stream> heldStream_;
     std::chrono::nanoseconds latency_{};
     std::string devices_;
 

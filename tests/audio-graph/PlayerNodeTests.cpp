@@ -296,6 +296,71 @@ TEST(PlayerGraph, SegmentsScheduledFromCompletionsPlayOneAfterAnotherOffline)
     graph.engine().stop();
 }
 
+// A queued segment plays on from the scheduled one's last frame in the same render: the rest of the file,
+// or the file again from one reader, as the audio player's next track and "Repeat one" do.
+TEST(PlayerGraph, AQueuedSegmentFollowsTheLastFrameWithoutAGap)
+{
+    const auto reference = decodeWhole(mediaPath("tone.wav"));
+    auto file = openShared(mediaPath("tone.wav"));
+    const std::int64_t length = file->lengthFrames();
+    struct Case {
+        const char* name;
+        std::int64_t firstFrames;
+        std::int64_t nextStart;
+    };
+    for (const Case& c : {Case{"the rest of the file", 30001, 30001}, Case{"the file again", length, 0}}) {
+        SCOPED_TRACE(c.name);
+        OfflineGraph graph;
+        Completions first;
+        Completions next;
+        graph.start(file->processingFormat());
+        graph.node().scheduleSegment(file, 0, c.firstFrames, first.callback(graph.output()));
+        graph.node().scheduleNextSegment(file, c.nextStart, length - c.nextStart, next.callback(graph.output()));
+        graph.node().play();
+        const auto out = graph.pullUntilCompleted(next, 441);
+        auto expected = slice(reference, 0, c.firstFrames, 2);
+        const auto rest = slice(reference, c.nextStart, length - c.nextStart, 2);
+        expected.insert(expected.end(), rest.begin(), rest.end());
+        expectHeardExactly(out, expected);
+        EXPECT_TRUE(waitUntil([&] { return first.playedBack.load() == 1; }));
+        EXPECT_EQ(next.playedBack.load(), 1);
+        EXPECT_EQ(graph.node().segmentStartTime(), c.firstFrames);
+        EXPECT_EQ(graph.node().sampleTime(), c.firstFrames + length - c.nextStart);
+        graph.engine().stop();
+    }
+}
+
+// A queued segment not yet begun is dropped; one the render has moved on to plays on.
+TEST(PlayerGraph, CancellingDropsAQueuedSegmentUnlessItHasBegun)
+{
+    const auto reference = decodeWhole(mediaPath("tone.wav"));
+    auto file = openShared(mediaPath("tone.wav"));
+    for (const bool begun : {false, true}) {
+        SCOPED_TRACE(begun ? "begun" : "not begun");
+        OfflineGraph graph;
+        Completions first;
+        Completions next;
+        graph.start(file->processingFormat());
+        graph.node().scheduleSegment(file, 0, 1000, first.callback(graph.output()));
+        graph.node().scheduleNextSegment(file, 5000, 1000, next.callback(graph.output()));
+        graph.node().play();
+        auto out = graph.pull(begun ? 1500 : 500);
+        EXPECT_EQ(graph.node().cancelNextSegment(), !begun);
+        const auto rest = graph.pullUntilCompleted(begun ? next : first, 441);
+        out.insert(out.end(), rest.begin(), rest.end());
+        auto expected = slice(reference, 0, 1000, 2);
+        if (begun) {
+            const auto second = slice(reference, 5000, 1000, 2);
+            expected.insert(expected.end(), second.begin(), second.end());
+        }
+        expectHeardExactly(out, expected);
+        EXPECT_TRUE(waitUntil([&] { return first.total() == 1 && next.total() == 1; }));
+        EXPECT_EQ(first.playedBack.load(), 1);
+        EXPECT_EQ(next.playedBack.load(), begun ? 1 : 0);
+        graph.engine().stop();
+    }
+}
+
 TEST(PlayerGraph, ASegmentWithAnotherChannelCountThanTheGraphPlaysNothingAndCompletes)
 {
     struct Case {
@@ -316,16 +381,36 @@ TEST(PlayerGraph, ASegmentWithAnotherChannelCountThanTheGraphPlaysNothingAndComp
     }
 }
 
+// Pulls the output on a thread of its own, as a device does, while it lives.
+class RenderThread {
+public:
+    explicit RenderThread(NullOutput& output)
+        : thread_([&output](std::stop_token stop) {
+            while (!stop.stop_requested())
+                output.pull(256);
+        })
+    {
+    }
+
+private:
+    std::jthread thread_;
+};
+
+void expectEachCompletedOnce(const std::vector<std::atomic<int>>& completions)
+{
+    EXPECT_TRUE(waitUntil([&] {
+        return std::all_of(completions.begin(), completions.end(), [](const auto& c) { return c.load() > 0; });
+    }));
+    for (std::size_t i = 0; i < completions.size(); ++i)
+        EXPECT_EQ(completions[i].load(), 1) << "segment " << i;
+}
+
 TEST(PlayerGraph, EverySegmentCompletesExactlyOnceWhileAnotherThreadRenders)
 {
     auto file = openShared(mediaPath("tone.wav"));
     OfflineGraph graph(NullOutput::Pacing::realtime);
     graph.start(file->processingFormat());
-    std::atomic<bool> rendering = true;
-    std::thread render([&] {
-        while (rendering.load())
-            graph.output().pull(256);
-    });
+    const RenderThread render(graph.output());
 
     constexpr int segments = 200;
     std::vector<std::atomic<int>> completions(segments);
@@ -339,15 +424,35 @@ TEST(PlayerGraph, EverySegmentCompletesExactlyOnceWhileAnotherThreadRenders)
             graph.node().pause();
     }
     graph.node().stop();
-    const auto completed = [&] {
-        return std::all_of(completions.begin(), completions.end(), [](const auto& c) { return c.load() > 0; });
-    };
-    EXPECT_TRUE(waitUntil(completed));
-    rendering = false;
-    render.join();
-    graph.engine().stop();
-    for (int i = 0; i < segments; ++i)
-        EXPECT_EQ(completions[i].load(), 1) << "segment " << i;
+    expectEachCompletedOnce(completions);
+}
+
+// Queued segments against a render on another thread: each is passed on to, cancelled or dropped, and
+// completes exactly once.
+TEST(PlayerGraph, EveryQueuedSegmentCompletesExactlyOnceWhileAnotherThreadRenders)
+{
+    auto file = openShared(mediaPath("tone.wav"));
+    OfflineGraph graph(NullOutput::Pacing::realtime);
+    graph.start(file->processingFormat());
+    const RenderThread render(graph.output());
+
+    constexpr int segments = 300;
+    std::vector<std::atomic<int>> completions(segments);
+    const auto completion = [&completions](int i) { return [&completions, i](CompletionKind) { ++completions[i]; }; };
+    graph.node().play();
+    for (int i = 0; i < segments; i += 3) {
+        graph.node().scheduleSegment(file, i * 10, 300, completion(i));
+        graph.node().scheduleNextSegment(file, 0, 200, completion(i + 1));
+        if (i % 2 == 0)
+            (void)graph.node().cancelNextSegment();
+        graph.node().scheduleNextSegment(file, 100, 100, completion(i + 2));
+        // Now and then the render passes on to what is queued before the next schedule drops it.
+        if (i % 4 == 0) {
+            EXPECT_TRUE(waitUntil([&] { return completions[i].load() > 0; }));
+        }
+    }
+    graph.node().stop();
+    expectEachCompletedOnce(completions);
 }
 
 // Files that end badly still end: the segment stops where the audio stops and completes once.

@@ -199,18 +199,19 @@ TEST_F(PulseAudioNullSink, ANewOutputDeviceOrALostServerStopsTheEngineAndSignals
     EXPECT_FALSE(engine.isRunning());
 }
 
+struct Pulls {
+    std::atomic<int> count = 0;
+    static void render(void* context, float* interleaved, int frames) noexcept
+    {
+        std::fill_n(interleaved, 2 * frames, 0.0f);
+        ++static_cast<Pulls*>(context)->count;
+    }
+};
+
 // An output closing on one thread while another opens on the next: each device that opens is pulled by its
 // callback, and none runs on state the other's close took away.
 TEST_F(PulseAudioNullSink, OutputsOpeningAndClosingOnTwoThreadsAtOnceEachPlay)
 {
-    struct Pulls {
-        std::atomic<int> count = 0;
-        static void render(void* context, float* interleaved, int frames) noexcept
-        {
-            std::fill_n(interleaved, 2 * frames, 0.0f);
-            ++static_cast<Pulls*>(context)->count;
-        }
-    };
     const auto cycle = [](std::atomic<int>& failures) {
         for (int i = 0; i < 15; ++i) {
             Pulls pulls;
@@ -227,6 +228,26 @@ TEST_F(PulseAudioNullSink, OutputsOpeningAndClosingOnTwoThreadsAtOnceEachPlay)
         std::jthread second(cycle, std::ref(failures));
     }
     EXPECT_EQ(failures.load(), 0);
+}
+
+// Stopped until a restart in another rate, the device renders nothing more of its source and stays open
+// only until the new one plays: one stream at the server once it does, none after a stop.
+TEST_F(PulseAudioNullSink, AStopUntilARestartHoldsTheOldDeviceOnlyUntilTheNewOnePlays)
+{
+    SdlOutput output;
+    Pulls first;
+    ASSERT_TRUE(output.start({44100, 2}, {&Pulls::render, &first}).has_value());
+    ASSERT_TRUE(waitUntil([&] { return first.count.load() > 0 && listed("sink-inputs") == 1; }));
+    output.stopUntilRestart();
+    EXPECT_FALSE(output.isRunning());
+    const int pulledBefore = first.count.load();
+    Pulls second;
+    ASSERT_TRUE(output.start({48000, 2}, {&Pulls::render, &second}).has_value());
+    ASSERT_TRUE(waitUntil([&] { return second.count.load() > 0; }));
+    EXPECT_EQ(first.count.load(), pulledBefore);
+    EXPECT_TRUE(waitUntil([&] { return listed("sink-inputs") == 1; }));
+    output.stop();
+    EXPECT_TRUE(waitUntil([&] { return listed("sink-inputs") == 0; }));
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include <QSignalSpy>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 
 
@@ -127,6 +128,36 @@ TEST_F(Playback, TracksFollowEachOtherWhenTheirSegmentsCompleteAtAnotherSpeed)
     EXPECT_EQ(m_visited, (QList<qsizetype>{0, 1, 2}));
     const double expected = 3 * 88200 / 1.5;
     EXPECT_NEAR(static_cast<double>(output().audibleFramesPulled()), expected, expected * 0.02);
+}
+
+// The next track opens ahead of the change: a change of the queue or of the modes meanwhile still decides
+// what follows.
+TEST_F(Playback, WhatFollowsATrackIsWhatTheQueueSaysAtItsEnd)
+{
+    struct Case {
+        const char* name;
+        std::function<void(AudioPlayerEngine&)> change;
+        qsizetype following;
+    };
+    const Case cases[] = {
+        {"the next entry removed", [](AudioPlayerEngine& engine) { engine.removeFromQueue({1}); }, 2},
+        {"the last entry moved next", [](AudioPlayerEngine& engine) { engine.moveInQueue({2}, 1); }, 2},
+        {"repeat one", [](AudioPlayerEngine& engine) { engine.setRepeatMode(RepeatMode::one); }, 0},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        // In real time, so that the next track is open well before the end.
+        makeEngine(1);
+        const QList<MediaItem> items{item("tone.wav"), item("tone.flac"), item("tone.ogg")};
+        playAll(items);
+        ASSERT_TRUE(waitUntil([&] { return engine().position() > 1; }));
+        test.change(engine());
+        // The position falls back as the following track begins.
+        ASSERT_TRUE(waitUntil([&] { return engine().position() < 0.5 && !engine().isLoading(); }));
+        ASSERT_TRUE(engine().currentItem());
+        EXPECT_EQ(engine().currentItem()->id, items[test.following].id);
+        EXPECT_TRUE(engine().isPlaying());
+    }
 }
 
 TEST_F(Playback, FilesThatEndEarlyOrHoldNothingEndTheirTrackOnce)

@@ -4,6 +4,7 @@
 #include "tests/support/PulseAudioNullSink.h"
 #include "tests/support/ToneAnalysis.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -11,6 +12,109 @@ namespace zivo::test {
 namespace {
 
 class Sound : public PulseAudioNullSink {};
+
+// The seamless-*.wav fixtures: one second each of one cosine of 441 Hz, which starts on a peak.
+constexpr double seamlessFrequency = 441;
+constexpr std::size_t seamlessFrames = recordingRate;
+
+// How the recording behaves around a change of tracks: the longest run of samples near 0 (a cosine crosses
+// 0 within a sample or two), and the largest step between samples beside the largest the cosine takes.
+struct Change {
+    double gapMs = 0;
+    float largestStep = 0;
+    float toneStep = 0;
+};
+
+// Around sample `at` of channel 0 of the recording, give or take 100 ms (an under-run before shifts it).
+Change changeAround(const std::vector<float>& stereo, std::size_t at)
+{
+    const std::size_t margin = recordingRate / 10;
+    std::vector<float> window;
+    for (std::size_t frame = at - margin; frame < at + 2 * margin && frame * 2 < stereo.size(); ++frame)
+        window.push_back(stereo[frame * 2]);
+    float peak = 0;
+    for (const float s : window)
+        peak = std::max(peak, std::abs(s));
+    Change change;
+    change.toneStep = 2 * peak * static_cast<float>(std::sin(std::numbers::pi * seamlessFrequency / recordingRate));
+    int quiet = 0;
+    int longestQuiet = 0;
+    for (std::size_t i = 0; i < window.size(); ++i) {
+        quiet = std::abs(window[i]) < 0.05f * peak ? quiet + 1 : 0;
+        longestQuiet = std::max(longestQuiet, quiet);
+        if (i > 0)
+            change.largestStep = std::max(change.largestStep, std::abs(window[i] - window[i - 1]));
+    }
+    // Two samples in a row near 0 are the cosine's own crossing.
+    change.gapMs = longestQuiet > 2 ? 1000.0 * longestQuiet / recordingRate : 0;
+    return change;
+}
+
+// The recorded changes of tracks, each a second after the one before from the first loud sample on; empty
+// when the recording never holds them all.
+std::vector<Change> recordedChanges(SinkRecorder& recorder, int count)
+{
+    std::vector<Change> changes;
+    waitUntil([&] {
+        const auto recorded = recorder.samples();
+        const auto loud = std::find_if(recorded.begin(), recorded.end(), [](float s) { return std::abs(s) > 0.05f; });
+        const auto onset = static_cast<std::size_t>(loud - recorded.begin()) / 2;
+        if (loud == recorded.end() || recorded.size() / 2 < onset + count * seamlessFrames + recordingRate / 2)
+            return false;
+        for (int k = 1; k <= count; ++k)
+            changes.push_back(changeAround(recorded, onset + k * seamlessFrames));
+        return true;
+    }, std::chrono::seconds(30));
+    return changes;
+}
+
+// Tracks cut from one tone play on from one into the next, and a track into itself, as one sound; a change
+// of rate may re-open the output, but briefly.
+TEST_F(Sound, TracksCutFromOneTonePlayOnWithoutAGap)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::string> files;
+        RepeatMode repeat;
+        // Changes of tracks looked at.
+        int changes;
+        bool seamless;
+    };
+    const Case cases[] = {
+        {"two tracks", {"seamless-1.wav", "seamless-2.wav"}, RepeatMode::off, 1, true},
+        {"repeat one", {"seamless-1.wav"}, RepeatMode::one, 2, true},
+        {"a change of rate", {"seamless-1.wav", "seamless-2-48k.wav"}, RepeatMode::off, 1, false},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        SinkRecorder recorder(server_);
+        ASSERT_TRUE(waitUntil([&] { return !recorder.samples().empty(); })) << "the recorder never connected";
+        const int clientsBefore = clients();
+        auto player = std::make_unique<AudioPlayerEngine>();
+        AudioPlayerEngine& engine = *player;
+        engine.setRepeatMode(test.repeat);
+        QList<MediaItem> items;
+        for (const auto& file : test.files)
+            items.append(fixtureItem(file));
+        engine.play(items, items.front().id);
+        ASSERT_TRUE(waitUntil([&] { return engine.isPlaying(); }));
+
+        const auto changes = recordedChanges(recorder, test.changes);
+        ASSERT_EQ(changes.size(), static_cast<std::size_t>(test.changes)) << "the recording never held the changes";
+        for (const Change& change : changes) {
+            EXPECT_LT(change.gapMs, 50);
+            if (test.seamless) {
+                EXPECT_EQ(change.gapMs, 0);
+                EXPECT_LE(change.largestStep, 1.05f * change.toneStep + 1e-4f) << "a step of the tone is at most "
+                                                                                << change.toneStep;
+            }
+        }
+        EXPECT_TRUE(waitUntil([&] { return engine.currentIndex() == items.size() - 1; }));
+        // The next case's recording starts in silence.
+        player.reset();
+        ASSERT_TRUE(waitUntil([&] { return clients() == clientsBefore; }));
+    }
+}
 
 // tone-1k-mono-48k.wav: one second of 1 kHz at 1/8 of full scale. At speed 1.5 it lasts two thirds of a
 // second at the same pitch; the middle band's 6 dB at 1 kHz doubles it, the volume takes 0.85 of that.

@@ -94,9 +94,12 @@ protected:
     }
 
     // The programs connected to the server, this count's own pactl included.
-    int clients()
+    int clients() { return listed("clients"); }
+
+    // The server's objects of a kind ("clients", "sink-inputs", ...); -1 when pactl fails.
+    int listed(const std::string& kind)
     {
-        ChildProcess list({"pactl", "--server=" + server_, "list", "short", "clients"}, true);
+        ChildProcess list({"pactl", "--server=" + server_, "list", "short", kind}, true);
         int lines = 0;
         char block[4096];
         for (ssize_t got; (got = ::read(list.output(), block, sizeof block)) > 0;)
