@@ -204,8 +204,14 @@ TEST(WorkQueueTests, AWideQueueRunsJobsSideBySideUpToItsWidth)
 TEST(WorkQueueTests, AJobOfAHigherPriorityGoesBeforeTheWaitingOnes)
 {
     WorkQueue queue("zivo.test.priority");
+    std::promise<void> started;
     std::promise<void> release;
-    queue.async([future = release.get_future().share()] { future.wait(); });
+    queue.async([&started, future = release.get_future().share()] {
+        started.set_value();
+        future.wait();
+    });
+    // Until the worker holds the blocking job, a job of a higher priority would rightly go before it.
+    started.get_future().wait();
     std::vector<int> order;
     const int priorities[] = {0, 1, 0, 2, 1, 2};
     for (int id = 0; id < 6; ++id)
