@@ -26,13 +26,7 @@ int pullEndlessSilence(void* channels, float* destination, int frames) noexcept
 
 } // namespace
 
-TimePitchUnit::TimePitchUnit()
-    : stretcher_(std::make_unique<soundtouch::SoundTouch>()),
-      warmer_([this](std::stop_token stop) { warmUpWhenAsked(stop); })
-{
-    // Only the tempo changes, never the sample rate: there is nothing for an anti-alias filter to do.
-    stretcher_->setSetting(SETTING_USE_AA_FILTER, 0);
-}
+TimePitchUnit::TimePitchUnit() : warmer_([this](std::stop_token stop) { warmUpWhenAsked(stop); }) {}
 
 TimePitchUnit::~TimePitchUnit() = default;
 
@@ -71,6 +65,13 @@ bool TimePitchUnit::prepare(AudioFormat format, int maxFrames)
         return false;
     // Nothing the stretcher throws may leave here: the unit passes its input through instead.
     try {
+        // Made for the first format rather than with the graph: its library is loaded on first use, and a
+        // program that plays nothing never needs it.
+        if (!stretcher_) {
+            stretcher_ = std::make_unique<soundtouch::SoundTouch>();
+            // Only the tempo changes, never the sample rate: there is nothing for an anti-alias filter to do.
+            stretcher_->setSetting(SETTING_USE_AA_FILTER, 0);
+        }
         stretcher_->setChannels(static_cast<unsigned>(channels_));
         stretcher_->setSampleRate(static_cast<unsigned>(std::lround(std::min(format.sampleRate, fastestStretcherRate))));
     } catch (const std::exception&) {

@@ -1,4 +1,6 @@
-// Owners of GStreamer objects and the library's one-time start, shared by the media stand-ins.
+// Owners of GStreamer objects and the library's one-time start, shared by the media stand-ins. GStreamer is
+// loaded on its first call (cmake/ZivoDeferredLibraries.cmake), so none of its variables links: call a type's
+// function (gst_int_range_get_type()) rather than a macro that reads one (GST_TYPE_INT_RANGE).
 #pragma once
 
 #include <gst/gst.h>

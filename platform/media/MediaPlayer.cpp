@@ -627,8 +627,8 @@ void MediaPlayer::setVideoFrameBounds(QSize bounds)
 {
     const CapsPtr caps(gst_caps_from_string("video/x-raw,format=BGRx,pixel-aspect-ratio=1/1"));
     if (bounds.width() > 0 && bounds.height() > 0)
-        gst_caps_set_simple(caps.get(), "width", GST_TYPE_INT_RANGE, 1, bounds.width(), "height", GST_TYPE_INT_RANGE, 1,
-                            bounds.height(), nullptr);
+        gst_caps_set_simple(caps.get(), "width", gst_int_range_get_type(), 1, bounds.width(), "height",
+                            gst_int_range_get_type(), 1, bounds.height(), nullptr);
     g_object_set(m_frameBounds, "caps", caps.get(), nullptr);
 }
 

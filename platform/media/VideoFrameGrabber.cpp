@@ -86,8 +86,8 @@ bool build(Pipeline& owner, const QString& path, QSize maximumSize)
     if (!maximumSize.isEmpty()) {
         // Either side may end up the longer one once the frame is turned upright.
         const int bound = 2 * std::max(maximumSize.width(), maximumSize.height());
-        gst_caps_set_simple(frame.get(), "width", GST_TYPE_INT_RANGE, 1, bound, "height", GST_TYPE_INT_RANGE, 1, bound,
-                            nullptr);
+        gst_caps_set_simple(frame.get(), "width", gst_int_range_get_type(), 1, bound, "height",
+                            gst_int_range_get_type(), 1, bound, nullptr);
     }
     g_object_set(owner.sink, "caps", frame.get(), "sync", FALSE, "max-buffers", 1, nullptr);
 

@@ -1,11 +1,15 @@
 // The player as a user runs it, offscreen: its window comes up on a library of huge names, and a termination
-// signal ends it even while its GUI thread stalls, with what it was saving on disk.
+// signal ends it even while its GUI thread stalls, with what it was saving on disk. Its first screen maps no
+// media engine, audio reader or sound output: they come with the first play.
 #include "ZIVOPlayer/App/SceneGraphChoice.h"
 #include "ZIVOPlayer/Store/LibraryCoding.h"
+
+#include "platform/bookmarks/Bookmark.h"
 
 #include "tests/app/SocketConnections.h"
 #include "tests/app/UserFolders.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/PulseServer.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/VirtualXServer.h"
 
@@ -165,6 +169,12 @@ protected:
         ASSERT_TRUE(second.succeeds());
     }
 
+    QByteArray mappedFiles() const
+    {
+        QFile maps(u"/proc/%1/maps"_s.arg(m_player->pid()));
+        return maps.open(QIODevice::ReadOnly) ? maps.readAll() : QByteArray();
+    }
+
     QStringList storedNames() const
     {
         QFile file(libraryFile());
@@ -311,6 +321,56 @@ TEST_F(RunningPlayer, APipeUnderAMediaNameHoldsNeitherTheWindowsNorTheEnd)
     m_player->terminate();
     ASSERT_TRUE(zivo::test::waitUntil([&] { return m_player->exited(); }, zivo::test::timeBound(std::chrono::seconds(3))));
     EXPECT_TRUE(m_player->succeeded());
+}
+
+// The libraries a player loads as it needs them, the first time it plays, reads tags or makes a thumbnail.
+TEST_F(RunningPlayer, ItsFirstScreenMapsNoMediaEngineNorAudioLibraryUntilItPlays)
+{
+    if (!zivo::test::onPath("pulseaudio") || !zivo::test::onPath("pactl"))
+        GTEST_SKIP() << "pulseaudio is not installed (scripts/setup installs it)";
+    const zivo::test::PulseServer pulse(m_runtime.path().toStdString(), "testsink");
+    ASSERT_TRUE(pulse.started());
+    ASSERT_TRUE(zivo::test::waitUntil([&] { return pulse.listens(); }));
+    const auto playing = [&] {
+        zivo::test::ChildProcess list({"pactl", "--server=" + pulse.address(), "list", "short", "sink-inputs"}, true);
+        char block[256];
+        const bool listed = ::read(list.output(), block, sizeof block) > 0;
+        return list.succeeds() && listed;
+    };
+    const char* engines[] = {"/libvlc.so", "/libvlccore.so", "/libgstreamer-1.0.so", "/libsndfile.so", "/libmpg123.so",
+                             "/libvorbisfile.so", "/libSoundTouch.so", "/libSDL2-2.0.so", "/libpulse.so"};
+    const char* tagReader[] = {"/libtag.so", "/zivo-tags.so"};
+    const struct {
+        const char* what;
+        QStringList files;
+        // Rows of songs show the covers their tags hold.
+        bool readsTags;
+    } cases[] = {
+        {"an empty library", {}, false},
+        {"a library of songs", {u"tone.mp3"_s, u"cover.flac"_s, u"tone.ogg"_s, u"tone.wav"_s}, true},
+    };
+    for (const auto& [what, files, readsTags] : cases) {
+        SCOPED_TRACE(what);
+        QList<zivo::MediaItem> items;
+        for (const QString& file : files)
+            items.append({QUuid::createUuid(), file, zivo::MediaKind::audio,
+                          zivo::bookmarks::createBookmark(zivo::test::mediaFile(file.toStdString())), {}, 0});
+        store(u"library.json"_s, zivo::encodeItems(items));
+        start();
+        ASSERT_TRUE(comesUp(zivo::test::timeBound(std::chrono::seconds(10))));
+        const QByteArray mapped = mappedFiles();
+        for (const char* library : engines)
+            EXPECT_FALSE(mapped.contains(library)) << library;
+        if (!readsTags) {
+            for (const char* library : tagReader)
+                EXPECT_FALSE(mapped.contains(library)) << library;
+        }
+        EXPECT_FALSE(playing());
+
+        open(zivo::test::mediaFile("tone.mp3"));
+        EXPECT_TRUE(zivo::test::waitUntil(playing, zivo::test::timeBound(std::chrono::seconds(20))));
+        m_player.reset();
+    }
 }
 
 // Where OpenGL could only be a software rasteriser, the window comes up without loading it: the rasteriser and
