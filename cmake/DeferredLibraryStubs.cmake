@@ -1,10 +1,10 @@
 # Writes the x86-64 assembly of the stubs of one shared library; run by cmake/ZivoDeferredLibraries.cmake:
-#   cmake -DNM=<nm> -DREADELF=<readelf> -DLIBRARY=<path> -DOUTPUT=<file.S> -P DeferredLibraryStubs.cmake
+#   cmake -DNM=<nm> -DREADELF=<readelf> -DLIBRARY=<path> -DOUTPUT=<file.s> -P DeferredLibraryStubs.cmake
 # Each function the library exports gets a hidden symbol of its name that jumps through a slot; weak, so that a
-# definition of the program's own goes first, as it went before the library's. The slot first
-# holds an entry that keeps the argument registers and asks zivo_deferred_resolve (platform/deferred-libraries)
-# to load the library, which points every slot at its function, and then jumps on to the function. Data the
-# library exports gets no stub: a program that takes any fails to link.
+# definition of the program's own goes first, as it went before the library's. The slot first holds an entry that
+# keeps the argument registers and asks zivo_deferred_resolve (platform/deferred-libraries) to load the library,
+# which points every slot at its function, and then jumps on to the function. Data the library exports gets no
+# stub: a program that takes any fails to link.
 
 execute_process(COMMAND ${READELF} -dW ${LIBRARY} OUTPUT_VARIABLE dynamic RESULT_VARIABLE status)
 if(NOT status EQUAL 0 OR NOT dynamic MATCHES "\\(SONAME\\)[^[\n]*\\[([^]\n]+)\\]")

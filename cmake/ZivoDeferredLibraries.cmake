@@ -1,10 +1,10 @@
 # Shared libraries the program loads when it first calls into them rather than when it starts.
 #
 # zivo_defer_libraries(<imported target>)
-#   Links, in place of each shared library of the target's link list, a stub archive
-#   generated from it, so the program no longer needs the library to start: the library is loaded, with what
-#   it links, on the first call of any of its functions (cmake/DeferredLibraryStubs.cmake). Libraries the first
-#   screen maps anyway stay as they are. Elsewhere than on x86-64 Linux, nothing changes.
+#   Links, in place of each shared library of the target's link list, a stub archive generated from it, so that
+#   the program no longer needs the library to start: the library is loaded, with what it links, on the first call
+#   of any of its functions (cmake/DeferredLibraryStubs.cmake). Libraries the first screen maps anyway stay as they
+#   are. Elsewhere than on x86-64 Linux, nothing changes.
 # zivo_deferred_library_stubs(<stub target> <library file>)
 #   The stub archive of one library file (which may be a generator expression), made once.
 
