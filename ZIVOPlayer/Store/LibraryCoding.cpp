@@ -7,6 +7,7 @@
 #include "platform/base/LargePages.h"
 
 #include <QHashFunctions>
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <array>
@@ -86,6 +87,34 @@ struct KeyHash {
     }
 };
 
+// The keys of one object read so far. A record has a handful, short enough to sit in the strings themselves,
+// so they are compared where they lie: a hash set per record cost a tenth of a large library's start. An
+// object with many more keys, which only a crafted file has, moves to a seeded hash set, so that no file can
+// make the check quadratic.
+class SeenKeys {
+public:
+    // False when `key` was seen before.
+    bool insert(std::string_view key)
+    {
+        if (m_many.empty()) {
+            if (std::find(m_few.begin(), m_few.end(), key) != m_few.end())
+                return false;
+            if (m_few.size() < m_few.capacity()) {
+                m_few.emplace_back(key);
+                return true;
+            }
+            for (std::string& few : m_few)
+                m_many.insert(std::move(few));
+            m_few.clear();
+        }
+        return m_many.emplace(key).second;
+    }
+
+private:
+    QVarLengthArray<std::string, 16> m_few;
+    std::unordered_set<std::string, KeyHash> m_many;
+};
+
 // Reads an object, handing each key to `member`, which reads its value; false on any fault. A key that comes twice
 // is a fault too: taking either value silently could give two records one id.
 template <typename Member>
@@ -93,10 +122,10 @@ bool readObject(JsonReader& reader, Member member)
 {
     if (!reader.enterObject())
         return false;
-    std::unordered_set<std::string, KeyHash> seen;
+    SeenKeys seen;
     std::string_view key;
     while (reader.nextKey(key)) {
-        if (!seen.emplace(key).second)
+        if (!seen.insert(key))
             return false;
         if (!member(key))
             return false;

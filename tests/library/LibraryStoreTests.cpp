@@ -209,7 +209,9 @@ TEST_F(LibraryStoreTest, ReadingAcceptsAnyKeyOrderNullsUnknownKeysAndWhiteSpace)
         {"dateAdded": 800000000.25, "bookmark": "AAH+/w==", "localName": null, "kind": "audio",
          "displayName": "AC/DC – Café \"Live\".mp3", "rating": 5, "id": "e621e1f8-c36c-495a-93fc-0c247a3e6e5f"},
         {"kind": "image", "id": "00000000-0000-0000-0000-00000000000a", "dateAdded": 0,
-         "displayName": "tab\there\u0001", "bookmark": null, "localName": "copy.png", "extra": {"a": [1]}}
+         "displayName": "tab\there\u0001", "bookmark": null, "localName": "copy.png", "extra": {"a": [1]},
+         "k1": 0, "k2": 0, "k3": 0, "k4": 0, "k5": 0, "k6": 0, "k7": 0, "k8": 0, "k9": 0, "k10": 0, "k11": 0,
+         "k12": 0, "k13": 0, "k14": 0, "k15": 0, "k16": 0, "k17": 0, "k18": 0, "k19": 0, "k20": 0}
     ] )");
     MediaLibrary library;
     EXPECT_EQ(library.items(), goldenItemRecords());
@@ -237,6 +239,12 @@ TEST_F(LibraryStoreTest, AnyBadElementMakesTheWholeFileUnreadable)
         R"({"id":"00000000-0000-0000-0000-00000000000A","displayName":"b.mp3","kind":"audio","dateAdded":1,"bookmark":5})",
         R"({"id":"00000000-0000-0000-0000-00000000000A","displayName":"b.mp3","kind":"audio","dateAdded":1,"localName":[]})",
         R"([])",
+        R"({"id":"00000000-0000-0000-0000-00000000000A","id":"00000000-0000-0000-0000-00000000000B","displayName":"b.mp3","kind":"audio","dateAdded":1})",
+        R"({"id":"00000000-0000-0000-0000-00000000000A","displayName":"b.mp3","kind":"audio","dateAdded":1,"x":1,"x":2})",
+        // A key that comes again only after more keys than a record holds.
+        R"({"id":"00000000-0000-0000-0000-00000000000A","displayName":"b.mp3","kind":"audio","dateAdded":1,)"
+        R"("k1":0,"k2":0,"k3":0,"k4":0,"k5":0,"k6":0,"k7":0,"k8":0,"k9":0,"k10":0,"k11":0,"k12":0,"k13":0,"k14":0,)"
+        R"("k15":0,"k16":0,"k17":0,"k18":0,"k19":0,"k20":0,"kind":"audio"})",
     };
     for (const QByteArray& bad : cases) {
         SCOPED_TRACE(bad.toStdString());
