@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
-#include <cstring>
+#include <iterator>
 #include <utility>
 
 namespace zivo::audio {
@@ -24,6 +24,14 @@ std::size_t bytesOf(Duration duration, const pa_sample_spec& spec)
 }
 
 using Clock = std::chrono::steady_clock;
+
+// The frames up to the last one that is not silent.
+std::size_t soundFrames(const float* samples, std::size_t frames, std::size_t channels)
+{
+    const auto end = std::make_reverse_iterator(samples + frames * channels);
+    const auto lastSound = std::find_if(end, std::make_reverse_iterator(samples), [](float sample) { return sample != 0; });
+    return (static_cast<std::size_t>(lastSound.base() - samples) + channels - 1) / channels;
+}
 
 } // namespace
 
@@ -97,12 +105,19 @@ struct PulseOutput::Callbacks {
             output.closeHeldLocked();
     }
 
-    // The server's request: exactly what it asks for, rendered into its own memory.
-    static void writable(pa_stream* stream, std::size_t bytes, void* userdata)
+    // The server's request. A stream waiting for the held one renders when it starts, which gives the
+    // decoder of a track just scheduled that long to begin.
+    static void writable(pa_stream*, std::size_t bytes, void* userdata)
     {
         auto& playing = *static_cast<Stream*>(userdata);
-        if (playing.held)
-            return;
+        if (!playing.held && !playing.corked)
+            fill(playing, bytes);
+    }
+
+    // Exactly what the server asks for, rendered into its own memory.
+    static void fill(Stream& playing, std::size_t bytes)
+    {
+        pa_stream* const stream = playing.stream;
         while (bytes >= playing.frameBytes) {
             // What is written now is heard after what the server and its device hold.
             pa_usec_t latency = 0;
@@ -120,17 +135,11 @@ struct PulseOutput::Callbacks {
                 return;
             }
             const auto frames = size / playing.frameBytes;
-            const auto* samples = static_cast<float*>(data);
-            playing.source.render(playing.source.context, static_cast<float*>(data), static_cast<int>(frames));
-            const auto samplesEnd = samples + frames * playing.channels;
-            const auto lastSound = std::find_if(std::make_reverse_iterator(samplesEnd), std::make_reverse_iterator(samples),
-                                                [](float sample) { return sample != 0; });
-            if (lastSound.base() != samples) {
-                const auto soundFrames = static_cast<double>((lastSound.base() - samples + static_cast<std::ptrdiff_t>(playing.channels) - 1)
-                                                             / static_cast<std::ptrdiff_t>(playing.channels));
+            auto* samples = static_cast<float*>(data);
+            playing.source.render(playing.source.context, samples, static_cast<int>(frames));
+            if (const auto sound = soundFrames(samples, frames, playing.channels))
                 playing.audibleUntil = heardAt + std::chrono::duration_cast<Clock::duration>(
-                                                     std::chrono::duration<double>(soundFrames / playing.rate));
-            }
+                                                     std::chrono::duration<double>(static_cast<double>(sound) / playing.rate));
             if (pa_stream_write(stream, data, size, nullptr, 0, PA_SEEK_RELATIVE) < 0)
                 return;
             bytes -= size;
@@ -306,7 +315,8 @@ std::expected<void, std::string> PulseOutput::start(AudioFormat format, RenderSo
     }
     if (pa_stream_get_state(created) != PA_STREAM_READY)
         return fail(serverError(context_));
-    // The first request is answered by now: the latency is that of a full buffer.
+    // The first request is answered by now, unless the stream waits for the held one: the latency is that
+    // of a full buffer, or of the device.
     std::chrono::microseconds startDelay{};
     if (waitForLocked(pa_stream_update_timing_info(created, &Callbacks::streamOperationDone, this))) {
         pa_usec_t latency = 0;
@@ -372,6 +382,9 @@ void PulseOutput::handOverLocked()
         pa_threaded_mainloop_get_api(mainloop_)->time_free(std::exchange(handOver_, nullptr));
     if (playing_ && playing_->corked) {
         playing_->corked = false;
+        const std::size_t requested = pa_stream_writable_size(playing_->stream);
+        if (requested != static_cast<std::size_t>(-1))
+            Callbacks::fill(*playing_, requested);
         if (pa_operation* operation = pa_stream_cork(playing_->stream, 0, nullptr, nullptr))
             pa_operation_unref(operation);
     }

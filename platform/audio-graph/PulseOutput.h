@@ -22,14 +22,15 @@ namespace zivo::audio {
 
 class PulseOutput final : public AudioOutput {
 public:
-    // The buffer asked of the server, in all. The server asks for more once a request's worth has played,
-    // and what is rendered then is heard the buffer's time later: a change in the graph (volume,
-    // equaliser, pause) reaches the ear within both, 90 ms. The server asks 50 times a second at most,
-    // and a request may be answered up to 50 ms late (the buffer less a request) before the sound breaks
-    // up, where one device callback of SDL's (17.6 ms at the server) gave a loaded machine a third of it.
-    // The server gives (70 - 2 x 20) / 2 = 15 ms of the buffer to its device and queues the rest.
-    static constexpr std::chrono::milliseconds targetLatency{70};
-    static constexpr std::chrono::milliseconds minimumRequest{20};
+    // The buffer asked of the server, in all, and the least it asks for at once. It asks when a request's
+    // worth has played, and what is rendered then is heard after the rest, 55 ms later: a change in the
+    // graph (volume, equaliser, pause) reaches the ear within 80 ms, and a render may come 55 ms late on a
+    // loaded machine before the sound breaks up, where SDL's one callback (17.6 ms at the server) left a
+    // third of that. The server asks 40 times a second and gives (80 - 2 x 25) / 2 = 15 ms of the buffer to
+    // its device. Other splits woke the program more often on a null sink: 70 and 20 ms, 78 times a second;
+    // 75 and 20, 71; 80 and 20, 95; these numbers, 64.
+    static constexpr std::chrono::milliseconds targetLatency{80};
+    static constexpr std::chrono::milliseconds minimumRequest{25};
 
     // What the server granted the playing stream.
     struct Buffer {
