@@ -77,8 +77,8 @@ TEST_F(SoundServer, AFormatTheServerRefusesFailsToStartWithAMessage)
     EXPECT_TRUE(waitUntil([&] { return pulls.count.load() > 0; }));
 }
 
-// A sink coming or going, or another default, calls the handler once; the server moving the stream about
-// and the sink starting to play do not.
+// A sink coming or going, or another default, calls the handler once; the server moving the stream about,
+// a sink starting to play or taking another volume do not.
 TEST_F(SoundServer, ASinkComingOrGoingOrAnotherDefaultCallsTheHandlerOnce)
 {
     struct Case {
@@ -107,8 +107,11 @@ TEST_F(SoundServer, ASinkComingOrGoingOrAnotherDefaultCallsTheHandlerOnce)
         output.setConfigurationChangeHandler([&] { ++changes; });
         Pulls pulls;
         ASSERT_TRUE(output.start({44100, 2}, pulls.source()).has_value());
-        ASSERT_TRUE(waitUntil([&] { return pulls.count.load() > 3; }));
-        EXPECT_EQ(changes.load(), 0) << "a change before any";
+        // The server tells of a sink's volume on the connection before the requests that follow.
+        ASSERT_TRUE(pactl({"set-sink-volume", "@DEFAULT_SINK@", "50%"}));
+        const int pulledBefore = pulls.count.load();
+        ASSERT_TRUE(waitUntil([&] { return pulls.count.load() > pulledBefore + 3; }));
+        EXPECT_EQ(changes.load(), 0) << "a sink starting to play or taking another volume";
 
         switch (test.event) {
         case Case::load:
