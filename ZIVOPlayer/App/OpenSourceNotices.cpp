@@ -21,6 +21,7 @@ constexpr auto program = std::to_array<SoftwareNotice>({
     {"libsndfile", "LGPL 2.1+"},
     {"mpg123", "LGPL 2.1"},
     {"Vorbis", "BSD 3-clause"},
+    {"PulseAudio", "LGPL 2.1+"},
     {"SDL2", "zlib"},
     {"TagLib", "LGPL 2.1 or MPL 1.1"},
 });

@@ -3,7 +3,7 @@
 #include "ZIVOPlayer/Style/Theme.h"
 #include "ZIVOPlayer/Audio/ArtworkImageProvider.h"
 
-#include "platform/audio-graph/SdlOutput.h"
+#include "platform/audio-graph/DeviceOutput.h"
 
 #include "Kordo/PiP/PiPVideoView.h"
 
@@ -27,7 +27,7 @@ QVariantMap environment(std::initializer_list<std::pair<QString, QObject*>> obje
 
 } // namespace
 
-ZIVOPlayerApp::ZIVOPlayerApp() : ZIVOPlayerApp(std::make_unique<audio::SdlOutput>()) {}
+ZIVOPlayerApp::ZIVOPlayerApp() : ZIVOPlayerApp(std::make_unique<audio::DeviceOutput>()) {}
 
 ZIVOPlayerApp::ZIVOPlayerApp(std::unique_ptr<audio::AudioOutput> output)
     : m_audioEngine(std::move(output))

@@ -7,7 +7,7 @@
 #include "Kordo/Base/UtilityQueue.h"
 #include "Kordo/Player/Player.h"
 #include "platform/audio-graph/AudioEngine.h"
-#include "platform/audio-graph/SdlOutput.h"
+#include "platform/audio-graph/DeviceOutput.h"
 #include "platform/base/WorkQueue.h"
 #include "platform/now-playing/NowPlayingCenter.h"
 
@@ -26,7 +26,7 @@ const audio::EQBand initialBands[] = {
 
 } // namespace
 
-AudioPlayerEngine::AudioPlayerEngine(QObject* parent) : AudioPlayerEngine(std::make_unique<audio::SdlOutput>(), parent) {}
+AudioPlayerEngine::AudioPlayerEngine(QObject* parent) : AudioPlayerEngine(std::make_unique<audio::DeviceOutput>(), parent) {}
 
 AudioPlayerEngine::AudioPlayerEngine(std::unique_ptr<audio::AudioOutput> output, QObject* parent)
     : QObject(parent)

@@ -1,12 +1,12 @@
 // The audio player on the sound device: how soon a play or a skip is heard, how long the GUI thread is
-// held meanwhile, what a hundred skips leave behind, and what steady playback costs. Sound goes through
-// SDL2 into a private PulseAudio null sink when PulseAudio is installed, as on a desktop, else into SDL's
+// held meanwhile, what a hundred skips leave behind, and what steady playback costs. Sound goes into a
+// private PulseAudio null sink when PulseAudio is installed, as on a desktop, else through SDL2 into its
 // dummy driver, which keeps time as a device does. A private D-Bus session bus carries the player's
 // MPRIS object when dbus-daemon is installed.
 #include "ZIVOPlayer/Audio/AudioPlayerEngine.h"
 #include "ZIVOPlayer/Core/MediaItem.h"
 #include "platform/audio-graph/AudioEngine.h"
-#include "platform/audio-graph/SdlOutput.h"
+#include "platform/audio-graph/DeviceOutput.h"
 #include "platform/bookmarks/Bookmark.h"
 #include "platform/now-playing/NowPlayingCenter.h"
 #include "bench/support/PlayerBenchSupport.h"
@@ -97,7 +97,7 @@ private:
         }
     }
 
-    zivo::audio::SdlOutput m_device;
+    zivo::audio::DeviceOutput m_device;
     zivo::audio::RenderSource m_source;
     int m_channels = 0;
     std::atomic<bool> m_armed{false};

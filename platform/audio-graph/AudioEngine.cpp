@@ -1,13 +1,14 @@
 #include "platform/audio-graph/AudioEngine.h"
 
-#include "platform/audio-graph/SdlOutput.h"
+#include "platform/audio-graph/DeviceOutput.h"
 
 #include <algorithm>
+#include <chrono>
 #include <future>
 
 namespace zivo::audio {
 
-AudioEngine::AudioEngine() : AudioEngine(std::make_unique<SdlOutput>()) {}
+AudioEngine::AudioEngine() : AudioEngine(std::make_unique<DeviceOutput>()) {}
 
 AudioEngine::AudioEngine(std::unique_ptr<AudioOutput> output)
     : playerNode_(callbacks_), output_(std::move(output))
@@ -56,6 +57,7 @@ void AudioEngine::connect(AudioFormat format)
     output_->stopUntilRestart();
     format_ = format;
     channels_ = format.channels;
+    sampleRate_ = format.sampleRate;
     playerNode_.setChannels(format.channels);
     mainMixer_.setFormat(format);
 }
@@ -66,6 +68,7 @@ void AudioEngine::disconnect()
     output_->stop();
     format_.reset();
     channels_ = 0;
+    sampleRate_ = 0;
     playerNode_.setChannels(0);
     mainMixer_.setFormat({});
 }
@@ -88,9 +91,7 @@ std::expected<void, std::string> AudioEngine::start()
     timePitch_.prepare(*format_, maxRenderFrames);
     eq_.prepare(*format_, maxRenderFrames);
     playerNode_.setWaitsForInput(output_->isOffline());
-    auto started = output_->start(*format_, {&AudioEngine::renderCallback, this});
-    playerNode_.setOutputLatency(started ? output_->latency() : std::chrono::nanoseconds{});
-    return started;
+    return output_->start(*format_, {&AudioEngine::renderCallback, this});
 }
 
 void AudioEngine::stop()
@@ -137,6 +138,11 @@ int AudioEngine::pullFromNode(void* engine, float* destination, int frames) noex
 void AudioEngine::render(float* interleaved, int frames) noexcept
 {
     const auto channels = static_cast<std::size_t>(channels_);
+    // An output's latency changes as it plays: a sound server's buffer holds more or less when it asks.
+    const auto latency = output_->latency();
+    playerNode_.setOutputLatency(latency);
+    const auto heardAt = std::chrono::steady_clock::now() + latency;
+    std::int64_t rendered = 0;
     while (frames > 0) {
         const int count = std::min(frames, maxRenderFrames);
         if (playerNode_.takeDownstreamReset()) {
@@ -157,9 +163,12 @@ void AudioEngine::render(float* interleaved, int frames) noexcept
         std::fill(interleaved + static_cast<std::size_t>(written) * channels,
                   interleaved + static_cast<std::size_t>(count) * channels, 0.0f);
         eq_.process(interleaved, count);
-        mainMixer_.process(interleaved, count);
+        mainMixer_.process(interleaved, count,
+                           heardAt + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                         std::chrono::duration<double>(static_cast<double>(rendered) / sampleRate_)));
         interleaved += static_cast<std::size_t>(count) * channels;
         frames -= count;
+        rendered += count;
     }
 }
 

@@ -23,7 +23,7 @@ public:
     // The largest block the units process at once; outputs may ask for more.
     static constexpr int maxRenderFrames = 4096;
 
-    // The sound device (SDL2) by default.
+    // The sound device (the sound server, else SDL2) by default.
     AudioEngine();
     explicit AudioEngine(std::unique_ptr<AudioOutput> output);
     // Stops the output; the completion of a segment still scheduled runs (as dropped) before this returns.
@@ -69,7 +69,8 @@ private:
     mutable std::mutex mutex_;  // the control side
     std::optional<AudioFormat> format_;
     std::function<void()> configurationChangeHandler_;
-    int channels_ = 0;          // read by the render thread while the output runs
+    int channels_ = 0;          // read by the render thread while the output runs, as is the rate
+    double sampleRate_ = 0;
 };
 
 } // namespace zivo::audio

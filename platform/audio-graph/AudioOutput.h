@@ -31,7 +31,8 @@ public:
     // True when the output waits for the graph instead of keeping time: the player node then waits for its
     // decoder rather than playing silence.
     virtual bool isOffline() const = 0;
-    // While running: how long after the render source hands a frame over it is heard.
+    // While running: how long after the render source hands a frame over it is heard. Any thread, the render
+    // thread's own included: it never waits.
     virtual std::chrono::nanoseconds latency() const = 0;
     // Called on a thread of the output's own when the device is lost or the output devices change.
     virtual void setConfigurationChangeHandler(std::function<void()> handler) = 0;

@@ -1,11 +1,12 @@
 // The end of the graph: applies the output volume and feeds an optional tap that sees the output in
-// fixed-size blocks on a thread of its own.
+// fixed-size blocks on a thread of its own, each once it is heard.
 #pragma once
 
 #include "platform/audio-graph/AudioFormat.h"
 #include "platform/audio-graph/RenderEpoch.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -28,16 +29,17 @@ public:
     float outputVolume() const;
 
     // Control side. Blocks of exactly `bufferFrames` frames reach `block` in order on the tap's thread,
-    // never on the render thread; a tap installed before replaces it. Output the tap is too slow to take is
-    // dropped from the tap only, and counted.
+    // never on the render thread, each once its first frame is heard; a tap installed before replaces it.
+    // Output the tap is too slow to take is dropped from the tap only, and counted.
     void installTap(int bufferFrames, TapBlock block);
     void removeTap();
     std::int64_t droppedTapFrames() const;
 
     // Engine side, not while rendering: the format the mixer runs in; an installed tap follows it.
     void setFormat(AudioFormat format);
-    // Render thread: no allocation, lock or I/O.
-    void process(float* interleaved, int frames) noexcept;
+    // Render thread: no allocation, lock or I/O. The first of the frames is heard at `heardAt`, the others
+    // one by one after it.
+    void process(float* interleaved, int frames, std::chrono::steady_clock::time_point heardAt) noexcept;
 
 private:
     class Tap;

@@ -103,7 +103,7 @@ std::expected<void, std::string> SdlOutput::start(AudioFormat format, RenderSour
         closeHeld();
         return std::unexpected(std::move(error));
     }
-    latency_ = std::chrono::nanoseconds(std::chrono::seconds(obtained.samples)) / obtained.freq;
+    latency_.store((std::chrono::nanoseconds(std::chrono::seconds(obtained.samples)) / obtained.freq).count());
     SDL_PauseAudioDevice(device, 0);
     lock.unlock();
     closeHeld();
@@ -168,7 +168,7 @@ bool SdlOutput::isOffline() const
 
 std::chrono::nanoseconds SdlOutput::latency() const
 {
-    return latency_;
+    return std::chrono::nanoseconds(latency_.load(std::memory_order_relaxed));
 }
 
 void SdlOutput::setConfigurationChangeHandler(std::function<void()> handler)

@@ -56,7 +56,7 @@ private:
     std::unique_ptr<Stream> stream_;
     std::uint32_t heldDevice_ = 0;
     std::unique_ptr<Stream> heldStream_;
-    std::chrono::nanoseconds latency_{};
+    std::atomic<std::chrono::nanoseconds::rep> latency_{0};  // read by the render thread
     std::string devices_;
 
     std::mutex mutex_;  // the handler, and the watcher's wait between looks

@@ -1,4 +1,5 @@
-// A lock-free ring of samples between exactly one producer thread and one consumer thread.
+// A lock-free ring of values (samples, by default) between exactly one producer thread and one consumer
+// thread.
 #pragma once
 
 #include <algorithm>
@@ -9,12 +10,13 @@
 
 namespace zivo::audio {
 
-class SpscRing {
+template <typename Value>
+class SpscRingOf {
 public:
-    // Holds at least `minimumCapacity` samples (rounded up to a power of two).
-    explicit SpscRing(std::size_t minimumCapacity)
+    // Holds at least `minimumCapacity` values (rounded up to a power of two).
+    explicit SpscRingOf(std::size_t minimumCapacity)
         : capacity_(std::bit_ceil(std::max<std::size_t>(minimumCapacity, 1)))
-        , samples_(std::make_unique_for_overwrite<float[]>(capacity_))
+        , samples_(std::make_unique_for_overwrite<Value[]>(capacity_))
     {
     }
 
@@ -26,7 +28,7 @@ public:
         return written_.load(std::memory_order_acquire) - read_.load(std::memory_order_relaxed);
     }
 
-    std::size_t read(float* destination, std::size_t count) noexcept
+    std::size_t read(Value* destination, std::size_t count) noexcept
     {
         const std::size_t readIndex = read_.load(std::memory_order_relaxed);
         count = std::min(count, written_.load(std::memory_order_acquire) - readIndex);
@@ -41,7 +43,7 @@ public:
         return capacity_ - (written_.load(std::memory_order_relaxed) - read_.load(std::memory_order_acquire));
     }
 
-    std::size_t write(const float* source, std::size_t count) noexcept
+    std::size_t write(const Value* source, std::size_t count) noexcept
     {
         const std::size_t writeIndex = written_.load(std::memory_order_relaxed);
         count = std::min(count, capacity_ - (writeIndex - read_.load(std::memory_order_acquire)));
@@ -54,7 +56,7 @@ public:
     }
 
 private:
-    void copy(float* destination, std::size_t readIndex, std::size_t count) const noexcept
+    void copy(Value* destination, std::size_t readIndex, std::size_t count) const noexcept
     {
         const std::size_t start = readIndex & (capacity_ - 1);
         const std::size_t first = std::min(count, capacity_ - start);
@@ -63,10 +65,12 @@ private:
     }
 
     const std::size_t capacity_;
-    const std::unique_ptr<float[]> samples_;
+    const std::unique_ptr<Value[]> samples_;
     // Running totals; their difference is the fill. Unsigned wrap-around keeps it right.
     alignas(64) std::atomic<std::size_t> written_{0};
     alignas(64) std::atomic<std::size_t> read_{0};
 };
+
+using SpscRing = SpscRingOf<float>;
 
 } // namespace zivo::audio

@@ -110,6 +110,19 @@ private:
     std::unique_ptr<AudioEngine> engine_;
 };
 
+// A render source of stereo silence that counts its renders.
+struct Pulls {
+    std::atomic<int> count = 0;
+
+    RenderSource source() { return {&Pulls::render, this}; }
+
+    static void render(void* context, float* interleaved, int frames) noexcept
+    {
+        std::fill_n(interleaved, 2 * frames, 0.0f);
+        ++static_cast<Pulls*>(context)->count;
+    }
+};
+
 inline bool silent(const std::vector<float>& samples, std::size_t from = 0)
 {
     return std::all_of(samples.begin() + static_cast<std::ptrdiff_t>(std::min(from, samples.size())), samples.end(),

@@ -60,6 +60,69 @@ TEST(MainMixerTap, DeliversTheOutputInBlocksOfTheAskedSizeInTheMixersFormat)
     }
 }
 
+// The null output pulled by the test, with the latency of a device.
+class LatentOutput final : public AudioOutput {
+public:
+    explicit LatentOutput(std::chrono::nanoseconds latency) : latency_(latency) {}
+
+    std::expected<void, std::string> start(AudioFormat format, RenderSource source) override
+    {
+        return null_.start(format, source);
+    }
+    void stop() override { null_.stop(); }
+    bool isRunning() const override { return null_.isRunning(); }
+    bool isOffline() const override { return false; }
+    std::chrono::nanoseconds latency() const override { return latency_; }
+    void setConfigurationChangeHandler(std::function<void()>) override {}
+
+    void pull(int frames) { null_.pull(frames); }
+
+private:
+    const std::chrono::nanoseconds latency_;
+    NullOutput null_{NullOutput::Pacing::realtime};
+};
+
+// A block reaches the tap once the output has played its first frame, and the render does not wait for it.
+TEST(MainMixerTap, ABlockArrivesOnceItsFirstFrameIsHeard)
+{
+    using Clock = std::chrono::steady_clock;
+    constexpr auto latency = std::chrono::milliseconds(250);
+    constexpr int blockFrames = 1024;
+    auto file = openShared(mediaPath("tone.wav"));
+    const auto format = file->processingFormat();
+    auto output = std::make_unique<LatentOutput>(latency);
+    LatentOutput& device = *output;
+    AudioEngine engine(std::move(output));
+    std::mutex mutex;
+    std::vector<Clock::time_point> arrivals;
+    engine.mainMixer().installTap(blockFrames, [&](const float*, int, AudioFormat) {
+        std::lock_guard lock(mutex);
+        arrivals.push_back(Clock::now());
+    });
+    engine.connect(format);
+    ASSERT_TRUE(engine.start().has_value());
+    engine.playerNode().scheduleSegment(file, 0, file->lengthFrames(), {});
+    engine.playerNode().play();
+
+    constexpr int blocks = 4;
+    const auto pulledAt = Clock::now();
+    device.pull(blocks * blockFrames);
+    const auto returnedAt = Clock::now();
+    ASSERT_TRUE(waitUntil([&] {
+        std::lock_guard lock(mutex);
+        return arrivals.size() == blocks;
+    }));
+    engine.stop();
+
+    std::lock_guard lock(mutex);
+    EXPECT_LT(returnedAt, arrivals.front()) << "the render waited for the tap";
+    for (int block = 0; block < blocks; ++block) {
+        const auto heard = pulledAt + latency
+            + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(block * blockFrames / format.sampleRate));
+        EXPECT_GE(arrivals[static_cast<std::size_t>(block)], heard) << "block " << block;
+    }
+}
+
 TEST(MainMixerTap, NoBlockArrivesOnceTheTapIsRemoved)
 {
     auto file = openShared(mediaPath("tone.wav"));

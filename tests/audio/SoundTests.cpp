@@ -1,12 +1,17 @@
-// End to end through the sound device: the player on SDL2 into a private PulseAudio null sink, recorded
-// from the sink's monitor.
+// End to end through the sound device: the player on its default output into a private PulseAudio null
+// sink, recorded from the sink's monitor.
 #include "tests/audio/AudioPlayerTest.h"
 #include "tests/support/PulseAudioNullSink.h"
 #include "tests/support/ToneAnalysis.h"
 
+#include <sndfile.h>
+
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
+#include <span>
+#include <utility>
 
 namespace zivo::test {
 namespace {
@@ -183,6 +188,131 @@ TEST_F(Sound, OneVolumeGivesOneLevelThroughTheWrapperAndTheGraph)
     const double graph = levelOf("tone-1k-44100.wav", false);
     EXPECT_NEAR(graph, decibels(amplitude / std::numbers::sqrt2), 0.5);
     EXPECT_NEAR(wrapper, graph, 1) << "the wrapper at " << wrapper << " dB, the graph at " << graph << " dB";
+}
+
+// Three seconds of a sweep from 300 Hz to 3 kHz at half of full scale, in both channels: every stretch of
+// 20 ms of it is unlike every other.
+constexpr int sweepFrames = 3 * recordingRate;
+
+std::vector<float> sweep()
+{
+    constexpr double from = 300;
+    constexpr double to = 3000;
+    constexpr double seconds = static_cast<double>(sweepFrames) / recordingRate;
+    std::vector<float> samples(sweepFrames);
+    for (int i = 0; i < sweepFrames; ++i) {
+        const double t = static_cast<double>(i) / recordingRate;
+        samples[static_cast<std::size_t>(i)] = 0.5f * static_cast<float>(std::sin(2 * std::numbers::pi * (from * t + (to - from) * t * t / (2 * seconds))));
+    }
+    return samples;
+}
+
+MediaItem writeSweep(const QTemporaryDir& dir, const std::vector<float>& mono)
+{
+    const QString path = dir.filePath(QStringLiteral("sweep.wav"));
+    SF_INFO info{};
+    info.samplerate = recordingRate;
+    info.channels = 2;
+    info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
+    SNDFILE* file = sf_open(path.toStdString().c_str(), SFM_WRITE, &info);
+    std::vector<float> stereo;
+    for (const float s : mono)
+        stereo.insert(stereo.end(), {s, s});
+    sf_writef_float(file, stereo.data(), static_cast<sf_count_t>(mono.size()));
+    sf_close(file);
+    return {.id = QUuid::createUuid(), .displayName = QStringLiteral("sweep.wav"), .kind = MediaKind::audio,
+            .bookmark = bookmarks::createBookmark(path), .localName = std::nullopt, .dateAdded = 0};
+}
+
+// Channel 0 of an interleaved stereo recording.
+std::vector<float> left(const std::vector<float>& stereo)
+{
+    std::vector<float> mono(stereo.size() / 2);
+    for (std::size_t frame = 0; frame < mono.size(); ++frame)
+        mono[frame] = stereo[frame * 2];
+    return mono;
+}
+
+// The first and the end of the longest run of silent samples.
+std::pair<std::size_t, std::size_t> longestSilence(const std::vector<float>& samples, std::size_t from, std::size_t to)
+{
+    std::pair<std::size_t, std::size_t> longest{from, from};
+    for (std::size_t start = from; start < to;) {
+        std::size_t end = start;
+        while (end < to && samples[end] == 0.0f)
+            ++end;
+        if (end - start > longest.second - longest.first)
+            longest = {start, end};
+        start = end + 1;
+    }
+    return longest;
+}
+
+// Where `stretch`, heard at `gain`, lies in `source`: the offset with the least squared difference.
+std::size_t offsetIn(const std::vector<float>& source, std::span<const float> stretch, float gain)
+{
+    std::size_t best = 0;
+    double leastError = std::numeric_limits<double>::infinity();
+    for (std::size_t offset = 0; offset + stretch.size() <= source.size(); ++offset) {
+        double error = 0;
+        for (std::size_t i = 0; i < stretch.size() && error < leastError; ++i) {
+            const double difference = stretch[i] - gain * source[offset + i];
+            error += difference * difference;
+        }
+        if (error < leastError) {
+            leastError = error;
+            best = offset;
+        }
+    }
+    return best;
+}
+
+// Paused, the player falls silent at the sink; played on, the sweep goes on from the frame heard last,
+// with no frame lost and none heard twice.
+TEST_F(Sound, PlayOnAfterAPauseGoesOnFromTheLastFrameHeard)
+{
+    const std::vector<float> source = sweep();
+    const MediaItem item = writeSweep(runtime_, source);
+    SinkRecorder recorder(server_);
+    ASSERT_TRUE(waitUntil([&] { return !recorder.samples().empty(); })) << "the recorder never connected";
+
+    AudioPlayerEngine engine;
+    engine.play({item}, item.id);
+    ASSERT_TRUE(waitUntil([&] { return engine.isPlaying() && engine.position() >= 1; }));
+    engine.pause();
+    const std::size_t pausedAt = recorder.samples().size() / 2;
+    constexpr std::size_t heldFrames = recordingRate / 2;
+    ASSERT_TRUE(waitUntil([&] {
+        const auto recorded = left(recorder.samples());
+        const auto [first, end] = longestSilence(recorded, pausedAt, recorded.size());
+        return end - first >= heldFrames;
+    })) << "the sink never fell silent";
+    engine.play();
+    ASSERT_TRUE(waitUntil([&] { return !engine.isPlaying(); }, std::chrono::seconds(30))) << "the sweep never ended";
+
+    // The recording holds the sweep's end and silence after it.
+    std::vector<float> recorded;
+    std::size_t sweepEnd = 0;
+    ASSERT_TRUE(waitUntil([&] {
+        recorded = left(recorder.samples());
+        const auto loud = std::find_if(recorded.rbegin(), recorded.rend(), [](float s) { return s != 0.0f; });
+        sweepEnd = static_cast<std::size_t>(recorded.rend() - loud);
+        return sweepEnd > pausedAt && recorded.size() >= sweepEnd + recordingRate / 5;
+    })) << "the recording never held the sweep's end";
+    const auto [pauseStart, pauseEnd] = longestSilence(recorded, pausedAt, sweepEnd);
+    ASSERT_GE(pauseEnd - pauseStart, heldFrames);
+    constexpr std::size_t stretch = recordingRate / 50;
+    ASSERT_GE(pauseStart, stretch);
+    ASSERT_LE(pauseEnd + stretch, sweepEnd);
+
+    const auto gain = static_cast<float>(engine.volume());
+    const std::span<const float> heard(recorded);
+    const auto lastHeard = offsetIn(source, heard.subspan(pauseStart - stretch, stretch), gain) + stretch;
+    const auto heardOn = offsetIn(source, heard.subspan(pauseEnd, stretch), gain);
+    EXPECT_GT(lastHeard, static_cast<std::size_t>(recordingRate / 2));
+    // A sample of the sweep that rounds to 0 at the sink's 16 bits moves an edge of the silence by one.
+    EXPECT_NEAR(static_cast<double>(heardOn), static_cast<double>(lastHeard), 2)
+        << "stopped at frame " << lastHeard << " of the sweep, went on at frame " << heardOn;
 }
 
 } // namespace

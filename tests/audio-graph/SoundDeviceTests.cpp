@@ -1,5 +1,6 @@
-// End to end through the sound device: SDL2 plays into a private PulseAudio null sink whose monitor is
-// recorded, as a listener would hear it.
+// End to end through the sound device, by either way to it: the sound server's own protocol and SDL2 (the
+// fall-back) play into a private PulseAudio null sink whose monitor is recorded, as a listener would hear it.
+#include "platform/audio-graph/PulseOutput.h"
 #include "platform/audio-graph/SdlOutput.h"
 #include "tests/audio-graph/GraphTestSupport.h"
 #include "tests/support/PulseAudioNullSink.h"
@@ -21,6 +22,36 @@ using zivo::test::waitUntil;
 
 constexpr int sampleRate = zivo::test::recordingRate;
 constexpr double toneFrequency = 1000;
+
+// A way to the device, and how long after a render its sound is heard there at a rate.
+struct DeviceKind {
+    const char* name;
+    std::unique_ptr<AudioOutput> (*make)();
+    std::chrono::nanoseconds (*leastLatency)(int rate);
+    std::chrono::nanoseconds (*mostLatency)(int rate);
+};
+
+std::chrono::nanoseconds sdlCallbackTime(int rate)
+{
+    return std::chrono::nanoseconds(std::chrono::seconds(SdlOutput::callbackFrames(rate))) / rate;
+}
+
+// Just started, the server's buffer is full: its queue and the device's share, or a request less.
+const DeviceKind deviceKinds[] = {
+    {"SoundServer", []() -> std::unique_ptr<AudioOutput> { return std::make_unique<PulseOutput>(); },
+     [](int) -> std::chrono::nanoseconds { return PulseOutput::targetLatency - 2 * PulseOutput::minimumRequest; },
+     [](int) -> std::chrono::nanoseconds { return PulseOutput::targetLatency + PulseOutput::minimumRequest; }},
+    {"Sdl", []() -> std::unique_ptr<AudioOutput> { return std::make_unique<SdlOutput>(); }, &sdlCallbackTime,
+     &sdlCallbackTime},
+};
+
+class SoundDevice : public PulseAudioNullSink, public testing::WithParamInterface<DeviceKind> {
+protected:
+    std::unique_ptr<AudioOutput> makeOutput() const { return GetParam().make(); }
+};
+
+INSTANTIATE_TEST_SUITE_P(Outputs, SoundDevice, testing::ValuesIn(deviceKinds),
+                         [](const testing::TestParamInfo<DeviceKind>& kind) { return std::string(kind.param.name); });
 
 // One second of a 1 kHz sine at half of full scale, in both channels.
 std::filesystem::path writeTone(const QTemporaryDir& dir)
@@ -53,12 +84,12 @@ std::vector<std::vector<float>> leftBlocks(const std::vector<float>& stereo)
     return blocks;
 }
 
-TEST_F(PulseAudioNullSink, AToneComesOutOfTheDeviceAtItsFrequencyAndLevel)
+TEST_P(SoundDevice, AToneComesOutAtItsFrequencyAndLevel)
 {
     SinkRecorder recorder(server_);
     ASSERT_TRUE(waitUntil([&] { return !recorder.samples().empty(); })) << "the recorder never connected";
 
-    AudioEngine engine;
+    AudioEngine engine(makeOutput());
     auto file = openShared(writeTone(runtime_));
     engine.connect(file->processingFormat());
     ASSERT_TRUE(engine.start().has_value());
@@ -134,7 +165,7 @@ std::optional<double> silentShare(const std::vector<float>& recording)
 // starves any device for a moment now and then, at 44.1 kHz as much as at 384 kHz, so a tone has three plays
 // to come out with less than 5 % of it silent; with 1024 frames at 384 kHz (2.7 ms) over half of every play
 // was.
-TEST_F(PulseAudioNullSink, ToneAtEveryRateComesOutWholeOnABusyMachine)
+TEST_P(SoundDevice, ToneAtEveryRateComesOutWholeOnABusyMachine)
 {
     if (!zivo::test::onPath("stress-ng"))
         GTEST_SKIP() << "stress-ng is not installed (scripts/setup installs it)";
@@ -151,11 +182,11 @@ TEST_F(PulseAudioNullSink, ToneAtEveryRateComesOutWholeOnABusyMachine)
         constexpr double tolerated = 0.05;
         while (shares.size() < 3 && (shares.empty() || shares.back() >= tolerated)) {
             const std::size_t first = recorder.samples().size();
-            AudioEngine engine;
+            AudioEngine engine(makeOutput());
             engine.connect(file->processingFormat());
             ASSERT_TRUE(engine.start().has_value());
-            EXPECT_EQ(engine.output().latency(),
-                      std::chrono::nanoseconds(std::chrono::seconds(SdlOutput::callbackFrames(rate))) / rate);
+            EXPECT_GE(engine.output().latency(), GetParam().leastLatency(rate));
+            EXPECT_LE(engine.output().latency(), GetParam().mostLatency(rate));
             std::atomic<int> playedBack = 0;
             engine.playerNode().scheduleSegment(file, 0, file->lengthFrames(), [&](CompletionKind kind) {
                 playedBack += kind == CompletionKind::playedBack;
@@ -171,9 +202,9 @@ TEST_F(PulseAudioNullSink, ToneAtEveryRateComesOutWholeOnABusyMachine)
     }
 }
 
-TEST_F(PulseAudioNullSink, ANewOutputDeviceOrALostServerStopsTheEngineAndSignalsAChange)
+TEST_P(SoundDevice, ANewOutputDeviceOrALostServerStopsTheEngineAndSignalsAChange)
 {
-    AudioEngine engine;
+    AudioEngine engine(makeOutput());
     std::atomic<int> changes = 0;
     engine.setConfigurationChangeHandler([&] { ++changes; });
     engine.connect({sampleRate, 2});
@@ -199,27 +230,18 @@ TEST_F(PulseAudioNullSink, ANewOutputDeviceOrALostServerStopsTheEngineAndSignals
     EXPECT_FALSE(engine.isRunning());
 }
 
-struct Pulls {
-    std::atomic<int> count = 0;
-    static void render(void* context, float* interleaved, int frames) noexcept
-    {
-        std::fill_n(interleaved, 2 * frames, 0.0f);
-        ++static_cast<Pulls*>(context)->count;
-    }
-};
-
 // An output closing on one thread while another opens on the next: each device that opens is pulled by its
 // callback, and none runs on state the other's close took away.
-TEST_F(PulseAudioNullSink, OutputsOpeningAndClosingOnTwoThreadsAtOnceEachPlay)
+TEST_P(SoundDevice, OutputsOpeningAndClosingOnTwoThreadsAtOnceEachPlay)
 {
-    const auto cycle = [](std::atomic<int>& failures) {
+    const auto cycle = [this](std::atomic<int>& failures) {
         for (int i = 0; i < 15; ++i) {
             Pulls pulls;
-            SdlOutput output;
-            if (!output.start({sampleRate, 2}, {&Pulls::render, &pulls}).has_value()
+            const auto output = makeOutput();
+            if (!output->start({sampleRate, 2}, pulls.source()).has_value()
                 || !waitUntil([&] { return pulls.count.load() > 0; }))
                 ++failures;
-            output.stop();
+            output->stop();
         }
     };
     std::atomic<int> failures = 0;
@@ -232,21 +254,21 @@ TEST_F(PulseAudioNullSink, OutputsOpeningAndClosingOnTwoThreadsAtOnceEachPlay)
 
 // Stopped until a restart in another rate, the device renders nothing more of its source and stays open
 // only until the new one plays: one stream at the server once it does, none after a stop.
-TEST_F(PulseAudioNullSink, AStopUntilARestartHoldsTheOldDeviceOnlyUntilTheNewOnePlays)
+TEST_P(SoundDevice, AStopUntilARestartHoldsTheOldDeviceOnlyUntilTheNewOnePlays)
 {
-    SdlOutput output;
+    const auto output = makeOutput();
     Pulls first;
-    ASSERT_TRUE(output.start({44100, 2}, {&Pulls::render, &first}).has_value());
+    ASSERT_TRUE(output->start({44100, 2}, first.source()).has_value());
     ASSERT_TRUE(waitUntil([&] { return first.count.load() > 0 && listed("sink-inputs") == 1; }));
-    output.stopUntilRestart();
-    EXPECT_FALSE(output.isRunning());
+    output->stopUntilRestart();
+    EXPECT_FALSE(output->isRunning());
     const int pulledBefore = first.count.load();
     Pulls second;
-    ASSERT_TRUE(output.start({48000, 2}, {&Pulls::render, &second}).has_value());
+    ASSERT_TRUE(output->start({48000, 2}, second.source()).has_value());
     ASSERT_TRUE(waitUntil([&] { return second.count.load() > 0; }));
     EXPECT_EQ(first.count.load(), pulledBefore);
     EXPECT_TRUE(waitUntil([&] { return listed("sink-inputs") == 1; }));
-    output.stop();
+    output->stop();
     EXPECT_TRUE(waitUntil([&] { return listed("sink-inputs") == 0; }));
 }
 
