@@ -191,12 +191,21 @@ struct PulseOutput::Callbacks {
     }
 };
 
-PulseOutput::PulseOutput()
-    : mainloop_(pa_threaded_mainloop_new())
-    , notifier_([this](std::stop_token stop) { notify(stop); })
+PulseOutput::PulseOutput() : notifier_([this](std::stop_token stop) { notify(stop); }) {}
+
+void PulseOutput::makeMainloop()
 {
-    pa_threaded_mainloop_set_name(mainloop_, "zivo.audio-out");
-    pa_threaded_mainloop_start(mainloop_);
+    std::call_once(mainloopMade_, [this] {
+        mainloop_ = pa_threaded_mainloop_new();
+        pa_threaded_mainloop_set_name(mainloop_, "zivo.audio-out");
+        pa_threaded_mainloop_start(mainloop_);
+        hasMainloop_.store(true, std::memory_order_release);
+    });
+}
+
+bool PulseOutput::hasMainloop() const
+{
+    return hasMainloop_.load(std::memory_order_acquire);
 }
 
 PulseOutput::~PulseOutput()
@@ -204,6 +213,8 @@ PulseOutput::~PulseOutput()
     // A handler under way may still call this output.
     notifier_.request_stop();
     notifier_.join();
+    if (!hasMainloop())
+        return;
     {
         const MainloopLock lock(mainloop_);
         dropContextLocked();
@@ -214,6 +225,7 @@ PulseOutput::~PulseOutput()
 
 std::expected<void, std::string> PulseOutput::connect()
 {
+    makeMainloop();
     const MainloopLock lock(mainloop_);
     return connectLocked();
 }
@@ -272,6 +284,7 @@ bool PulseOutput::waitForLocked(pa_operation* operation)
 std::expected<void, std::string> PulseOutput::start(AudioFormat format, RenderSource source)
 {
     stopUntilRestart();
+    makeMainloop();
     const MainloopLock lock(mainloop_);
     const auto fail = [this](std::string error) {
         closeHeldLocked();
@@ -343,6 +356,8 @@ std::expected<void, std::string> PulseOutput::start(AudioFormat format, RenderSo
 
 void PulseOutput::stop()
 {
+    if (!hasMainloop())
+        return;
     const MainloopLock lock(mainloop_);
     playing_.reset();
     closeHeldLocked();
@@ -350,6 +365,8 @@ void PulseOutput::stop()
 
 void PulseOutput::stopUntilRestart()
 {
+    if (!hasMainloop())
+        return;
     const MainloopLock lock(mainloop_);
     if (!playing_)
         return;
@@ -395,6 +412,8 @@ void PulseOutput::handOverLocked()
 
 bool PulseOutput::isRunning() const
 {
+    if (!hasMainloop())
+        return false;
     const MainloopLock lock(mainloop_);
     return playing_ && context_ && pa_context_get_state(context_) == PA_CONTEXT_READY
         && pa_stream_get_state(playing_->stream) == PA_STREAM_READY;
@@ -418,6 +437,8 @@ void PulseOutput::setConfigurationChangeHandler(std::function<void()> handler)
 
 std::optional<PulseOutput::Buffer> PulseOutput::buffer() const
 {
+    if (!hasMainloop())
+        return std::nullopt;
     const MainloopLock lock(mainloop_);
     if (!playing_)
         return std::nullopt;

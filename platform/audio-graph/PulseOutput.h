@@ -77,8 +77,14 @@ private:
     bool waitForLocked(pa_operation* operation);
     void changedLocked();
     void notify(std::stop_token stop);
+    void makeMainloop();
+    bool hasMainloop() const;
 
-    pa_threaded_mainloop* const mainloop_;
+    // Made by the first connection, so that a program that never plays neither loads the client library nor
+    // runs its thread; set once, before hasMainloop_.
+    pa_threaded_mainloop* mainloop_ = nullptr;
+    std::once_flag mainloopMade_;
+    std::atomic<bool> hasMainloop_{false};
     // Under the mainloop's lock.
     pa_context* context_ = nullptr;
     std::optional<std::string> defaultSink_;

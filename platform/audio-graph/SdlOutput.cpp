@@ -122,10 +122,11 @@ void SdlOutput::stop()
 
 void SdlOutput::stopUntilRestart()
 {
-    const ThreadStorageRelease release;
     const SDL_AudioDeviceID device = device_.exchange(0);
+    // Nothing opened, nothing to give back: SDL is not even loaded until a device opens.
     if (device == 0)
         return;
+    const ThreadStorageRelease release;
     // The stop request wakes the watcher's wait.
     watcher_.request_stop();
     watcher_.join();
@@ -141,9 +142,9 @@ void SdlOutput::stopUntilRestart()
 
 void SdlOutput::closeHeld()
 {
-    const ThreadStorageRelease release;
     if (heldDevice_ == 0)
         return;
+    const ThreadStorageRelease release;
     const std::lock_guard lock(sdlAudioLock());
     // Returns once the callback has finished for good.
     SDL_CloseAudioDevice(std::exchange(heldDevice_, 0));
@@ -153,10 +154,10 @@ void SdlOutput::closeHeld()
 
 bool SdlOutput::isRunning() const
 {
-    const ThreadStorageRelease release;
     const SDL_AudioDeviceID device = device_.load();
     if (device == 0)
         return false;
+    const ThreadStorageRelease release;
     const std::lock_guard lock(sdlAudioLock());
     return SDL_GetAudioDeviceStatus(device) == SDL_AUDIO_PLAYING;
 }
