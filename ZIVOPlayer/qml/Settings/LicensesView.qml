@@ -71,7 +71,7 @@ Item {
 
                 Paragraph {
                     objectName: "engineParagraph"
-                    text: qsTr("ZIVO Player carries no copy of libVLC of its own: it uses the one your system provides, version %1 here, from Debian's packages libvlc5, libvlccore9 and vlc-plugin-base. It links to libVLC as a shared library, loaded when the program starts, and made no change to it. Some of the plug-ins in those packages, such as the x264 and x265 encoders, are licensed under the GNU General Public License (GPL).").arg(About.libVLCVersion)
+                    text: qsTr("ZIVO Player carries no copy of libVLC of its own: it uses the one your system provides, version %1 here, from Debian's packages libvlc5, libvlccore9 and vlc-plugin-base. It links to libVLC as a shared library, loaded when the program first needs it, and made no change to it. Some of the plug-ins in those packages, such as the x264 and x265 encoders, are licensed under the GNU General Public License (GPL).").arg(About.libVLCVersion)
                 }
             }
 
