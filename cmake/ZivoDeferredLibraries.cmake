@@ -1,10 +1,14 @@
 # Shared libraries the program loads when it first calls into them rather than when it starts.
 #
 # zivo_defer_libraries(<imported target>)
-#   Links, in place of each shared library of the target's link list, a stub archive generated from it, so that
-#   the program no longer needs the library to start: the library is loaded, with what it links, on the first call
-#   of any of its functions (cmake/DeferredLibraryStubs.cmake). Libraries the first screen maps anyway stay as they
-#   are. Elsewhere than on x86-64 Linux, nothing changes.
+#   Links into a program whose ZIVO_DEFER_LIBRARIES property is on, in place of each shared library of the target's
+#   link list, a stub archive generated from it, so that the program no longer needs the library to start: the
+#   library is loaded, with what it links, on the first call of any of its functions
+#   (cmake/DeferredLibraryStubs.cmake). Libraries the first screen maps anyway stay as they are. Elsewhere than on
+#   x86-64 Linux, nothing changes.
+#   The player is such a program; the test programs link the libraries as they are, so their threads keep the
+#   libraries' thread-local storage where the leak checker scans it without fault: its tracer, reading the
+#   storage of libraries loaded later, crashed now and then after every case had passed.
 # zivo_deferred_library_stubs(<stub target> <library file>)
 #   The stub archive of one library file (which may be a generator expression), made once.
 
@@ -43,7 +47,7 @@ function(zivo_defer_libraries target)
     if(item MATCHES "^/.*/lib([^/]+)\\.so$" AND NOT CMAKE_MATCH_1 IN_LIST zivo_libraries_loaded_at_start)
       string(MAKE_C_IDENTIFIER ${CMAKE_MATCH_1} id)
       zivo_deferred_library_stubs(zivo_deferred_${id} ${item})
-      set(item zivo_deferred_${id})
+      set(item "$<IF:$<BOOL:$<TARGET_PROPERTY:ZIVO_DEFER_LIBRARIES>>,zivo_deferred_${id},${item}>")
     endif()
     list(APPEND linked ${item})
   endforeach()

@@ -4,9 +4,6 @@
 // - As the player's own: the process's shared workers (the engine wrapper's queue, the decode pools) are never
 //   destroyed, so a job still running when the cases are done would run on while the exit handlers destroy what it
 //   uses. They get a generous deadline here; one still busy past it fails the run.
-// - Under AddressSanitizer the leak check runs here, while every thread is idle, not at exit: there it ran as the
-//   libraries' threads ended beside the static destructors, and its tracer, stopping a thread whose stack was
-//   going, crashed now and then after every case had passed.
 // - A run with nothing failed but some case skipped ends with ZIVO_TEST_SKIP_EXIT_CODE, which CTest reports as
 //   skipped (SKIP_RETURN_CODE), so a run without root, Xvfb or OpenGL says what it did not test instead of passing.
 #pragma once
@@ -20,22 +17,13 @@
 #include <cstdio>
 #include <unistd.h>
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#endif
-
 namespace zivo::test {
 
 inline int endTestRun(int status)
 {
     using Clock = base::sharedWorkers::Clock;
-    if (base::sharedWorkers::waitUntilIdle(Clock::now() + std::chrono::seconds(60))) {
-#if defined(__SANITIZE_ADDRESS__)
-        // Ends the run with the sanitizer's exit code when it finds a leak; the check at exit is then skipped.
-        __lsan_do_leak_check();
-#endif
+    if (base::sharedWorkers::waitUntilIdle(Clock::now() + std::chrono::seconds(60)))
         return status;
-    }
     std::fprintf(stderr, "A shared worker was still busy 60 s after the last case\n");
     std::fflush(nullptr);
     ::_exit(status != 0 ? status : 1);
